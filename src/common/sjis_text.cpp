@@ -1,0 +1,252 @@
+#include "common/sjis_text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace mv {
+
+namespace {
+
+// One iconv descriptor per thread and direction: opening a converter is far more expensive than
+// converting one page line.
+class ThreadConverter {
+ public:
+  ThreadConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv_open failed: ") + from + " -> " + to);
+    }
+  }
+  ~ThreadConverter() { iconv_close(cd_); }
+  ThreadConverter(const ThreadConverter&) = delete;
+  ThreadConverter& operator=(const ThreadConverter&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+iconv_t Utf8ToCp932() {
+  thread_local ThreadConverter conv("CP932", "UTF-8");
+  return conv.get();
+}
+
+iconv_t Cp932ToUtf8() {
+  thread_local ThreadConverter conv("UTF-8", "CP932");
+  return conv.get();
+}
+
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when it is not well formed
+// (cut off, bad continuation byte, overlong, surrogate, beyond U+10FFFF, stray continuation).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  std::size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]);
+  if (b1 < lo || b1 > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < 0x80 || b > 0xBF) return 0;
+  }
+  return len;
+}
+
+bool IsAsciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+unsigned char AsciiLower(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
+
+}  // namespace
+
+bool IsSjisTrailByte(std::string_view text, std::size_t index) {
+  std::size_t run = 0;
+  while (run < index && IsSjisLeadByte(static_cast<unsigned char>(text[index - run - 1]))) ++run;
+  return (run % 2) == 1;
+}
+
+std::size_t SjisFind(std::string_view text, std::string_view needle) {
+  if (needle.empty() || text.empty()) return 0;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = text.find(needle, from);
+    if (at == std::string_view::npos) return 0;
+    if (!IsSjisTrailByte(text, at)) return at + 1;
+    from = at + 1;
+  }
+}
+
+SjisText SjisCopy(std::string_view text, long start, long count) {
+  if (count <= 0) return {};
+  if (start < 1) start = 1;
+  if (static_cast<std::size_t>(start) > text.size()) return {};
+  return SjisText(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+}
+
+SjisText SjisTrim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
+  return SjisText(text.substr(b, e - b));
+}
+
+SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::string_view with) {
+  if (pattern.empty() || text.size() < pattern.size()) return SjisText(text);
+  // Which pattern bytes are single-byte ASCII letters (compared without case); trail bytes of
+  // double-byte characters in the pattern are compared exactly.
+  std::string foldable(pattern.size(), 0);
+  for (std::size_t k = 0; k < pattern.size(); ++k) {
+    const auto b = static_cast<unsigned char>(pattern[k]);
+    if (IsSjisLeadByte(b) && k + 1 < pattern.size()) {
+      ++k;  // skip the trail byte
+    } else if (IsAsciiLetter(b)) {
+      foldable[k] = 1;
+    }
+  }
+  const auto matchesAt = [&](std::size_t i) {
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      const auto p = static_cast<unsigned char>(pattern[k]);
+      if (t == p) continue;
+      if (foldable[k] && AsciiLower(t) == AsciiLower(p)) continue;
+      return false;
+    }
+    return true;
+  };
+  SjisText out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  const std::size_t last = text.size() - pattern.size();
+  while (i < text.size()) {
+    if (i <= last && matchesAt(i)) {
+      out.append(with);
+      i += pattern.size();
+      continue;
+    }
+    // Step over one whole character so that every candidate starts on a character boundary.
+    const bool dbcs = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    out.append(text.substr(i, dbcs ? 2 : 1));
+    i += dbcs ? 2 : 1;
+  }
+  return out;
+}
+
+bool StartsWithMarker(std::string_view line, std::string_view marker) {
+  std::size_t b = 0;
+  while (b < line.size() && static_cast<unsigned char>(line[b]) <= 0x20) ++b;
+  std::size_t e = line.size();
+  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20) --e;
+  const std::string_view trimmed = line.substr(b, e - b);
+  return !marker.empty() && trimmed.size() >= marker.size() &&
+         trimmed.compare(0, marker.size(), marker) == 0;
+}
+
+SjisText Utf8ToSjis(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  // Validate first: a malformed sequence anywhere makes the whole result empty.
+  bool ascii = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t n = Utf8SequenceLength(utf8, i);
+    if (n == 0) return {};
+    if (n > 1) ascii = false;
+    i += n;
+  }
+  if (ascii) return SjisText(utf8);
+
+  iconv_t cd = Utf8ToCp932();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  SjisText out;
+  out.resize(utf8.size() + 8);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* dst = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft > 0) {
+    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const std::size_t used = static_cast<std::size_t>(dst - out.data());
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      outLeft = out.size() - used;
+    } else {
+      // A valid character without a CP932 form: write the default character and skip it.
+      const std::size_t n = Utf8SequenceLength(std::string_view(in, inLeft), 0);
+      if (outLeft < 1) {
+        const std::size_t used = static_cast<std::size_t>(dst - out.data());
+        out.resize(out.size() * 2);
+        dst = out.data() + used;
+        outLeft = out.size() - used;
+      }
+      *dst++ = '?';
+      --outLeft;
+      in += n ? n : 1;
+      inLeft -= n ? n : 1;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
+  return out;
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+  bool ascii = true;
+  for (char c : sjis) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return std::string(sjis);
+  iconv_t cd = Cp932ToUtf8();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string out(sjis.size() * 3 + 8, '\0');
+  char* in = const_cast<char*>(sjis.data());
+  std::size_t inLeft = sjis.size();
+  char* dst = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft > 0) {
+    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const std::size_t used = static_cast<std::size_t>(dst - out.data());
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      outLeft = out.size() - used;
+      continue;
+    }
+    // Invalid or incomplete input: U+FFFD for one byte, then go on.
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    if (outLeft < 3) {
+      const std::size_t used = static_cast<std::size_t>(dst - out.data());
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      outLeft = out.size() - used;
+    }
+    std::memcpy(dst, kReplacement, 3);
+    dst += 3;
+    outLeft -= 3;
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
+  return out;
+}
+
+}  // namespace mv

@@ -1,0 +1,16 @@
+#include "crawl/crawl_job.h"
+
+#include "common/site_origin.h"
+
+namespace mv {
+
+FetchSettings CrawlJob::Fetch() const {
+  FetchSettings s;
+  s.site1Host = OriginHost(site1Origin);
+  s.cancel = &stopRequested;
+  s.connectTimeoutMs = connectTimeoutMs;
+  s.stallTimeoutMs = stallTimeoutMs;
+  return s;
+}
+
+}  // namespace mv

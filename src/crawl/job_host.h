@@ -1,0 +1,36 @@
+// What the driver needs from the program that runs it (the window or the command line).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/sjis_text.h"
+
+namespace mv {
+
+class AreaDb;
+class CrawlJob;
+
+class JobHost {
+ public:
+  virtual ~JobHost() = default;
+
+  // Runs `op` on the host's own thread (the window's thread) and returns once it has run.
+  // An exception thrown by `op` is rethrown to the caller.
+  virtual void Synchronize(const std::function<void()>& op) = 0;
+
+  // The area database. Called only from inside a synchronised operation.
+  virtual AreaDb& Database() = 0;
+
+  // Progress of `job`, called only from inside synchronised operations. A host that has moved
+  // on to a newer job ignores calls for an older one.
+  virtual void ProgressInit(CrawlJob& job, int maximum) = 0;  // bar: 0..maximum, position 0
+  virtual void ProgressStep(CrawlJob& job) = 0;               // bar advances by one
+  virtual void ProgressText(CrawlJob& job, const SjisText& text) = 0;  // status line
+
+  // The completion path, run once at the very end of the job from a synchronised operation,
+  // after the output file has been closed and FRunning cleared.
+  virtual void Finish(CrawlJob& job) = 0;
+};
+
+}  // namespace mv

@@ -1,0 +1,36 @@
+#include "crawl/job_pages.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "common/download_page.h"
+#include "common/page_file.h"
+#include "crawl/crawl_job.h"
+
+namespace mv {
+
+bool FetchJobPage(CrawlJob& job, const std::string& url) {
+  std::remove(job.gTmpFile.c_str());
+  ++job.pagesRequested;
+  const bool ok = DownloadPage(url, job.gTmpFile, job.Fetch());
+  // A body cut short still shows that the site answered; its part is this page's own text.
+  if (PageFileExists(job.gTmpFile)) ++job.pagesFetched;
+  return ok;
+}
+
+void PauseJob(CrawlJob& job, int ms) {
+  if (job.pace <= 0 || ms <= 0) return;
+  using Clock = std::chrono::steady_clock;
+  const auto until =
+      Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * job.pace));
+  // Sleep in short slices so that a stop request is noticed while waiting.
+  constexpr auto kSlice = std::chrono::milliseconds(50);
+  while (!job.stopRequested.load()) {
+    const auto now = Clock::now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(until - now < kSlice ? until - now : kSlice);
+  }
+}
+
+}  // namespace mv

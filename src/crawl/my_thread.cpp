@@ -1,0 +1,213 @@
+#include "crawl/my_thread.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "areadb/area_db.h"
+#include "crawl/office_record.h"
+
+namespace mv {
+
+namespace {
+
+// The text after the first comma of a city row; the whole row when it has no comma.
+SjisText CityNameOfRow(const SjisText& row) {
+  const std::size_t comma = SjisFind(row, ",");
+  return comma ? row.substr(comma) : row;
+}
+
+// A decimal area key as a number; -1 when it is not one.
+int AreaNumber(const SjisText& key) {
+  if (key.empty()) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(key.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < -1 || v > 1000000) return -1;
+  return static_cast<int>(v);
+}
+
+void RecordOutputFailure(CrawlJob& job, const std::string& what) {
+  if (job.outputError.empty()) {
+    job.outputError = what + ": " + std::strerror(errno ? errno : EIO);
+  }
+  job.FGetStatus = kGetStatusOutputFailed;
+  job.stopRequested = true;
+}
+
+}  // namespace
+
+TMyThread::TMyThread(std::shared_ptr<CrawlJob> job, JobHost& host, SiteCrawlers crawlers)
+    : job_(std::move(job)), host_(host), crawlers_(std::move(crawlers)) {}
+
+void TMyThread::Start() {
+  std::thread([self = shared_from_this()] { self->Execute(); }).detach();
+}
+
+void TMyThread::Terminate() { job_->stopRequested = true; }
+
+bool TMyThread::Terminated() const { return job_->stopRequested.load(); }
+
+void TMyThread::Synchronize(const std::function<void()>& op) { host_.Synchronize(op); }
+
+void TMyThread::Execute() {
+  CrawlJob& job = *job_;
+  job.FRunning = true;
+  job.FGetStatus = kGetStatusNone;
+  job.gCityList.clear();
+  try {
+    CrawlAreas();
+  } catch (const std::exception& e) {
+    job.errorMessage = e.what();
+  } catch (...) {
+    job.errorMessage = "unknown error";
+  }
+  if (job.gOutFile) {  // an exception left the file open
+    std::fclose(job.gOutFile);
+    job.gOutFile = nullptr;
+  }
+  job.gCityList.clear();
+  if (!job.gTmpFile.empty()) std::remove(job.gTmpFile.c_str());
+  if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
+    job.FGetStatus = kGetStatusUnreachable;
+  }
+  job.FRunning = false;
+  try {
+    SyncFinish();
+  } catch (...) {
+    // The completion path has nothing left to report to.
+  }
+}
+
+void TMyThread::CrawlAreas() {
+  CrawlJob& job = *job_;
+  const JobSelection& sel = job.selection;
+  std::vector<SjisText> areas;
+
+  errno = 0;
+  job.gOutFile = std::fopen(job.FSaveFile.c_str(), "wb");
+  if (!job.gOutFile) {
+    RecordOutputFailure(job, "cannot create " + job.FSaveFile);
+    return;
+  }
+  const SjisText& header = CsvHeaderLine();
+  if (std::fwrite(header.data(), 1, header.size(), job.gOutFile) != header.size() ||
+      std::fwrite("\r\n", 1, 2, job.gOutFile) != 2 || std::fflush(job.gOutFile) != 0) {
+    RecordOutputFailure(job, "cannot write " + job.FSaveFile);
+  }
+
+  const int m = sel.cmbAreaIndex;
+  if (!job.stopRequested && m == 0) {
+    for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
+      if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
+        areas.push_back(std::to_string(i + 1));
+      }
+    }
+    job.gAreaCount = static_cast<int>(areas.size());
+    SyncProgressInit();
+    for (const SjisText& n : areas) {
+      job.gAreaCode = n;
+      SyncCityList();
+      SyncProgressStep();
+      if (!sel.rdSelCtgr1) SyncAreaAlpha();
+      if (!job.gCityList.empty() && !Terminated()) {
+        for (std::size_t r = 0; r < job.gCityList.size(); ++r) {
+          const int p = AreaNumber(job.gAreaCode);
+          if (p != -1) {
+            const SjisText prefecture =
+                (p >= 1 && static_cast<std::size_t>(p) <= sel.clstAreaItems.size())
+                    ? sel.clstAreaItems[static_cast<std::size_t>(p - 1)]
+                    : SjisText();
+            job.gAreaLabel = prefecture + " - " + CityNameOfRow(job.gCityList[r]);
+            job.gCityIndex = static_cast<int>(r);
+            CrawlCity();
+          }
+          if (Terminated()) break;
+        }
+      }
+      if (Terminated()) break;
+    }
+  } else if (!job.stopRequested) {
+    for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
+      if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
+        areas.push_back(sel.clstAreaItems[i]);
+      }
+    }
+    job.gAreaCount = static_cast<int>(areas.size());
+    SyncProgressInit();
+    if (!sel.rdSelCtgr1) SyncAreaAlpha();
+    const SjisText prefecture = (m >= 0 && static_cast<std::size_t>(m) < sel.cmbAreaItems.size())
+                                    ? sel.cmbAreaItems[static_cast<std::size_t>(m)]
+                                    : SjisText();
+    for (const SjisText& c : areas) {
+      job.gAreaCode = c;
+      SyncCityList();
+      job.gAreaLabel = prefecture + " - " + c;
+      SyncProgressStep();
+      if (!job.gCityList.empty() && !Terminated()) {
+        job.gCityIndex = 0;
+        CrawlCity();
+      }
+      if (Terminated()) break;
+    }
+  }
+
+  errno = 0;
+  if (std::fclose(job.gOutFile) != 0) RecordOutputFailure(job, "cannot write " + job.FSaveFile);
+  job.gOutFile = nullptr;
+}
+
+void TMyThread::CrawlCity() {
+  if (job_->selection.rdSelCtgr1) {
+    crawlers_.site1(*this);
+  } else {
+    crawlers_.site2(*this);
+  }
+}
+
+void TMyThread::SyncCityList() {
+  Synchronize([this] {
+    CrawlJob& job = *job_;
+    AreaDb& db = host_.Database();
+    const int m = job.selection.cmbAreaIndex;
+    const std::vector<CityRow> rows =
+        m == 0 ? db.SelectCitiesOfArea(job.gAreaCode) : db.SelectCitiesByName(m, job.gAreaCode);
+    job.gCityList.clear();
+    for (const CityRow& row : rows) job.gCityList.push_back(row.cityCode + "," + row.cityName);
+  });
+}
+
+void TMyThread::SyncAreaAlpha() {
+  Synchronize([this] {
+    CrawlJob& job = *job_;
+    const int m = job.selection.cmbAreaIndex;
+    job.gAreaAlpha.clear();
+    job.gAreaAlpha = host_.Database().SelectAreaAlpha(m > 0 ? std::to_string(m) : job.gAreaCode);
+  });
+}
+
+void TMyThread::SyncProgressInit() {
+  Synchronize([this] { host_.ProgressInit(*job_, job_->gAreaCount); });
+}
+
+void TMyThread::SyncProgressStep() {
+  Synchronize([this] { host_.ProgressStep(*job_); });
+}
+
+void TMyThread::SyncProgressText() {
+  Synchronize([this] {
+    CrawlJob& job = *job_;
+    host_.ProgressText(job, job.gAreaLabel + " : " + std::to_string(job.gGetCount) + "/" +
+                                std::to_string(job.gHitCount) + Sjis("件 取得中..."));
+  });
+}
+
+void TMyThread::SyncFinish() {
+  Synchronize([this] { host_.Finish(*job_); });
+}
+
+}  // namespace mv

@@ -1,0 +1,11 @@
+#include "crawl/page_line.h"
+
+#include "common/text_helpers.h"
+
+namespace mv {
+
+SjisText CleanLine(std::string_view line) { return SjisTrim(StripTags(RawLine(line))); }
+
+SjisText RawLine(std::string_view line) { return Utf8ToSjis(SjisTrim(line)); }
+
+}  // namespace mv
