@@ -1,0 +1,43 @@
+// Settings file: key-by-key reads and writes that keep everything else.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "common/ini_file.h"
+
+namespace mv {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
+  const std::string path = testing::TempDir() + "mv_ini_test.ini";
+  std::remove(path.c_str());
+  EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 0);
+  EXPECT_EQ(ReadIniString(path, "Sites", "Site1Origin", "x"), "x");
+
+  { std::ofstream(path, std::ios::binary) << "; note\r\n[Sites]\r\nSite1Origin = http://a:1 \r\n"
+                                          << "[config]\r\nSelMode=1\r\nArea=abc\r\n"; }
+  EXPECT_EQ(ReadIniString(path, "Sites", "site1origin"), "http://a:1");
+  EXPECT_EQ(ReadIniInt(path, "Config", "SelMode", 0), 1);
+  EXPECT_EQ(ReadIniInt(path, "Config", "Area", 7), 7);  // not a number
+
+  ASSERT_TRUE(WriteIniString(path, "Config", "Area", "13"));
+  ASSERT_TRUE(WriteIniString(path, "Config", "SelArea", "0110"));
+  ASSERT_TRUE(WriteIniString(path, "Other", "K", "v"));
+  EXPECT_EQ(Slurp(path),
+            "; note\r\n[Sites]\r\nSite1Origin = http://a:1 \r\n[config]\r\nSelMode=1\r\nArea=13\r\n"
+            "SelArea=0110\r\n[Other]\r\nK=v\r\n");
+  EXPECT_FALSE(WriteIniString("/nonexistent-dir/x.ini", "A", "b", "c"));
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace mv
