@@ -1,0 +1,242 @@
+#include "areadb/city_rebuild.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "common/page_file.h"
+#include "common/site_origin.h"
+#include "common/text_helpers.h"
+
+namespace mv {
+
+namespace {
+
+constexpr int kSite1Prefectures = 47;
+constexpr long kRest = 0x7FFFFFFF;  // "to the end of the text" for SjisCopy
+
+// The first piece of the converted line, split at single blanks, whose first three bytes are
+// "val"; empty when there is none.
+SjisText FirstValuePiece(const SjisText& converted) {
+  std::vector<SjisText> pieces;
+  SplitText(converted, " ", pieces);
+  for (const SjisText& piece : pieces) {
+    if (SjisCopy(piece, 1, 3) == "val")
+      return piece;
+  }
+  return {};
+}
+
+// The text after the first double quote of `piece`; `found` tells whether there was one.
+SjisText AfterFirstQuote(const SjisText& piece, bool& found) {
+  const std::size_t quote = SjisFind(piece, "\"");
+  found = quote > 0;
+  return found ? SjisCopy(piece, static_cast<long>(quote) + 1, kRest) : SjisText{};
+}
+
+// A name as the pages give it: tags removed, trimmed, then cut before a count in ASCII
+// parentheses such as "(5)". Whatever precedes the parenthesis is kept as it is.
+SjisText CityNameOf(const SjisText& converted) {
+  const SjisText name = SjisTrim(StripTags(converted));
+  const std::size_t paren = SjisFind(name, "(");
+  return paren > 0 ? SjisCopy(name, 1, static_cast<long>(paren) - 1) : name;
+}
+
+void RequireUsable(const std::string& origin, const RebuildSettings& settings, const char* which) {
+  if (origin.empty() || !IsValidOrigin(origin)) {
+    throw RebuildError(std::string("no usable ") + which + " origin: \"" + origin + "\"");
+  }
+  if (settings.pageFile.empty())
+    throw RebuildError("no page file given");
+}
+
+// Fetches `url` into the page file and loads its lines. The file is removed first so a failed
+// fetch can never hand back the previous prefecture's page; false when the page is not there.
+bool FetchPageLines(const std::string& url, const RebuildSettings& settings,
+                    const FetchSettings& fetch, std::vector<std::string>& lines) {
+  lines.clear();
+  std::error_code ec;
+  std::filesystem::remove(settings.pageFile, ec);
+  if (PageFileExists(settings.pageFile))
+    return false;  // could not be removed: never reuse it
+  if (!DownloadPage(url, settings.pageFile, fetch))
+    return false;
+  try {
+    lines = LoadPageLines(settings.pageFile);
+  } catch (const PageFileError&) {
+    return false;
+  }
+  return true;
+}
+
+SjisText WithNumber(std::string_view utf8Before, int n, std::string_view utf8After) {
+  return Sjis(utf8Before) + std::to_string(n) + Sjis(utf8After);
+}
+
+}  // namespace
+
+int RebuildSummary::RowsAdded() const {
+  int rows = 0;
+  for (const RebuildPrefecture& p : prefectures)
+    rows += p.rowsAdded;
+  return rows;
+}
+
+std::vector<int> RebuildSummary::FailedAreaCodes() const {
+  std::vector<int> codes;
+  for (const RebuildPrefecture& p : prefectures) {
+    if (!p.fetched)
+      codes.push_back(p.areaCode);
+  }
+  return codes;
+}
+
+// --- Site 1 ------------------------------------------------------------------------------------
+
+std::string Site1CityDialogUrl(const std::string& site1Origin, int prefecture) {
+  char pref[16];
+  std::snprintf(pref, sizeof pref, "%2.2d", prefecture);
+  return "http://" + OriginHost(site1Origin) + "/search/velkan/agent/area/dialog/syz?pref=" + pref;
+}
+
+bool IsSite1CityLine(std::string_view line) {
+  return SjisCopy(SjisTrim(line), 2, 3) == "dt>";
+}
+
+SjisText Site1CityCode(std::string_view line) {
+  const SjisText piece = FirstValuePiece(Utf8ToSjis(SjisTrim(line)));
+  bool quoted = false;
+  const SjisText rest = AfterFirstQuote(piece, quoted);
+  if (!quoted)
+    return {};
+  const std::size_t slash = SjisFind(rest, "/");
+  if (slash == 0)
+    return {};
+  // The text before the slash ends with the closing quote: value="13101"/> gives 13101.
+  return SjisCopy(rest, 1, static_cast<long>(slash) - 2);
+}
+
+SjisText Site1CityName(std::string_view line) {
+  return CityNameOf(Utf8ToSjis(SjisTrim(line)));
+}
+
+std::vector<CityEntry> Site1CitiesOfPage(const std::vector<std::string>& lines) {
+  std::vector<CityEntry> cities;
+  for (const std::string& line : lines) {
+    if (!IsSite1CityLine(line))
+      continue;
+    SjisText code = Site1CityCode(line);
+    if (code.empty())
+      continue;
+    cities.push_back(CityEntry{std::move(code), Site1CityName(line)});
+  }
+  return cities;
+}
+
+RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
+                                  const RebuildProgress& progress) {
+  RequireUsable(settings.site1Origin, settings, "site-1");
+  FetchSettings fetch = settings.fetch;
+  if (fetch.site1Host.empty())
+    fetch.site1Host = OriginHost(settings.site1Origin);
+
+  RebuildSummary summary;
+  db.DeleteSite1Cities();
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kSite1Prefectures; ++n) {
+    RebuildPrefecture result{n, false, 0};
+    result.fetched =
+        FetchPageLines(Site1CityDialogUrl(settings.site1Origin, n), settings, fetch, lines);
+    if (result.fetched) {
+      for (const CityEntry& city : Site1CitiesOfPage(lines)) {
+        db.InsertSite1City(n, city.cityName, city.cityCode);
+        ++result.rowsAdded;
+      }
+    }
+    summary.prefectures.push_back(result);
+    if (progress)
+      progress(n, kSite1Prefectures);
+  }
+  return summary;
+}
+
+// --- Site 2 ------------------------------------------------------------------------------------
+
+std::string Site2AreaPageUrl(const std::string& site2Origin, std::string_view areaAlpha) {
+  return NormalizeOrigin(site2Origin) + "/agency/" + std::string(areaAlpha) + "/area/";
+}
+
+bool IsSite2CityLine(std::string_view line) {
+  // The marker is looked for in the page's own UTF-8 bytes, where an ASCII byte is always a
+  // character of its own, so a plain byte search is exact.
+  return StartsWithMarker(line, "<in") && line.find("p_shozaichi_cd") != std::string_view::npos;
+}
+
+SjisText Site2CityCode(std::string_view line) {
+  const SjisText piece = FirstValuePiece(Utf8ToSjis(SjisTrim(line)));
+  bool quoted = false;
+  const SjisText rest = AfterFirstQuote(piece, quoted);
+  if (!quoted)
+    return {};
+  const std::size_t closing = SjisFind(rest, "\"");
+  if (closing == 0)
+    return {};
+  return SjisCopy(rest, 1, static_cast<long>(closing) - 1);
+}
+
+SjisText Site2CityName(std::string_view nameLine) {
+  return CityNameOf(Utf8ToSjis(SjisTrim(nameLine)));
+}
+
+std::vector<CityEntry> Site2CitiesOfPage(const std::vector<std::string>& lines) {
+  std::vector<CityEntry> cities;
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (!IsSite2CityLine(lines[j]))
+      continue;
+    if (j + 2 >= lines.size())
+      continue;  // no name line below it
+    SjisText code = Site2CityCode(lines[j]);
+    if (code.empty())
+      continue;
+    cities.push_back(CityEntry{std::move(code), Site2CityName(lines[j + 2])});
+  }
+  return cities;
+}
+
+RebuildSummary RebuildSite2Cities(AreaDb& db, const RebuildSettings& settings,
+                                  const RebuildProgress& progress) {
+  RequireUsable(settings.site2Origin, settings, "site-2");
+
+  RebuildSummary summary;
+  db.DeleteSite2Cities();
+  const std::vector<SjisText> alphas = db.SelectAllAreaAlpha();
+  const int total = static_cast<int>(alphas.size());
+  std::vector<std::string> lines;
+  for (int p = 0; p < total; ++p) {
+    const int areaCode = p + 1;
+    RebuildPrefecture result{areaCode, false, 0};
+    result.fetched = FetchPageLines(Site2AreaPageUrl(settings.site2Origin, alphas[p]), settings,
+                                    settings.fetch, lines);
+    if (result.fetched) {
+      for (const CityEntry& city : Site2CitiesOfPage(lines)) {
+        db.InsertSite2City(areaCode, city.cityName, city.cityCode);
+        ++result.rowsAdded;
+      }
+    }
+    summary.prefectures.push_back(result);
+    if (progress)
+      progress(areaCode, total);
+  }
+  return summary;
+}
+
+SjisText Site1RebuildStatus(int prefecture) {
+  return WithNumber("県コード：", prefecture, " 取得中");
+}
+
+SjisText Site2RebuildStatus(int current, int total) {
+  return std::to_string(current) + "/" + std::to_string(total) + Sjis(" 取得中");
+}
+
+}  // namespace mv

@@ -1,0 +1,122 @@
+// The two maintenance commands that refill the city tables from the directory sites.
+//
+// Site 1: empties T02_City, then fetches the city dialog page of each of the 47 prefectures and
+// stores every city entry it lists. Site 2: empties T03_City, then fetches the area page of every
+// prefecture of T01_AREA and stores every city entry it lists. Pages are UTF-8; values are taken
+// from the lines converted to Shift-JIS. The page line functions are pure and exposed for tests.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areadb/area_db.h"
+#include "common/download_page.h"
+#include "common/sjis_text.h"
+
+namespace mv {
+
+// Raised before anything is changed when a command cannot be run with the given settings.
+class RebuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RebuildSettings {
+  // "scheme://host[:port]" of each site. Site 1's dialog pages are always fetched over plain http
+  // from that host; site 2's area pages use the origin as given (so a local http mirror works).
+  std::string site1Origin;
+  std::string site2Origin;
+  // The file each page is stored in before it is read (the caller passes exe dir + "tmp.dat").
+  // It is removed before every fetch and left in place afterwards.
+  std::string pageFile;
+  // Request settings for every fetch. An empty site1Host is filled from site1Origin so the
+  // dialog pages carry the site-1 Referer line.
+  FetchSettings fetch;
+};
+
+// What one prefecture of a run gave.
+struct RebuildPrefecture {
+  int areaCode = 0;      // the number the rows were stored under
+  bool fetched = false;  // false: the page could not be fetched and no row was added
+  int rowsAdded = 0;
+};
+
+struct RebuildSummary {
+  std::vector<RebuildPrefecture> prefectures;  // in the order they were visited
+
+  int RowsAdded() const;
+  // The area codes of the prefectures whose page could not be fetched, in visiting order.
+  std::vector<int> FailedAreaCodes() const;
+};
+
+// Called after each prefecture with its position (1-based) and the number of prefectures.
+// For site 1 the position is the prefecture number n itself.
+using RebuildProgress = std::function<void(int current, int total)>;
+
+// One city entry taken from a page: the site's city code and the city name (Shift-JIS).
+struct CityEntry {
+  SjisText cityCode;
+  SjisText cityName;
+};
+
+// --- Site 1: the city dialog page --------------------------------------------------------------
+
+// "http://" + host (with port) of `site1Origin` + the dialog path + "?pref=" + two-digit n.
+std::string Site1CityDialogUrl(const std::string& site1Origin, int prefecture);
+
+// A city line: bytes 2 to 4 of the trimmed line are "dt>" (the first byte is not looked at).
+bool IsSite1CityLine(std::string_view line);
+
+// The code of a city line as loaded (UTF-8): in the first blank-separated piece starting with
+// "val", the text after the first double quote up to the first "/", less its last byte.
+// Empty when there is no such piece, quote or slash.
+SjisText Site1CityCode(std::string_view line);
+
+// The name of a city line as loaded (UTF-8): the converted line without tags, trimmed, cut
+// before the first ASCII "(" (not trimmed again, so 'X区 (12)' gives 'X区 ').
+SjisText Site1CityName(std::string_view line);
+
+// Every city entry of a dialog page with a non-empty code, in line order.
+std::vector<CityEntry> Site1CitiesOfPage(const std::vector<std::string>& lines);
+
+// --- Site 2: the prefecture area page ----------------------------------------------------------
+
+// The site-2 origin + "/agency/" + alpha + "/area/"; alpha goes in unchanged.
+std::string Site2AreaPageUrl(const std::string& site2Origin, std::string_view areaAlpha);
+
+// A city line: the trimmed line starts with "<in" and the line as loaded contains
+// "p_shozaichi_cd".
+bool IsSite2CityLine(std::string_view line);
+
+// The code of a city line as loaded (UTF-8): in the first blank-separated piece starting with
+// "val", the text between its first two double quotes. Empty when either quote is missing.
+SjisText Site2CityCode(std::string_view line);
+
+// The name held by the line two below a city line, as loaded (UTF-8): converted, without tags,
+// trimmed, cut before the first ASCII "(".
+SjisText Site2CityName(std::string_view nameLine);
+
+// Every city entry of an area page with a non-empty code, in line order. A city line among the
+// last two lines of the page has no name line and is skipped.
+std::vector<CityEntry> Site2CitiesOfPage(const std::vector<std::string>& lines);
+
+// --- The commands ------------------------------------------------------------------------------
+
+// Refills T02_City from site 1. Throws RebuildError (nothing changed) when site1Origin or
+// pageFile is not usable; AreaDbError from a failing statement ends the run where it happened.
+RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
+                                  const RebuildProgress& progress = {});
+
+// Refills T03_City from site 2, with the same failure rules for site2Origin.
+RebuildSummary RebuildSite2Cities(AreaDb& db, const RebuildSettings& settings,
+                                  const RebuildProgress& progress = {});
+
+// The status texts shown after each prefecture (Shift-JIS): "県コード：" + n + " 取得中" for
+// site 1, current + "/" + total + " 取得中" for site 2.
+SjisText Site1RebuildStatus(int prefecture);
+SjisText Site2RebuildStatus(int current, int total);
+
+}  // namespace mv

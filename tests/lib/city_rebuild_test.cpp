@@ -1,0 +1,365 @@
+// The city-table rebuild commands: the page line rules and full runs against a local server.
+#include "areadb/city_rebuild.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/page_file.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- Page lines --------------------------------------------------------------------------------
+
+TEST(Site1CityLine, CodeAndNameFollowTheDialogRules) {
+  struct Case {
+    const char* line;  // as on the page (UTF-8)
+    bool isCity;
+    const char* code;
+    const char* name;  // UTF-8; checked only for city lines
+  };
+  const Case cases[] = {
+      {R"(<dt><label><input value="13101"/>千代田区</label></dt>)", true, "13101", "千代田区"},
+      {R"(   <dt><input type="checkbox" value="01202"/>X市(5)</dt>  )", true, "01202", "X市"},
+      // A blank before the slash puts the slash into a piece of its own: no code.
+      {R"(<dt><label><input value="13101" />千代田区</label></dt>)", true, "", "千代田区"},
+      {R"(<dt><label>千代田区</label></dt>)", true, "", "千代田区"},  // no "val" piece
+      {R"(<dt><input value=13101/>X</dt>)", true, "", "X"},           // no quote
+      {R"(<dt><input value="13101">X)", true, "", "X"},               // no slash after the quote
+      // Only the first "val" piece is looked at.
+      {R"(<dt><input valign=top value="13101"/>X</dt>)", true, "", "X"},
+      {R"(<dt><input value="13101"/>X区 (12)</dt>)", true, "13101", "X区 "},  // blank kept
+      {R"(<dt><input value="13101"/>X町（3）</dt>)", true, "13101", "X町（3）"},
+      {R"(<dt><input value="13101"/>(9)</dt>)", true, "13101", ""},
+      {R"(xdt>the first byte is not tested)", true, "", "xdt>the first byte is not tested"},
+      {R"(<dd><input value="13101"/>X</dd>)", false, "13101", ""},
+      {R"(<dt)", false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IsSite1CityLine(c.line), c.isCity);
+    EXPECT_EQ(Site1CityCode(c.line), c.code);
+    if (c.isCity) {
+      EXPECT_EQ(Site1CityName(c.line), Sjis(c.name));
+    }
+  }
+}
+
+TEST(Site2CityLine, MarkerStartAndQuotedCode) {
+  struct Case {
+    const char* line;
+    bool isCity;
+    const char* code;
+  };
+  const Case cases[] = {
+      {R"(<input type="checkbox" name="p_shozaichi_cd[]" value="13101" id="c1">)", true, "13101"},
+      {R"(    <input name="p_shozaichi_cd[]" value="13101"/>)", true, "13101"},
+      {R"(<input type="checkbox" name="shozaichi" value="13101">)", false, "13101"},
+      {R"(<label><input name="p_shozaichi_cd[]" value="13101">)", false, "13101"},
+      {R"(<input name="p_shozaichi_cd[]" checked>)", true, ""},      // no "val" piece
+      {R"(<input name="p_shozaichi_cd[]" value=13101>)", true, ""},  // no quote
+      {R"(<input name="p_shozaichi_cd[]" value="13101)", true, ""},  // no closing quote
+      {R"(<input name="p_shozaichi_cd[]" valign="x" value="13101">)", true, "x"},
+      // The marker right after a Japanese character is still found in the page's UTF-8 bytes.
+      {R"(<input title="あp_shozaichi_cd" value="13103">)", true, "13103"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IsSite2CityLine(c.line), c.isCity);
+    EXPECT_EQ(Site2CityCode(c.line), c.code);
+  }
+  EXPECT_EQ(Site2CityName("  <span>千代田区(3)</span>  "), Sjis("千代田区"));
+  EXPECT_EQ(Site2CityName("<span>X区 (12)</span>"), Sjis("X区 "));
+  EXPECT_EQ(Site2CityName("<span>X町（3）</span>"), Sjis("X町（3）"));
+}
+
+TEST(CitiesOfPage, TakeEveryCityLineInOrder) {
+  const std::vector<std::string> site1 = {
+      "<dl>",
+      R"(<dt><label><input value="13101"/>千代田区(3)</label></dt>)",
+      R"(<dd>3件</dd>)",
+      R"(<dt><label><input value="13102" />中央区</label></dt>)",
+      R"(<dt><label><input value="13103"/>港区</label></dt>)",
+  };
+  const std::vector<CityEntry> got1 = Site1CitiesOfPage(site1);
+  ASSERT_EQ(got1.size(), 2u);
+  EXPECT_EQ(got1[0].cityCode, "13101");
+  EXPECT_EQ(got1[0].cityName, Sjis("千代田区"));
+  EXPECT_EQ(got1[1].cityCode, "13103");
+  EXPECT_EQ(got1[1].cityName, Sjis("港区"));
+
+  const std::vector<std::string> site2 = {
+      R"(<input type="checkbox" name="p_shozaichi_cd[]" value="13101">)",
+      R"(<label for="c13101">)",
+      R"(<span>千代田区(3)</span>)",
+      R"(<input type="checkbox" name="p_shozaichi_cd[]">)",
+      R"(<label>)",
+      R"(<span>中央区</span>)",
+      R"(<input type="checkbox" name="p_shozaichi_cd[]" value="13103">)",
+      R"(<span>港区</span>)",
+      // A city line among the last two lines has no name line below it.
+      R"(<input type="checkbox" name="p_shozaichi_cd[]" value="13104">)",
+  };
+  const std::vector<CityEntry> got2 = Site2CitiesOfPage(site2);
+  ASSERT_EQ(got2.size(), 2u);
+  EXPECT_EQ(got2[0].cityCode, "13101");
+  EXPECT_EQ(got2[0].cityName, Sjis("千代田区"));
+  EXPECT_EQ(got2[1].cityCode, "13103");  // its name line is the next city line
+  EXPECT_EQ(got2[1].cityName, Sjis(""));
+}
+
+TEST(RebuildTexts, UrlsAndStatus) {
+  EXPECT_EQ(Site1CityDialogUrl("https://m.example:8443/", 1),
+            "http://m.example:8443/search/velkan/agent/area/dialog/syz?pref=01");
+  EXPECT_EQ(Site1CityDialogUrl("http://m.example", 13),
+            "http://m.example/search/velkan/agent/area/dialog/syz?pref=13");
+  EXPECT_EQ(Site2AreaPageUrl("http://127.0.0.1:8082/", "tokyo"),
+            "http://127.0.0.1:8082/agency/tokyo/area/");
+  EXPECT_EQ(Site2AreaPageUrl("https://t.example", "hokkaido"),
+            "https://t.example/agency/hokkaido/area/");
+  EXPECT_EQ(Site1RebuildStatus(1), Sjis("県コード：1 取得中"));
+  EXPECT_EQ(Site2RebuildStatus(3, 47), Sjis("3/47 取得中"));
+}
+
+// --- Runs against a local server ---------------------------------------------------------------
+
+// A quoted city name and one that reads like a statement must be stored as they are.
+constexpr const char* kQuoteName = "O'Hara町";
+constexpr const char* kSqlName = "x'); DELETE FROM T01_AREA; --";
+
+// Every row of `sql` with its columns joined by "|" (UTF-8).
+std::vector<std::string> Rows(const std::string& dbPath, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql;
+  std::vector<std::string> rows;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string row;
+    for (int col = 0; col < sqlite3_column_count(s); ++col) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+      row += (col ? "|" : "") + std::string(text ? text : "");
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return rows;
+}
+
+// The rows of a city table as "AreaCode|CityName|CItyCode", in ID order; one prefecture's only
+// when `areaCode` is given.
+std::vector<std::string> CityRows(const std::string& dbPath, const std::string& table,
+                                  int areaCode = 0) {
+  std::string sql = "SELECT AreaCode, CityName, CItyCode FROM " + table;
+  if (areaCode > 0)
+    sql += " WHERE AreaCode = " + std::to_string(areaCode);
+  return Rows(dbPath, sql + " ORDER BY ID");
+}
+
+std::vector<std::string> AreaRows(const std::string& dbPath) {
+  return Rows(dbPath, "SELECT * FROM T01_AREA ORDER BY AreaCode");
+}
+
+class CityRebuildRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/mv_rebuild_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    dbPath_ = (dir_ / "mv_data.db").string();
+    fs::copy_file(MV_AREA_DB, dbPath_);
+    settings_.pageFile = (dir_ / "tmp.dat").string();
+    settings_.fetch.connectTimeoutMs = 2000;
+    settings_.fetch.stallTimeoutMs = 2000;
+
+    server_.Get("/search/velkan/agent/area/dialog/syz",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  Serve("pref=" + req.get_param_value("pref"), res);
+                });
+    server_.Get(R"(/agency/([^/]+)/area/)",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  Serve(req.matches[1].str(), res);
+                });
+    const int port = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    settings_.site1Origin = origin;
+    settings_.site2Origin = origin;
+  }
+
+  void TearDown() override {
+    server_.stop();
+    if (thread_.joinable())
+      thread_.join();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Pages by key ("pref=13" for site 1, the area alpha for site 2). A key in failing_ gets a
+  // response cut off in the middle of its body; any other key without a page gets an empty page.
+  void Serve(const std::string& key, httplib::Response& res) {
+    std::string body;
+    bool fail = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requested_.push_back(key);
+      if (auto it = pages_.find(key); it != pages_.end())
+        body = it->second;
+      fail = failing_.count(key) > 0;
+    }
+    if (fail) {
+      // Announces more than it sends, then drops the connection. What does arrive is a whole
+      // city line, which must not be stored.
+      auto part = std::make_shared<std::string>(body);
+      res.set_content_provider(part->size() + 4096, "text/html",
+                               [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0)
+                                   sink.write(part->data(), part->size());
+                                 return false;
+                               });
+      return;
+    }
+    res.set_content(body, "text/html; charset=UTF-8");
+  }
+
+  RebuildSettings settings_;
+  std::string dbPath_;
+  std::map<std::string, std::string> pages_;
+  std::map<std::string, bool> failing_;
+  std::vector<std::string> requested_;
+
+ private:
+  fs::path dir_;
+  httplib::Server server_;
+  std::thread thread_;
+  std::mutex mutex_;
+};
+
+std::string Site1Page(const std::vector<std::pair<std::string, std::string>>& cities) {
+  std::string page = "<html><body>\n<dl class=\"area\">\n";
+  for (const auto& [code, name] : cities) {
+    page += "  <dt><label><input type=\"checkbox\" value=\"" + code + "\"/>" + name +
+            "(2)</label></dt>\n  <dd>2</dd>\n";
+  }
+  return page + "</dl>\n</body></html>\n";
+}
+
+std::string Site2Page(const std::vector<std::pair<std::string, std::string>>& cities) {
+  std::string page = "<html><body>\n<ul>\n";
+  for (const auto& [code, name] : cities) {
+    page += "<li>\n<input type=\"checkbox\" name=\"p_shozaichi_cd[]\" value=\"" + code +
+            "\">\n<label>\n<span>" + name + "(4)</span>\n</label>\n</li>\n";
+  }
+  return page + "</ul>\n</body></html>\n";
+}
+
+TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
+  pages_["pref=01"] = Site1Page({{"01101", "札幌市中央区"}, {"01202", "函館市"}});
+  pages_["pref=02"] = Site1Page({{"02201", "青森市"}});
+  failing_["pref=02"] = true;
+  pages_["pref=13"] =
+      Site1Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}});
+  const std::vector<std::string> site2Before = CityRows(dbPath_, "T03_City");
+  const std::vector<std::string> areasBefore = AreaRows(dbPath_);
+  // A page left over from an earlier run must not stand in for a failed fetch either.
+  std::ofstream(settings_.pageFile) << Site1Page({{"99999", "stale"}});
+
+  std::vector<std::pair<int, int>> progress;
+  AreaDb db(dbPath_);
+  const RebuildSummary summary =
+      RebuildSite1Cities(db, settings_, [&](int n, int total) { progress.emplace_back(n, total); });
+
+  EXPECT_EQ(CityRows(dbPath_, "T02_City", 1),
+            (std::vector<std::string>{"1|札幌市中央区|01101", "1|函館市|01202"}));
+  EXPECT_TRUE(CityRows(dbPath_, "T02_City", 2).empty());
+  EXPECT_EQ(
+      CityRows(dbPath_, "T02_City", 13),
+      (std::vector<std::string>{"13|千代田区|13101", std::string("13|") + kQuoteName + "|13901",
+                                std::string("13|") + kSqlName + "|13902"}));
+  EXPECT_EQ(CityRows(dbPath_, "T02_City").size(), 5u);
+  EXPECT_EQ(CityRows(dbPath_, "T03_City"), site2Before);
+  EXPECT_EQ(AreaRows(dbPath_), areasBefore);
+
+  ASSERT_EQ(summary.prefectures.size(), 47u);
+  EXPECT_EQ(summary.RowsAdded(), 5);
+  EXPECT_EQ(summary.FailedAreaCodes(), std::vector<int>{2});
+  EXPECT_EQ(summary.prefectures[0].rowsAdded, 2);
+  EXPECT_EQ(summary.prefectures[12].rowsAdded, 3);
+  EXPECT_TRUE(summary.prefectures[46].fetched);
+
+  ASSERT_EQ(progress.size(), 47u);
+  EXPECT_EQ(progress.front(), std::make_pair(1, 47));
+  EXPECT_EQ(progress.back(), std::make_pair(47, 47));
+  ASSERT_EQ(requested_.size(), 47u);
+  EXPECT_EQ(requested_[0], "pref=01");
+  EXPECT_EQ(requested_[12], "pref=13");
+  EXPECT_EQ(requested_[46], "pref=47");
+  EXPECT_TRUE(PageFileExists(settings_.pageFile));  // the last page is left in place
+}
+
+TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
+  pages_["hokkaido"] = Site2Page({{"01101", "札幌市中央区"}});
+  pages_["aomori"] = Site2Page({{"02201", "青森市"}});
+  failing_["aomori"] = true;
+  pages_["tokyo"] = Site2Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}});
+  pages_["okinawa"] = Site2Page({{"47201", "那覇市"}});
+  const std::vector<std::string> site1Before = CityRows(dbPath_, "T02_City");
+  const std::vector<std::string> areasBefore = AreaRows(dbPath_);
+
+  std::vector<std::pair<int, int>> progress;
+  AreaDb db(dbPath_);
+  const RebuildSummary summary =
+      RebuildSite2Cities(db, settings_, [&](int p, int total) { progress.emplace_back(p, total); });
+
+  EXPECT_EQ(
+      CityRows(dbPath_, "T03_City"),
+      (std::vector<std::string>{"1|札幌市中央区|01101", "13|千代田区|13101",
+                                std::string("13|") + kQuoteName + "|13901",
+                                std::string("13|") + kSqlName + "|13902", "47|那覇市|47201"}));
+  EXPECT_EQ(CityRows(dbPath_, "T02_City"), site1Before);
+  EXPECT_EQ(AreaRows(dbPath_), areasBefore);
+
+  EXPECT_EQ(summary.FailedAreaCodes(), std::vector<int>{2});
+  EXPECT_EQ(summary.RowsAdded(), 5);
+  ASSERT_EQ(progress.size(), 47u);
+  EXPECT_EQ(progress.front(), std::make_pair(1, 47));
+  EXPECT_EQ(progress.back(), std::make_pair(47, 47));
+  ASSERT_EQ(requested_.size(), 47u);
+  EXPECT_EQ(requested_[0], "hokkaido");
+  EXPECT_EQ(requested_[46], "okinawa");
+}
+
+TEST_F(CityRebuildRun, UnusableSettingsChangeNothing) {
+  const std::vector<std::string> site1Before = CityRows(dbPath_, "T02_City");
+  const std::vector<std::string> site2Before = CityRows(dbPath_, "T03_City");
+  AreaDb db(dbPath_);
+  RebuildSettings noOrigin = settings_;
+  noOrigin.site1Origin.clear();
+  noOrigin.site2Origin = "ftp://t.example";
+  EXPECT_THROW(RebuildSite1Cities(db, noOrigin), RebuildError);
+  EXPECT_THROW(RebuildSite2Cities(db, noOrigin), RebuildError);
+  RebuildSettings noPageFile = settings_;
+  noPageFile.pageFile.clear();
+  EXPECT_THROW(RebuildSite1Cities(db, noPageFile), RebuildError);
+  EXPECT_EQ(CityRows(dbPath_, "T02_City"), site1Before);
+  EXPECT_EQ(CityRows(dbPath_, "T03_City"), site2Before);
+  EXPECT_TRUE(requested_.empty());
+}
+
+}  // namespace
+}  // namespace mv
