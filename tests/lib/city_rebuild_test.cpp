@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -197,6 +198,9 @@ class CityRebuildRun : public ::testing::Test {
     const int port = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only ends a server that is already running.
+    while (!server_.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     settings_.site1Origin = origin;
     settings_.site2Origin = origin;
