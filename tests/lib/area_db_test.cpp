@@ -50,7 +50,8 @@ std::vector<SjisText> Rows(const std::vector<CityRow>& rows) {
 class AreaDbTest : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = testing::TempDir() + "mv_area_db_test.db";
+    path_ = testing::TempDir() + "mv_area_db_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     std::filesystem::copy_file(MV_AREA_DB, path_,
                                std::filesystem::copy_options::overwrite_existing);
   }

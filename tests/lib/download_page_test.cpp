@@ -150,9 +150,12 @@ class PageServer {
     });
     svr_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/body/1000");
+      res.set_content("<html>moved</html>", "text/html");  // not part of the page
     });
-    svr_.Get("/loop",
-             [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    svr_.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/loop");
+      res.set_content("<html>moved</html>", "text/html");
+    });
     svr_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
     });

@@ -113,15 +113,17 @@ void WriteCityFixture(const std::string& path) {
 class JobDriverTest : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string dir = testing::TempDir();
-    dbPath_ = dir + "mv_job_driver_test.db";
+    // Named after the test, so that tests run side by side do not share files.
+    const std::string dir = testing::TempDir() + "mv_job_driver_" +
+                            testing::UnitTest::GetInstance()->current_test_info()->name();
+    dbPath_ = dir + ".db";
     std::filesystem::copy_file(MV_AREA_DB, dbPath_,
                                std::filesystem::copy_options::overwrite_existing);
     WriteCityFixture(dbPath_);
     host_ = std::make_unique<RecordingHost>(dbPath_);
     job_ = std::make_shared<CrawlJob>();
-    job_->FSaveFile = dir + "mv_job_driver_test.csv";
-    job_->gTmpFile = dir + "mv_job_driver_test_tmp.dat";
+    job_->FSaveFile = dir + ".csv";
+    job_->gTmpFile = dir + "_tmp.dat";
     job_->pace = 0;
     std::remove(job_->FSaveFile.c_str());
     std::remove(job_->gTmpFile.c_str());

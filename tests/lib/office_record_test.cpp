@@ -76,7 +76,8 @@ TEST(CsvLines, RecordLineQuotesEveryValueAndEndsWithAComma) {
 class RecordWriterTest : public testing::Test {
  protected:
   void SetUp() override {
-    job_.FSaveFile = testing::TempDir() + "mv_office_record_test.csv";
+    job_.FSaveFile = testing::TempDir() + "mv_office_record_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     std::remove(job_.FSaveFile.c_str());
   }
   void TearDown() override {
