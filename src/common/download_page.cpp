@@ -5,9 +5,13 @@ namespace mv {
 
 const char* const kUserAgents[5] = {"", "", "", "", ""};
 
-int NextUserAgentIndex() { return 0; }
+int NextUserAgentIndex() {
+  return 0;
+}
 void ResetUserAgentGeneratorForTest() {}
 
-bool DownloadPage(const std::string&, const std::string&, const FetchSettings&) { return false; }
+bool DownloadPage(const std::string&, const std::string&, const FetchSettings&) {
+  return false;
+}
 
 }  // namespace mv
