@@ -17,5 +17,8 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+demo: build
+	@bash scripts/demo.sh
+
 clean:
 	rm -rf $(BUILD_DIR)

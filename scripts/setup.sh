@@ -9,7 +9,7 @@ packages=(
   libcpp-httplib-dev libssl-dev
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic
-  python3 python3-bs4 python3-lxml
+  python3 python3-bs4 python3-lxml bc
 )
 
 missing=()

@@ -50,34 +50,39 @@ void BindAreaCode(sqlite3* db, sqlite3_stmt* s, int index, const SjisText& code)
 
 bool Step(sqlite3* db, sqlite3_stmt* s) {
   const int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
   throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db));
 }
 
 SjisText Column(sqlite3_stmt* s, int col) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-  if (!p) return {};
+  if (!p)
+    return {};
   return Utf8ToSjis(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))));
 }
 
 std::vector<SjisText> FirstColumn(sqlite3* db, sqlite3_stmt* s) {
   std::vector<SjisText> out;
-  while (Step(db, s)) out.push_back(Column(s, 0));
+  while (Step(db, s))
+    out.push_back(Column(s, 0));
   return out;
 }
 
 std::vector<CityRow> CityRows(sqlite3* db, sqlite3_stmt* s) {
   std::vector<CityRow> out;
-  while (Step(db, s)) out.push_back(CityRow{Column(s, 0), Column(s, 1)});
+  while (Step(db, s))
+    out.push_back(CityRow{Column(s, 0), Column(s, 1)});
   return out;
 }
 
 }  // namespace
 
 AreaDb::AreaDb(const std::string& path) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -87,7 +92,9 @@ AreaDb::AreaDb(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
 }
 
-AreaDb::~AreaDb() { sqlite3_close(db_); }
+AreaDb::~AreaDb() {
+  sqlite3_close(db_);
+}
 
 std::vector<SjisText> AreaDb::SelectAreaNames() {
   Stmt s = Prepare(db_, "SELECT AreaName FROM T01_AREA ORDER BY AreaCode");
@@ -118,7 +125,8 @@ std::vector<CityRow> AreaDb::SelectCitiesByName(int areaCode, const SjisText& ci
 SjisText AreaDb::SelectAreaAlpha(const SjisText& areaCode) {
   Stmt s = Prepare(db_, "SELECT AreaAlpha FROM T01_AREA WHERE AreaCode = ?1");
   BindAreaCode(db_, s.get(), 1, areaCode);
-  if (Step(db_, s.get())) return Column(s.get(), 0);
+  if (Step(db_, s.get()))
+    return Column(s.get(), 0);
   return {};
 }
 

@@ -1,13 +1,227 @@
-// Placeholder until the libcurl implementation lands.
+// One GET of a directory page into a local file, on the libcurl easy interface.
 #include "common/download_page.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace mv {
 
-const char* const kUserAgents[5] = {"", "", "", "", ""};
+const char* const kUserAgents[5] = {
+    "Mozilla/5.0 (Windows NT 6.2; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/52.0.2743.116 Safari/537.36 Edge/15.15063",
+    "Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/52.0.2743.116 Safari/537.36 Edge/15.15063",
+    "Mozilla/5.0 (Windows NT 6.3; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/51.0.2704.79 Safari/537.36 Edge/14.14393",
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/64.0.3282.140 Safari/537.36 Edge/17.17134",
+    "Mozilla/5.0 (Windows NT 5.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/58.0.3029.110 Safari/537.36 Edge/16.16299",
+};
 
-int NextUserAgentIndex() { return 0; }
-void ResetUserAgentGeneratorForTest() {}
+namespace {
 
-bool DownloadPage(const std::string&, const std::string&, const FetchSettings&) { return false; }
+// The agent generator: one state for the whole process, 0 at start, never reseeded.
+std::atomic<std::uint32_t> gAgentState{0};
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Where one transfer stands: the target file (opened when the first body bytes arrive), what
+// went wrong with it, and when data last arrived (for the stall time-out).
+struct Transfer {
+  const std::string* path = nullptr;
+  int fd = -1;
+  bool opened = false;        // the target has been created or truncated
+  bool createFailed = false;  // the target could not be created: the body is discarded
+  bool writeFailed = false;   // a write to the target failed: the transfer is ended
+  const std::atomic<bool>* cancel = nullptr;
+  Clock::duration stallLimit{};
+  Clock::time_point lastData{};
+  curl_off_t lastReceived = 0;
+
+  void OpenTarget() {
+    opened = true;
+    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+      createFailed = true;
+  }
+
+  ~Transfer() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Body data: stored block by block as it arrives, so memory does not grow with the page.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  t.lastData = Clock::now();
+  if (!t.opened)
+    t.OpenTarget();
+  if (t.createFailed)
+    return bytes;  // read on to the end and discard
+  if (!WriteAll(t.fd, data, bytes)) {
+    t.writeFailed = true;
+    return 0;  // anything short of `bytes` ends the transfer
+  }
+  return bytes;
+}
+
+// Called regularly during the transfer: ends it when the job is cancelled or when nothing has
+// arrived for the stall time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.cancel && t.cancel->load())
+    return 1;
+  const Clock::time_point now = Clock::now();
+  if (dlnow != t.lastReceived) {
+    t.lastReceived = dlnow;
+    t.lastData = now;
+  }
+  return now - t.lastData > t.stallLimit ? 1 : 0;
+}
+
+struct EasyCloser {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct ListCloser {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// Appends a line to a header list, keeping the list when the append fails.
+bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (!next)
+    return false;
+  list.release();
+  list.reset(next);
+  return true;
+}
+
+}  // namespace
+
+int NextUserAgentIndex() {
+  std::uint32_t s = gAgentState.load(std::memory_order_relaxed);
+  std::uint32_t next;
+  do {
+    next = s * 134775813u + 1u;  // unsigned arithmetic wraps modulo 2^32
+  } while (!gAgentState.compare_exchange_weak(s, next, std::memory_order_relaxed));
+  return static_cast<int>((5ull * next) >> 32);
+}
+
+void ResetUserAgentGeneratorForTest() {
+  gAgentState.store(0);
+}
+
+std::string Site1Domain(const std::string& site1Host) {
+  std::string host = site1Host;
+  if (!host.empty() && host.front() == '[') {  // "[v6 address]:port"
+    const std::size_t close = host.find(']');
+    host = host.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    return host;
+  }
+  const std::size_t colon = host.find(':');
+  if (colon != std::string::npos)
+    host.resize(colon);
+  const std::size_t dot = host.find('.');
+  return dot == std::string::npos ? host : host.substr(dot + 1);
+}
+
+bool DownloadPage(const std::string& url, const std::string& targetPath,
+                  const FetchSettings& settings) {
+  GlobalInitOnce();
+  const char* agent = kUserAgents[NextUserAgentIndex()];
+
+  std::unique_ptr<curl_slist, ListCloser> headers;
+  const std::string domain = Site1Domain(settings.site1Host);
+  bool listOk = AddHeader(headers, "Accept: text/html, application/xhtml+xml, image/jxr, */*") &&
+                AddHeader(headers, "Accept-Language: ja-JP") &&
+                AddHeader(headers, "Accept-Encoding: identity") &&
+                AddHeader(headers, "Connection: Keep-Alive");
+  if (listOk && !domain.empty() && url.find(domain) != std::string::npos) {
+    listOk = AddHeader(headers, "Referer:https://" + settings.site1Host + "/search/");
+  }
+  // An empty value removes the header curl would otherwise add on its own.
+  if (!listOk || !AddHeader(headers, "Expect:"))
+    return false;
+
+  std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+  if (!easy)
+    return false;
+  CURL* h = easy.get();
+
+  Transfer t;
+  t.path = &targetPath;
+  t.cancel = settings.cancel;
+  t.stallLimit =
+      std::chrono::milliseconds(settings.stallTimeoutMs > 0 ? settings.stallTimeoutMs : 1);
+  t.lastData = Clock::now();
+
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  // A direct connection: proxies named in the environment are not used.
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+  // Always a fresh connection to the server, nothing kept for later calls.
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // Redirects are followed, a bounded number of times, to web addresses only.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  // A transfer that hangs ends: while connecting, and whenever nothing arrives for too long.
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (settings.stallTimeoutMs + 999) / 1000));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+
+  const CURLcode rc = curl_easy_perform(h);
+  if (rc == CURLE_OK && !t.opened)
+    t.OpenTarget();  // an empty body still empties the target
+  return rc == CURLE_OK && !t.createFailed && !t.writeFailed;
+}
 
 }  // namespace mv

@@ -17,6 +17,11 @@ int NextUserAgentIndex();
 // Restarts the generator at 0, as at program start. For tests only.
 void ResetUserAgentGeneratorForTest();
 
+// The site-1 domain that marks a URL as a site-1 URL: the host name of `site1Host` without its
+// port and without its leading label ("www.host.example:8443" -> "host.example"); the whole name
+// when it has no dot; empty when `site1Host` is empty.
+std::string Site1Domain(const std::string& site1Host);
+
 struct FetchSettings {
   // Host of site 1 with its port, if any ("host.example", "127.0.0.1:8081"). The Referer line
   // is sent when the URL contains the site-1 domain: this host's name without its leading label

@@ -13,18 +13,24 @@ namespace {
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20)
+    ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20)
+    --e;
   return s.substr(b, e - b);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
+    if (x >= 'A' && x <= 'Z')
+      x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z')
+      y = static_cast<char>(y + 32);
+    if (x != y)
+      return false;
   }
   return true;
 }
@@ -34,7 +40,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
     lines.push_back(line);
   }
   return lines;
@@ -43,16 +50,19 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // "[name]" -> name; empty when the line is no section header.
 std::string SectionOf(const std::string& line) {
   const std::string t = Trim(line);
-  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') return Trim(t.substr(1, t.size() - 2));
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
+    return Trim(t.substr(1, t.size() - 2));
   return {};
 }
 
 // Splits "key=value"; false for comments and lines without '='.
 bool KeyValueOf(const std::string& line, std::string& key, std::string& value) {
   const std::string t = Trim(line);
-  if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return false;
+  if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[')
+    return false;
   const std::size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
+  if (eq == std::string::npos)
+    return false;
   key = Trim(t.substr(0, eq));
   value = Trim(t.substr(eq + 1));
   return true;
@@ -70,7 +80,8 @@ std::string ReadIniString(const std::string& path, const std::string& section,
       continue;
     }
     std::string k, v;
-    if (inSection && KeyValueOf(line, k, v) && SameName(k, key)) return v;
+    if (inSection && KeyValueOf(line, k, v) && SameName(k, key))
+      return v;
   }
   return fallback;
 }
@@ -78,11 +89,13 @@ std::string ReadIniString(const std::string& path, const std::string& section,
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key,
                int fallback) {
   const std::string v = ReadIniString(path, section, key);
-  if (v.empty()) return fallback;
+  if (v.empty())
+    return fallback;
   char* end = nullptr;
   errno = 0;
   const long n = std::strtol(v.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || n < -2147483647L || n > 2147483647L) return fallback;
+  if (errno != 0 || *end != '\0' || n < -2147483647L || n > 2147483647L)
+    return fallback;
   return static_cast<int>(n);
 }
 
@@ -95,7 +108,8 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
   for (std::size_t i = 0; i < lines.size() && !done; ++i) {
     const std::string s = SectionOf(lines[i]);
     if (!s.empty()) {
-      if (inSection) break;
+      if (inSection)
+        break;
       inSection = SameName(s, section);
       if (inSection) {
         sectionSeen = true;
@@ -124,8 +138,10 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& l : lines) out << l << "\r\n";
+    if (!out)
+      return false;
+    for (const std::string& l : lines)
+      out << l << "\r\n";
     out.flush();
     if (!out) {
       std::remove(tmp.c_str());

@@ -10,7 +10,8 @@ namespace mv {
 
 std::vector<std::string> SplitPageLines(std::string_view text) {
   const std::size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (nul != std::string_view::npos)
+    text = text.substr(0, nul);
   std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t i = 0;
@@ -24,7 +25,8 @@ std::vector<std::string> SplitPageLines(std::string_view text) {
       ++i;
     }
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size())
+    lines.emplace_back(text.substr(start));
   return lines;
 }
 
@@ -36,8 +38,10 @@ std::vector<std::string> LoadPageLines(const std::string& path) {
   std::string text;
   char buf[65536];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-  if (std::ferror(f.get())) throw PageFileError("cannot read page file " + path);
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+    text.append(buf, n);
+  if (std::ferror(f.get()))
+    throw PageFileError("cannot read page file " + path);
   return SplitPageLines(text);
 }
 

@@ -42,71 +42,94 @@ iconv_t Cp932ToUtf8() {
 // (cut off, bad continuation byte, overlong, surrogate, beyond U+10FFFF, stray continuation).
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return 1;
+  if (b0 < 0x80)
+    return 1;
   std::size_t len;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     len = 2;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
+    if (b0 == 0xE0)
+      lo = 0xA0;
+    if (b0 == 0xED)
+      hi = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
+    if (b0 == 0xF0)
+      lo = 0x90;
+    if (b0 == 0xF4)
+      hi = 0x8F;
   } else {
     return 0;
   }
-  if (i + len > s.size()) return 0;
+  if (i + len > s.size())
+    return 0;
   const auto b1 = static_cast<unsigned char>(s[i + 1]);
-  if (b1 < lo || b1 > hi) return 0;
+  if (b1 < lo || b1 > hi)
+    return 0;
   for (std::size_t k = 2; k < len; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
-    if (b < 0x80 || b > 0xBF) return 0;
+    if (b < 0x80 || b > 0xBF)
+      return 0;
   }
   return len;
 }
 
-bool IsAsciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+bool IsAsciiLetter(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
 
-unsigned char AsciiLower(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
+unsigned char AsciiLower(unsigned char b) {
+  return (b >= 'A' && b <= 'Z') ? b + 32 : b;
+}
 
 }  // namespace
 
 bool IsSjisTrailByte(std::string_view text, std::size_t index) {
   std::size_t run = 0;
-  while (run < index && IsSjisLeadByte(static_cast<unsigned char>(text[index - run - 1]))) ++run;
+  while (run < index && IsSjisLeadByte(static_cast<unsigned char>(text[index - run - 1])))
+    ++run;
   return (run % 2) == 1;
 }
 
 std::size_t SjisFind(std::string_view text, std::string_view needle) {
-  if (needle.empty() || text.empty()) return 0;
+  if (needle.empty() || text.empty())
+    return 0;
   std::size_t from = 0;
   while (true) {
     const std::size_t at = text.find(needle, from);
-    if (at == std::string_view::npos) return 0;
-    if (!IsSjisTrailByte(text, at)) return at + 1;
+    if (at == std::string_view::npos)
+      return 0;
+    if (!IsSjisTrailByte(text, at))
+      return at + 1;
     from = at + 1;
   }
 }
 
 SjisText SjisCopy(std::string_view text, long start, long count) {
-  if (count <= 0) return {};
-  if (start < 1) start = 1;
-  if (static_cast<std::size_t>(start) > text.size()) return {};
-  return SjisText(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  if (count <= 0)
+    return {};
+  if (start < 1)
+    start = 1;
+  if (static_cast<std::size_t>(start) > text.size())
+    return {};
+  return SjisText(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 SjisText SjisTrim(std::string_view text) {
   std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
+  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
+    ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+    --e;
   return SjisText(text.substr(b, e - b));
 }
 
 SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::string_view with) {
-  if (pattern.empty() || text.size() < pattern.size()) return SjisText(text);
+  if (pattern.empty() || text.size() < pattern.size())
+    return SjisText(text);
   // Which pattern bytes are single-byte ASCII letters (compared without case); trail bytes of
   // double-byte characters in the pattern are compared exactly.
   std::string foldable(pattern.size(), 0);
@@ -122,8 +145,10 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
     for (std::size_t k = 0; k < pattern.size(); ++k) {
       const auto t = static_cast<unsigned char>(text[i + k]);
       const auto p = static_cast<unsigned char>(pattern[k]);
-      if (t == p) continue;
-      if (foldable[k] && AsciiLower(t) == AsciiLower(p)) continue;
+      if (t == p)
+        continue;
+      if (foldable[k] && AsciiLower(t) == AsciiLower(p))
+        continue;
       return false;
     }
     return true;
@@ -148,25 +173,31 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
 
 bool StartsWithMarker(std::string_view line, std::string_view marker) {
   std::size_t b = 0;
-  while (b < line.size() && static_cast<unsigned char>(line[b]) <= 0x20) ++b;
+  while (b < line.size() && static_cast<unsigned char>(line[b]) <= 0x20)
+    ++b;
   std::size_t e = line.size();
-  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20) --e;
+  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20)
+    --e;
   const std::string_view trimmed = line.substr(b, e - b);
   return !marker.empty() && trimmed.size() >= marker.size() &&
          trimmed.compare(0, marker.size(), marker) == 0;
 }
 
 SjisText Utf8ToSjis(std::string_view utf8) {
-  if (utf8.empty()) return {};
+  if (utf8.empty())
+    return {};
   // Validate first: a malformed sequence anywhere makes the whole result empty.
   bool ascii = true;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t n = Utf8SequenceLength(utf8, i);
-    if (n == 0) return {};
-    if (n > 1) ascii = false;
+    if (n == 0)
+      return {};
+    if (n > 1)
+      ascii = false;
     i += n;
   }
-  if (ascii) return SjisText(utf8);
+  if (ascii)
+    return SjisText(utf8);
 
   iconv_t cd = Utf8ToCp932();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -178,7 +209,8 @@ SjisText Utf8ToSjis(std::string_view utf8) {
   std::size_t outLeft = out.size();
   while (inLeft > 0) {
     const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    if (rc != static_cast<std::size_t>(-1)) break;
+    if (rc != static_cast<std::size_t>(-1))
+      break;
     if (errno == E2BIG) {
       const std::size_t used = static_cast<std::size_t>(dst - out.data());
       out.resize(out.size() * 2);
@@ -212,7 +244,8 @@ std::string SjisToUtf8(std::string_view sjis) {
       break;
     }
   }
-  if (ascii) return std::string(sjis);
+  if (ascii)
+    return std::string(sjis);
   iconv_t cd = Cp932ToUtf8();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out(sjis.size() * 3 + 8, '\0');
@@ -222,7 +255,8 @@ std::string SjisToUtf8(std::string_view sjis) {
   std::size_t outLeft = out.size();
   while (inLeft > 0) {
     const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    if (rc != static_cast<std::size_t>(-1)) break;
+    if (rc != static_cast<std::size_t>(-1))
+      break;
     if (errno == E2BIG) {
       const std::size_t used = static_cast<std::size_t>(dst - out.data());
       out.resize(out.size() * 2);

@@ -13,7 +13,9 @@ namespace mv {
 using SjisText = std::string;
 
 // True for the lead-byte ranges of code page 932 (0x81..0x9F, 0xE0..0xFC).
-inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // True when byte `index` (0-based) of `text` is the trail byte of a double-byte character: the
 // run of consecutive lead-range bytes immediately before it has odd length.
@@ -57,6 +59,8 @@ SjisText Utf8ToSjis(std::string_view utf8);
 std::string SjisToUtf8(std::string_view sjis);
 
 // Literal helper for sources: converts a UTF-8 literal to Shift-JIS once.
-inline SjisText Sjis(std::string_view utf8) { return Utf8ToSjis(utf8); }
+inline SjisText Sjis(std::string_view utf8) {
+  return Utf8ToSjis(utf8);
+}
 
 }  // namespace mv

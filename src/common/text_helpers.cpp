@@ -8,9 +8,11 @@ SjisText StripTags(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t open = text.find('<', i);
-    if (open == std::string_view::npos) break;
+    if (open == std::string_view::npos)
+      break;
     const std::size_t close = text.find('>', open + 1);
-    if (close == std::string_view::npos) break;  // no match: the rest stays as it is
+    if (close == std::string_view::npos)
+      break;  // no match: the rest stays as it is
     out.append(text.substr(i, open - i));
     i = close + 1;
   }
@@ -29,7 +31,8 @@ void SplitText(std::string_view text, std::string_view delimiter, std::vector<Sj
       out.emplace_back(rest);
       return;
     }
-    if (e > 1) out.emplace_back(rest.substr(0, e - 1));
+    if (e > 1)
+      out.emplace_back(rest.substr(0, e - 1));
     c += e + d - 1;
   }
 }

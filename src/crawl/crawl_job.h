@@ -37,11 +37,11 @@ class CrawlJob {
  public:
   // --- set up by whoever starts the job ---
   JobSelection selection;
-  std::string FSaveFile;     // path of the CSV output file
-  std::string gTmpFile;      // full path of the temporary page file
-  std::string site1Origin;   // "scheme://host[:port]", empty when not configured
+  std::string FSaveFile;    // path of the CSV output file
+  std::string gTmpFile;     // full path of the temporary page file
+  std::string site1Origin;  // "scheme://host[:port]", empty when not configured
   std::string site2Origin;
-  double pace = 1.0;         // factor applied to every pause (0 = no pauses)
+  double pace = 1.0;  // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
 
@@ -65,8 +65,8 @@ class CrawlJob {
   int pagesRequested = 0;                  // fetches attempted
   int pagesFetched = 0;                    // fetches that delivered a page
   int officesWritten = 0;
-  std::string outputError;                 // why the CSV could not be created or written
-  std::string errorMessage;                // an error that escaped the crawl
+  std::string outputError;   // why the CSV could not be created or written
+  std::string errorMessage;  // an error that escaped the crawl
 
   // The fetch settings of this job: the site-1 host for the Referer line, the stop flag and the
   // time-outs.

@@ -15,12 +15,14 @@ bool FetchJobPage(CrawlJob& job, const std::string& url) {
   ++job.pagesRequested;
   const bool ok = DownloadPage(url, job.gTmpFile, job.Fetch());
   // A body cut short still shows that the site answered; its part is this page's own text.
-  if (PageFileExists(job.gTmpFile)) ++job.pagesFetched;
+  if (PageFileExists(job.gTmpFile))
+    ++job.pagesFetched;
   return ok;
 }
 
 void PauseJob(CrawlJob& job, int ms) {
-  if (job.pace <= 0 || ms <= 0) return;
+  if (job.pace <= 0 || ms <= 0)
+    return;
   using Clock = std::chrono::steady_clock;
   const auto until =
       Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * job.pace));
@@ -28,8 +30,19 @@ void PauseJob(CrawlJob& job, int ms) {
   constexpr auto kSlice = std::chrono::milliseconds(50);
   while (!job.stopRequested.load()) {
     const auto now = Clock::now();
-    if (now >= until) return;
+    if (now >= until)
+      return;
     std::this_thread::sleep_for(until - now < kSlice ? until - now : kSlice);
+  }
+}
+
+std::vector<std::string> LoadJobPageLines(const CrawlJob& job) {
+  if (!PageFileExists(job.gTmpFile))
+    return {};
+  try {
+    return LoadPageLines(job.gTmpFile);
+  } catch (const PageFileError&) {
+    return {};
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mv {
 
@@ -16,5 +17,9 @@ bool FetchJobPage(CrawlJob& job, const std::string& url);
 // Waits `ms` milliseconds times the job's pace factor. Returns early when the job is told to
 // stop (the caller tests the stop flag next anyway).
 void PauseJob(CrawlJob& job, int ms);
+
+// The lines of the job's temporary page file; no lines when the file is missing or cannot be read
+// (a fetch that failed), so the parsers see an empty page and still write their record.
+std::vector<std::string> LoadJobPageLines(const CrawlJob& job);
 
 }  // namespace mv

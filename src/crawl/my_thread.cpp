@@ -23,11 +23,13 @@ SjisText CityNameOfRow(const SjisText& row) {
 
 // A decimal area key as a number; -1 when it is not one.
 int AreaNumber(const SjisText& key) {
-  if (key.empty()) return -1;
+  if (key.empty())
+    return -1;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(key.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < -1 || v > 1000000) return -1;
+  if (errno != 0 || *end != '\0' || v < -1 || v > 1000000)
+    return -1;
   return static_cast<int>(v);
 }
 
@@ -48,11 +50,17 @@ void TMyThread::Start() {
   std::thread([self = shared_from_this()] { self->Execute(); }).detach();
 }
 
-void TMyThread::Terminate() { job_->stopRequested = true; }
+void TMyThread::Terminate() {
+  job_->stopRequested = true;
+}
 
-bool TMyThread::Terminated() const { return job_->stopRequested.load(); }
+bool TMyThread::Terminated() const {
+  return job_->stopRequested.load();
+}
 
-void TMyThread::Synchronize(const std::function<void()>& op) { host_.Synchronize(op); }
+void TMyThread::Synchronize(const std::function<void()>& op) {
+  host_.Synchronize(op);
+}
 
 void TMyThread::Execute() {
   CrawlJob& job = *job_;
@@ -71,7 +79,8 @@ void TMyThread::Execute() {
     job.gOutFile = nullptr;
   }
   job.gCityList.clear();
-  if (!job.gTmpFile.empty()) std::remove(job.gTmpFile.c_str());
+  if (!job.gTmpFile.empty())
+    std::remove(job.gTmpFile.c_str());
   if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
     job.FGetStatus = kGetStatusUnreachable;
   }
@@ -113,7 +122,8 @@ void TMyThread::CrawlAreas() {
       job.gAreaCode = n;
       SyncCityList();
       SyncProgressStep();
-      if (!sel.rdSelCtgr1) SyncAreaAlpha();
+      if (!sel.rdSelCtgr1)
+        SyncAreaAlpha();
       if (!job.gCityList.empty() && !Terminated()) {
         for (std::size_t r = 0; r < job.gCityList.size(); ++r) {
           const int p = AreaNumber(job.gAreaCode);
@@ -126,10 +136,12 @@ void TMyThread::CrawlAreas() {
             job.gCityIndex = static_cast<int>(r);
             CrawlCity();
           }
-          if (Terminated()) break;
+          if (Terminated())
+            break;
         }
       }
-      if (Terminated()) break;
+      if (Terminated())
+        break;
     }
   } else if (!job.stopRequested) {
     for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
@@ -139,7 +151,8 @@ void TMyThread::CrawlAreas() {
     }
     job.gAreaCount = static_cast<int>(areas.size());
     SyncProgressInit();
-    if (!sel.rdSelCtgr1) SyncAreaAlpha();
+    if (!sel.rdSelCtgr1)
+      SyncAreaAlpha();
     const SjisText prefecture = (m >= 0 && static_cast<std::size_t>(m) < sel.cmbAreaItems.size())
                                     ? sel.cmbAreaItems[static_cast<std::size_t>(m)]
                                     : SjisText();
@@ -152,12 +165,14 @@ void TMyThread::CrawlAreas() {
         job.gCityIndex = 0;
         CrawlCity();
       }
-      if (Terminated()) break;
+      if (Terminated())
+        break;
     }
   }
 
   errno = 0;
-  if (std::fclose(job.gOutFile) != 0) RecordOutputFailure(job, "cannot write " + job.FSaveFile);
+  if (std::fclose(job.gOutFile) != 0)
+    RecordOutputFailure(job, "cannot write " + job.FSaveFile);
   job.gOutFile = nullptr;
 }
 
@@ -177,7 +192,8 @@ void TMyThread::SyncCityList() {
     const std::vector<CityRow> rows =
         m == 0 ? db.SelectCitiesOfArea(job.gAreaCode) : db.SelectCitiesByName(m, job.gAreaCode);
     job.gCityList.clear();
-    for (const CityRow& row : rows) job.gCityList.push_back(row.cityCode + "," + row.cityName);
+    for (const CityRow& row : rows)
+      job.gCityList.push_back(row.cityCode + "," + row.cityName);
   });
 }
 

@@ -19,14 +19,16 @@ const SjisText& CsvHeaderLine() {
 SjisText FormatOfficeLine(const OfficeRecord& record) {
   SjisText line;
   std::size_t size = 0;
-  for (const SjisText& v : record.col) size += v.size() + 3;
+  for (const SjisText& v : record.col)
+    size += v.size() + 3;
   line.reserve(size + 8);
   for (const SjisText& v : record.col) {
     line.push_back('"');
     // A double quote inside a value is doubled so the line stays parseable. '"' is never a
     // trail byte in Shift-JIS, so a plain byte scan is safe.
     for (char c : v) {
-      if (c == '"') line.push_back('"');
+      if (c == '"')
+        line.push_back('"');
       line.push_back(c);
     }
     line.append("\",");
@@ -35,7 +37,8 @@ SjisText FormatOfficeLine(const OfficeRecord& record) {
 }
 
 void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record) {
-  if (!job.gOutFile || job.FGetStatus == kGetStatusOutputFailed) return;
+  if (!job.gOutFile || job.FGetStatus == kGetStatusOutputFailed)
+    return;
   SjisText line = FormatOfficeLine(record);
   line.append("\r\n");
   errno = 0;
@@ -58,27 +61,23 @@ SjisText NormalizeCompanyName(std::string_view name) {
   };
   static const SjisText kOpen = Sjis("（"), kClose = Sjis("）");
   static const Mark kMarks[] = {
-      {Sjis("（有）"), Sjis("有限会社")},
-      {Sjis("（株）"), Sjis("株式会社")},
-      {Sjis("（合）"), Sjis("合同会社")},
-      {Sjis("（同）"), Sjis("合同会社")},
-      {Sjis("（医）"), Sjis("医療法人")},
-      {Sjis("（学）"), Sjis("学校法人")},
-      {Sjis("（独）"), Sjis("独立行政法人")},
-      {Sjis("（弁）"), Sjis("弁護士法人")},
-      {Sjis("（名）"), Sjis("合名会社")},
-      {Sjis("（一財）"), Sjis("一般財団法人")},
-      {Sjis("（一社）"), Sjis("一般社団法人")},
-      {Sjis("（特非）"), Sjis("特定非営利活動法人")},
+      {Sjis("（有）"), Sjis("有限会社")},       {Sjis("（株）"), Sjis("株式会社")},
+      {Sjis("（合）"), Sjis("合同会社")},       {Sjis("（同）"), Sjis("合同会社")},
+      {Sjis("（医）"), Sjis("医療法人")},       {Sjis("（学）"), Sjis("学校法人")},
+      {Sjis("（独）"), Sjis("独立行政法人")},   {Sjis("（弁）"), Sjis("弁護士法人")},
+      {Sjis("（名）"), Sjis("合名会社")},       {Sjis("（一財）"), Sjis("一般財団法人")},
+      {Sjis("（一社）"), Sjis("一般社団法人")}, {Sjis("（特非）"), Sjis("特定非営利活動法人")},
   };
   SjisText s = SjisReplaceAll(SjisReplaceAll(name, "(", kOpen), ")", kClose);
-  for (const Mark& m : kMarks) s = SjisReplaceAll(s, m.shortMark, m.fullForm);
+  for (const Mark& m : kMarks)
+    s = SjisReplaceAll(s, m.shortMark, m.fullForm);
   return SjisTrim(s);
 }
 
 void AppendListItem(SjisText& column, std::string_view item) {
   static const SjisText kSeparator = Sjis("、");
-  if (!column.empty()) column.append(kSeparator);
+  if (!column.empty())
+    column.append(kSeparator);
   column.append(item);
 }
 

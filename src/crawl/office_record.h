@@ -13,23 +13,23 @@ class CrawlJob;
 
 // Column indexes (0-based) in the order of the CSV header.
 enum OfficeColumn : int {
-  kColCompanyCode = 0,   // 会社コード
-  kColCompanyName,       // 会社名
-  kColIntroduction,      // 会社紹介
-  kColServices,          // サービス内容
-  kColPostalCode,        // 郵便番号
-  kColAddress,           // 住所
-  kColTel,               // 電話番号
-  kColFax,               // FAX番号
-  kColAccess,            // 交通
-  kColBusinessHours,     // 営業時間
-  kColHolidays,          // 定休日
-  kColRepresentative,    // 代表者
-  kColAssociations,      // 所属団体名
-  kColLicence,           // 免許番号
-  kColPropertyTypes,     // 主な取扱物件
-  kColHomepage,          // 会社ホームページ
-  kColDetailUrl,         // 詳細ページURL
+  kColCompanyCode = 0,  // 会社コード
+  kColCompanyName,      // 会社名
+  kColIntroduction,     // 会社紹介
+  kColServices,         // サービス内容
+  kColPostalCode,       // 郵便番号
+  kColAddress,          // 住所
+  kColTel,              // 電話番号
+  kColFax,              // FAX番号
+  kColAccess,           // 交通
+  kColBusinessHours,    // 営業時間
+  kColHolidays,         // 定休日
+  kColRepresentative,   // 代表者
+  kColAssociations,     // 所属団体名
+  kColLicence,          // 免許番号
+  kColPropertyTypes,    // 主な取扱物件
+  kColHomepage,         // 会社ホームページ
+  kColDetailUrl,        // 詳細ページURL
   kOfficeColumnCount
 };
 

@@ -4,8 +4,12 @@
 
 namespace mv {
 
-SjisText CleanLine(std::string_view line) { return SjisTrim(StripTags(RawLine(line))); }
+SjisText CleanLine(std::string_view line) {
+  return SjisTrim(StripTags(RawLine(line)));
+}
 
-SjisText RawLine(std::string_view line) { return Utf8ToSjis(SjisTrim(line)); }
+SjisText RawLine(std::string_view line) {
+  return Utf8ToSjis(SjisTrim(line));
+}
 
 }  // namespace mv

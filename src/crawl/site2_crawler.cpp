@@ -1,8 +1,56 @@
-// Placeholder until the site-2 crawler lands.
+// The site-2 list crawler: one result-list page per city, then every listed office's detail page.
+#include "common/site_origin.h"
+#include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
+#include "crawl/page_tokens.h"
+#include "crawl/site2_detail_parser.h"
+#include "crawl/site2_list_page.h"
 
 namespace mv {
 
-void CrawlSite2City(TMyThread&) {}
+namespace {
+
+// The city code of a city row: the text before its first comma, the whole row without one.
+SjisText CityCodeOfRow(const SjisText& row) {
+  const std::size_t comma = SjisFind(row, ",");
+  return comma ? SjisCopy(row, 1, static_cast<long>(comma) - 1) : row;
+}
+
+}  // namespace
+
+void CrawlSite2City(TMyThread& worker) {
+  CrawlJob& job = worker.Job();
+  const bool haveRow =
+      job.gCityIndex >= 0 && static_cast<std::size_t>(job.gCityIndex) < job.gCityList.size();
+  const SjisText cityCode =
+      haveRow ? CityCodeOfRow(job.gCityList[static_cast<std::size_t>(job.gCityIndex)]) : SjisText();
+  job.gHitCount = 0;
+  job.gGetCount = 0;
+
+  // The configured origin's scheme is kept, so a local mirror over plain http works as well.
+  const std::string url =
+      NormalizeOrigin(job.site2Origin) + "/agency/" + job.gAreaAlpha + "/area/" + cityCode + "/";
+  FetchJobPage(job, url);
+  PauseJob(job, 300);
+  std::vector<SjisText> tokens;
+  LoadPageTokens(job.gTmpFile, tokens);
+
+  job.gHitCount = Site2HitCount(tokens, &job.stopRequested);
+  if (job.gHitCount <= 0 || worker.Terminated()) {
+    worker.SyncProgressText();
+    return;
+  }
+
+  // Detail fetches overwrite the temporary page file; the keys are already in memory.
+  for (const SjisText& key : Site2OfficeKeys(tokens)) {
+    if (worker.Terminated())
+      break;
+    ParseSite2Office(worker, key);
+    ++job.gGetCount;
+    worker.SyncProgressText();
+    if (job.gGetCount >= job.gHitCount)
+      break;
+  }
+}
 
 }  // namespace mv

@@ -23,8 +23,10 @@ TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
   EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 0);
   EXPECT_EQ(ReadIniString(path, "Sites", "Site1Origin", "x"), "x");
 
-  { std::ofstream(path, std::ios::binary) << "; note\r\n[Sites]\r\nSite1Origin = http://a:1 \r\n"
-                                          << "[config]\r\nSelMode=1\r\nArea=abc\r\n"; }
+  {
+    std::ofstream(path, std::ios::binary) << "; note\r\n[Sites]\r\nSite1Origin = http://a:1 \r\n"
+                                          << "[config]\r\nSelMode=1\r\nArea=abc\r\n";
+  }
   EXPECT_EQ(ReadIniString(path, "Sites", "site1origin"), "http://a:1");
   EXPECT_EQ(ReadIniInt(path, "Config", "SelMode", 0), 1);
   EXPECT_EQ(ReadIniInt(path, "Config", "Area", 7), 7);  // not a number

@@ -22,16 +22,16 @@ TEST(SjisSearch, NeverMatchesOnATrailByte) {
     std::size_t want;
   };
   const Case cases[] = {
-      {"\x82\x50P", "P", 3},                  // "１" then 'P': the 'P' inside "１" is skipped
+      {"\x82\x50P", "P", 3},  // "１" then 'P': the 'P' inside "１" is skipped
       {"abc", "c", 3},
       {"abc", "", 0},
       {"", "a", 0},
       {"abc", "x", 0},
       {"\x88\x9F|", "|", 3},
-      {"\x83\x7C|", "|", 3},                  // "ポ" whose trail byte is '|'
+      {"\x83\x7C|", "|", 3},  // "ポ" whose trail byte is '|'
       {"\x83\x7C", "|", 0},
-      {"\x82\x82P", "P", 3},                   // 0x82 0x82 is one character
-      {"\x82\x82\x82P", "P", 0},               // ...then a lead byte whose trail is 'P'
+      {"\x82\x82P", "P", 3},      // 0x82 0x82 is one character
+      {"\x82\x82\x82P", "P", 0},  // ...then a lead byte whose trail is 'P'
       {Sjis("東京都港区"), Sjis("港区"), 7},
   };
   for (const Case& c : cases) {
@@ -58,9 +58,9 @@ TEST(SjisReplaceAll, CaseInsensitiveOnBoundariesWithoutRescanning) {
   };
   const Case cases[] = {
       {"a<BR>b<br>c", "<br>", "|", "a|b|c"},
-      {"aaa", "a", "aa", "aaaaaa"},                   // inserted text is not scanned again
-      {"abab", "aba", "x", "xb"},                     // non-overlapping, left to right
-      {"\x83\x7C|x", "|", "", "\x83\x7Cx"},           // trail byte '|' is not an occurrence
+      {"aaa", "a", "aa", "aaaaaa"},          // inserted text is not scanned again
+      {"abab", "aba", "x", "xb"},            // non-overlapping, left to right
+      {"\x83\x7C|x", "|", "", "\x83\x7Cx"},  // trail byte '|' is not an occurrence
       {Sjis("[TEL]03"), "[tel]", "", "03"},
       {"&NBSP;x&nbsp", "&nbsp", " ", " ;x "},
       {"abc", "", "x", "abc"},
@@ -85,10 +85,12 @@ TEST(Utf8ToSjis, ConvertsWholeTextOrNothing) {
   EXPECT_EQ(Utf8ToSjis("abc"), "abc");
   EXPECT_EQ(Utf8ToSjis("東京"), "\x93\x8C\x8B\x9E");
   EXPECT_EQ(Utf8ToSjis("１－〒～"), "\x82\x50\x81\x7C\x81\xA7\x81\x60");
-  EXPECT_EQ(Utf8ToSjis("a\xE6\x9D"), "");          // cut off after two of three bytes
+  EXPECT_EQ(Utf8ToSjis("a\xE6\x9D"), "");  // cut off after two of three bytes
   EXPECT_EQ(Utf8ToSjis("\xE6"), "");
-  EXPECT_EQ(Utf8ToSjis("a\xE6" "AAb"), "");     // continuation byte outside 80..BF
-  EXPECT_EQ(Utf8ToSjis("a😀b"), "a?b");            // no CP932 form
+  EXPECT_EQ(Utf8ToSjis("a\xE6"
+                       "AAb"),
+            "");                        // continuation byte outside 80..BF
+  EXPECT_EQ(Utf8ToSjis("a😀b"), "a?b");  // no CP932 form
   EXPECT_EQ(Utf8ToSjis(""), "");
   EXPECT_EQ(SjisToUtf8(Utf8ToSjis("千代田区（株）")), "千代田区（株）");
 }
@@ -107,7 +109,8 @@ TEST(StripTags, RemovesEveryTagInOnePass) {
       {"a>b", "a>b"},
       {"x<br\n/>y", "xy"},
   };
-  for (const Case& c : cases) EXPECT_EQ(StripTags(c.in), c.want) << c.in;
+  for (const Case& c : cases)
+    EXPECT_EQ(StripTags(c.in), c.want) << c.in;
 }
 
 TEST(SplitText, AppendsNonEmptyPieces) {
@@ -116,8 +119,7 @@ TEST(SplitText, AppendsNonEmptyPieces) {
     Lines want;
   };
   const Case cases[] = {
-      {"<input type=checkbox value=13101/>", " ",
-       {"<input", "type=checkbox", "value=13101/>"}},
+      {"<input type=checkbox value=13101/>", " ", {"<input", "type=checkbox", "value=13101/>"}},
       {"  a  b ", " ", {"a", "b"}},
       {"a", " ", {"a"}},
       {"", " ", {}},
@@ -155,7 +157,8 @@ TEST(PageLines, SplitAtEveryLineEnd) {
       {"\xEF\xBB\xBFx", {"\xEF\xBB\xBFx"}},
       {"\r\r\n", {"", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitPageLines(c.text), c.want);
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitPageLines(c.text), c.want);
 }
 
 TEST(PageLines, MissingFileIsAnError) {

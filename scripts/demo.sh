@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one short job on each site against the local sample directory server and shows the CSVs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BIN=build/bin
+OUT=build/demo
+PACE=${PACE:-0.1}
+mkdir -p "$OUT"
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+"$BIN/sample-site" serve --site1 127.0.0.1:0 --site2 127.0.0.2:0 --db "$BIN/db/mv_data.db" \
+  --log "$OUT/requests.log" >"$fifo" &
+server=$!
+trap 'kill $server 2>/dev/null || true; rm -f "$fifo"' EXIT
+exec 3<"$fifo"
+read -r _ site1 <&3
+read -r _ site2 <&3
+echo "sample site: site 1 at $site1, site 2 at $site2"
+
+run() {  # run SITE OUTFILE SELECTION...
+  local site=$1 out=$2
+  shift 2
+  echo
+  echo "== miravel-cli crawl --site $site $* --pace $PACE"
+  local start=$(date +%s.%N)
+  set +e
+  "$BIN/miravel-cli" crawl --site "$site" --out "$out" --site1-origin "$site1" \
+    --site2-origin "$site2" --pace "$PACE" "$@"
+  local rc=$?
+  set -e
+  local end=$(date +%s.%N)
+  local lines=$(($(wc -l <"$out") - 1))
+  printf 'exit status %d, %d offices, %.1f s\n' "$rc" "$lines" "$(echo "$end - $start" | bc)"
+  echo "CSV: $(realpath "$out") (Shift-JIS); first lines:"
+  head -n 4 "$out" | iconv -f CP932 -t UTF-8 | cut -c1-160
+}
+
+run 1 "$OUT/miravel-demo.csv" --prefecture 13 --cities 千代田区,中央区,港区
+run 2 "$OUT/tesska-demo.csv" --prefecture 13 --cities 千代田区,中央区
+echo
+echo "pages requested: $(wc -l <"$OUT/requests.log") (log: $OUT/requests.log)"

@@ -1,0 +1,33 @@
+// Parsing and checking the command line of miravel-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mv::cli {
+
+enum class Command { kHelp, kCrawl, kRebuildCities };
+
+struct CliOptions {
+  Command command = Command::kHelp;
+  int site = 0;                            // 1 or 2
+  std::string out;                         // crawl: the CSV file
+  bool allPrefectureMode = true;           // --prefectures ... (else --prefecture N --cities ...)
+  bool allPrefectures = false;             // --prefectures all
+  std::vector<int> prefectures;            // --prefectures N[,N...]
+  int prefecture = 0;                      // --prefecture N
+  std::vector<std::string> cities;         // --cities NAME[,NAME...] (UTF-8)
+  std::optional<std::string> site1Origin;  // --site1-origin
+  std::optional<std::string> site2Origin;  // --site2-origin
+  std::string db;                          // --db (empty: beside the program)
+  double pace = 1.0;                       // --pace
+};
+
+// Parses argv. On a usage error returns nullopt and sets `error` to a one-line explanation.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+
+// The text printed by --help.
+const char* UsageText();
+
+}  // namespace mv::cli

@@ -1,0 +1,239 @@
+// miravel-cli: the window's jobs and maintenance commands, headless.
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areadb/area_db.h"
+#include "cli/cli_job_host.h"
+#include "cli/cli_options.h"
+#include "cli/exit_codes.h"
+#include "cli/rebuild_command.h"
+#include "common/ini_file.h"
+#include "common/page_file.h"
+#include "common/site_origin.h"
+#include "crawl/crawl_job.h"
+#include "crawl/my_thread.h"
+
+namespace mv::cli {
+namespace {
+
+std::atomic<bool>* g_stopFlag = nullptr;
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnStopSignal(int) {
+  g_interrupted = 1;
+  if (g_stopFlag)
+    g_stopFlag->store(true);
+}
+
+void InstallStopHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec)
+    return ".";
+  return exe.parent_path().string();
+}
+
+void Error(const std::string& message) {
+  std::fprintf(stderr, "miravel-cli: %s\n", message.c_str());
+}
+
+// A private folder for the job's page file, so that two copies never share one.
+class PrivateTempDir {
+ public:
+  PrivateTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/miravel-cli-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()))
+      path_ = buf.data();
+  }
+  ~PrivateTempDir() {
+    if (!path_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(path_, ec);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct Environment {
+  std::string dbPath;
+  std::string site1Origin;
+  std::string site2Origin;
+};
+
+// Resolves the database path and the origins (flags first, then db/mv.ini [Sites]).
+bool ResolveEnvironment(const CliOptions& o, Environment& env) {
+  const std::string exeDir = ExecutableDir();
+  env.dbPath = o.db.empty() ? exeDir + "/db/mv_data.db" : o.db;
+  const std::string ini = exeDir + "/db/mv.ini";
+  env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
+  env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
+  for (std::string* origin : {&env.site1Origin, &env.site2Origin}) {
+    if (!IsValidOrigin(*origin)) {
+      Error("the origin '" + *origin + "' in " + ini + " must be http(s)://host[:port]");
+      return false;
+    }
+    *origin = NormalizeOrigin(*origin);
+  }
+  if (!PageFileExists(env.dbPath)) {
+    Error("area database not found: " + env.dbPath);
+    return false;
+  }
+  return true;
+}
+
+// Fills the job's selection as the window's controls would stand for these options.
+bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
+  const std::vector<SjisText> prefectures = db.SelectAreaNames();
+  sel.rdSelCtgr1 = o.site == 1;
+  sel.cmbAreaItems.assign(1, Sjis("（全都道府県）"));
+  sel.cmbAreaItems.insert(sel.cmbAreaItems.end(), prefectures.begin(), prefectures.end());
+  if (o.allPrefectureMode) {
+    sel.cmbAreaIndex = 0;
+    sel.clstAreaItems = prefectures;
+    sel.clstAreaChecked.assign(prefectures.size(), o.allPrefectures);
+    for (int n : o.prefectures) {
+      if (static_cast<std::size_t>(n) > prefectures.size()) {
+        Error("prefecture " + std::to_string(n) + " is not in the area database");
+        return false;
+      }
+      sel.clstAreaChecked[static_cast<std::size_t>(n - 1)] = true;
+    }
+    return true;
+  }
+  sel.cmbAreaIndex = o.prefecture;
+  sel.clstAreaItems = db.SelectCityNames(o.prefecture);
+  sel.clstAreaChecked.assign(sel.clstAreaItems.size(), false);
+  for (const std::string& name : o.cities) {
+    const SjisText wanted = Utf8ToSjis(name);
+    bool found = false;
+    for (std::size_t i = 0; i < sel.clstAreaItems.size() && !found; ++i) {
+      if (!wanted.empty() && sel.clstAreaItems[i] == wanted) {
+        sel.clstAreaChecked[i] = true;
+        found = true;
+      }
+    }
+    if (!found) {
+      Error("prefecture " + std::to_string(o.prefecture) + " has no city named '" + name + "'");
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunCrawl(const CliOptions& o) {
+  Environment env;
+  if (!ResolveEnvironment(o, env))
+    return kExitNoInput;
+  std::unique_ptr<AreaDb> db;
+  try {
+    db = std::make_unique<AreaDb>(env.dbPath);
+  } catch (const std::exception& e) {
+    Error(e.what());
+    return kExitNoInput;
+  }
+  auto job = std::make_shared<CrawlJob>();
+  try {
+    if (!BuildSelection(o, *db, job->selection))
+      return kExitUsage;
+  } catch (const std::exception& e) {
+    Error(e.what());
+    return kExitNoInput;
+  }
+  PrivateTempDir tmp;
+  if (tmp.path().empty()) {
+    Error("cannot create a temporary folder");
+    return kExitOutput;
+  }
+  job->FSaveFile = o.out;
+  job->gTmpFile = tmp.path() + "/tmp.dat";
+  job->site1Origin = env.site1Origin;
+  job->site2Origin = env.site2Origin;
+  job->pace = o.pace;
+
+  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1);
+  auto worker = std::make_shared<TMyThread>(job, host);
+  g_stopFlag = &job->stopRequested;
+  InstallStopHandlers();
+  worker->Execute();
+  g_stopFlag = nullptr;
+
+  if (!job->outputError.empty()) {
+    Error(job->outputError);
+    return kExitOutput;
+  }
+  if (!job->errorMessage.empty()) {
+    Error(job->errorMessage);
+    return kExitSoftware;
+  }
+  if (g_interrupted) {
+    std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                 o.out.c_str());
+    return kExitInterrupted;
+  }
+  if (job->FGetStatus == kGetStatusUnreachable) {
+    std::fprintf(
+        stderr,
+        "サイトへのアクセスができませんでした。\nしばらく時間を置いてから再度実行してください。\n");
+    return kExitUnreachable;
+  }
+  if (job->FGetStatus == kGetStatusNone) {
+    std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+    return kExitNoData;
+  }
+  std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+  return kExitDone;
+}
+
+int RunRebuild(const CliOptions& o) {
+  Environment env;
+  if (!ResolveEnvironment(o, env))
+    return kExitNoInput;
+  return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, ExecutableDir());
+}
+
+}  // namespace
+}  // namespace mv::cli
+
+int main(int argc, char** argv) {
+  using namespace mv::cli;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = ParseCliOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "miravel-cli: %s\nTry 'miravel-cli --help'.\n", error.c_str());
+    return kExitUsage;
+  }
+  switch (options->command) {
+    case Command::kHelp:
+      std::fputs(UsageText(), stdout);
+      return kExitDone;
+    case Command::kCrawl:
+      return RunCrawl(*options);
+    case Command::kRebuildCities:
+      return RunRebuild(*options);
+  }
+  return kExitUsage;
+}

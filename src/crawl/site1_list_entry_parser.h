@@ -1,0 +1,27 @@
+// One office of site 1 read from its entry on the result list, for entries without a working
+// link to a detail page.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "common/sjis_text.h"
+#include "crawl/office_record.h"
+
+namespace mv {
+
+class TMyThread;
+
+// Reads the entry that starts at line `firstLine` (its "search-result-box" line) up to the next
+// entry, the list's footer or the end of the page: the company name and the labelled fields.
+// Column 1 is "－" (such an office has no code) and column 17 is `url`. The walk ends early,
+// with what has been read so far, when `stop` (may be null) is set.
+OfficeRecord ParseSite1ListEntryLines(const std::vector<std::string>& lines, int firstLine,
+                                      const std::string& url, const std::atomic<bool>* stop);
+
+// Reads the entry from the list page already in memory and writes exactly one record.
+void ParseSite1ListEntry(TMyThread& worker, int firstLine, const std::vector<std::string>& lines,
+                         const std::string& url);
+
+}  // namespace mv

@@ -1,0 +1,31 @@
+// Reading one office's site-2 detail page into an office record.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "common/sjis_text.h"
+#include "crawl/office_record.h"
+
+namespace mv {
+
+class TMyThread;
+
+// The detail page address of an office: the origin, "/agency/", the key and "/"; the key goes in
+// unchanged, as the list page gave it.
+std::string Site2DetailUrl(const std::string& origin, const SjisText& officeKey);
+
+// Walks the tokens of a detail page once and fills the record from its labelled table rows,
+// paragraphs, blocks and homepage link; "会社コード" is the key and "詳細ページURL" the detail URL
+// whatever the page holds. The walk ends after the current token once `stop` is set, at the
+// "アクセス" paragraph, and at the notice that the office no longer exists.
+OfficeRecord ParseSite2OfficeTokens(const std::vector<SjisText>& tokens, const SjisText& key,
+                                    const std::string& detailUrl,
+                                    const std::atomic<bool>* stop = nullptr);
+
+// Fetches the detail page of `officeKey` into the job's temporary page file, pauses, parses it
+// and writes exactly one line for the office, also when the page could not be fetched.
+void ParseSite2Office(TMyThread& worker, const SjisText& officeKey);
+
+}  // namespace mv

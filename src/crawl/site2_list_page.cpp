@@ -1,0 +1,60 @@
+#include "crawl/site2_list_page.h"
+
+#include <charconv>
+
+namespace mv {
+
+std::optional<int> Site2CountOfToken(const SjisText& token) {
+  const SjisText t = SjisTrim(token);
+  const std::size_t lt = SjisFind(t, "<");
+  if (lt == 0)
+    return std::nullopt;
+  const SjisText digits = SjisRemoveAll(SjisCopy(t, 1, static_cast<long>(lt) - 1), ",");
+  int value = 0;
+  const char* first = digits.data();
+  const char* last = digits.data() + digits.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last)
+    return 0;
+  return value;
+}
+
+int Site2HitCount(const std::vector<SjisText>& tokens, const std::atomic<bool>* stop) {
+  static const SjisText kCountClass = "css-1whcz1z";
+  int hitCount = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i + 1 < tokens.size() && StartsWithMarker(tokens[i], "<sp") &&
+        SjisContains(tokens[i], kCountClass)) {
+      if (const std::optional<int> value = Site2CountOfToken(tokens[i + 1]))
+        hitCount = *value;
+    }
+    if (stop && stop->load())
+      break;
+  }
+  return hitCount;
+}
+
+bool Site2OfficeKeyAt(const std::vector<SjisText>& tokens, std::size_t i, SjisText& key) {
+  static const SjisText kAgency = "/agency/";
+  if (i + 1 >= tokens.size() || !StartsWithMarker(tokens[i], "<h3"))
+    return false;
+  const SjisText link = SjisTrim(tokens[i + 1]);
+  const std::size_t at = SjisFind(link, kAgency);
+  if (at == 0)
+    return false;
+  const SjisText tail = SjisCopy(link, static_cast<long>(at), static_cast<long>(link.size()));
+  key = SjisRemoveAll(SjisRemoveAll(tail, kAgency), "\"");
+  return true;
+}
+
+std::vector<SjisText> Site2OfficeKeys(const std::vector<SjisText>& tokens) {
+  std::vector<SjisText> keys;
+  SjisText key;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (Site2OfficeKeyAt(tokens, i, key))
+      keys.push_back(key);
+  }
+  return keys;
+}
+
+}  // namespace mv

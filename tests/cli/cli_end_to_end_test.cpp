@@ -1,0 +1,150 @@
+// The command line against the sample directory server: the CSV must be exactly the file the
+// server's own data predicts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/csv_check.h"
+#include "cli/run_process.h"
+#include "cli/sample_site_process.h"
+#include "common/sjis_text.h"
+
+extern char** environ;
+
+namespace mv::test {
+namespace {
+
+const std::string kCli = MV_CLI_PATH;
+const std::string kDb = MV_AREA_DB;
+const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
+
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "mv_e2e_" + std::to_string(::getpid()) + "_" + name;
+}
+
+class CliEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSampleSite))
+      GTEST_SKIP() << "sample-site is not built";
+  }
+};
+
+std::vector<std::string> CrawlArgs(const SampleSiteProcess& server, int site,
+                                   const std::vector<std::string>& selection,
+                                   const std::string& out) {
+  std::vector<std::string> args = {"--site",         std::to_string(site),
+                                   "--out",          out,
+                                   "--db",           kDb,
+                                   "--site1-origin", server.site1Origin(),
+                                   "--site2-origin", server.site2Origin()};
+  args.insert(args.end(), selection.begin(), selection.end());
+  return args;
+}
+
+TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
+  struct Case {
+    int site;
+    std::vector<std::string> selection;
+  };
+  const Case cases[] = {
+      {1, {"--prefecture", "13", "--cities", "千代田区,港区,新宿区,渋谷区"}},
+      {1, {"--prefectures", "31,32"}},
+      {2, {"--prefecture", "13", "--cities", "千代田区,港区,新宿区,渋谷区"}},
+      {2, {"--prefectures", "31,32"}},
+  };
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  for (const Case& c : cases) {
+    std::string label = "site " + std::to_string(c.site);
+    for (const auto& s : c.selection)
+      label += " " + s;
+    const std::string got = TempPath("got.csv"), want = TempPath("want.csv");
+    std::vector<std::string> crawl = {"crawl"};
+    const auto args = CrawlArgs(server, c.site, c.selection, got);
+    crawl.insert(crawl.end(), args.begin(), args.end());
+    crawl.insert(crawl.end(), {"--pace", "0"});
+    std::vector<std::string> expect = {"expect"};
+    expect.insert(expect.end(), args.begin(), args.end());
+    expect[expect.size() - args.size() + 3] = want;  // --out of the prediction
+
+    const ProcessResult run = RunProcess(kCli, crawl);
+    const ProcessResult predicted = RunProcess(kSampleSite, expect);
+    ASSERT_EQ(predicted.exitCode, 0) << label << predicted.err;
+    const std::string gotBytes = ReadFileBytes(got), wantBytes = ReadFileBytes(want);
+    const CsvCheck check = CheckOfficeCsv(gotBytes);
+    EXPECT_TRUE(check.ok) << label << ": " << check.problem;
+    EXPECT_GT(check.records.size(), 0u) << label;
+    EXPECT_EQ(run.exitCode, check.records.empty() ? 1 : 0) << label << run.err;
+    EXPECT_TRUE(gotBytes == wantBytes)
+        << label << ": the CSV differs from the prediction (" << gotBytes.size() << " vs "
+        << wantBytes.size() << " bytes)";
+    // Plain progress lines on a pipe, in UTF-8.
+    EXPECT_NE(run.err.find("件 取得中..."), std::string::npos) << label;
+    std::remove(got.c_str());
+    std::remove(want.c_str());
+  }
+}
+
+TEST(CliOutcome, NothingListeningAtTheOriginExits9) {
+  const std::string out = TempPath("unreachable.csv");
+  const ProcessResult r =
+      RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures", "31",
+                        "--site1-origin", "http://127.0.0.1:9", "--pace", "0"});
+  EXPECT_EQ(r.exitCode, 9) << r.err;
+  EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。"), std::string::npos);
+  const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
+  EXPECT_TRUE(check.ok) << check.problem;
+  EXPECT_TRUE(check.records.empty());
+  std::remove(out.c_str());
+}
+
+TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  const std::string out = TempPath("sigint.csv");
+  std::vector<std::string> args = {kCli, "crawl"};
+  const auto crawl = CrawlArgs(server, 1, {"--prefecture", "13", "--cities", "千代田区,港区"}, out);
+  args.insert(args.end(), crawl.begin(), crawl.end());
+  args.insert(args.end(), {"--pace", "0.2"});
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Wait until some offices are written, then interrupt.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const CsvCheck partial = CheckOfficeCsv(ReadFileBytes(out));
+    if (partial.records.size() >= 2)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
+  EXPECT_TRUE(check.ok) << check.problem;
+  EXPECT_GE(check.records.size(), 2u);
+  std::remove(out.c_str());
+}
+
+}  // namespace
+}  // namespace mv::test

@@ -1,0 +1,289 @@
+// The site-1 crawler against a small directory site served on the loopback interface.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/sjis_text.h"
+#include "crawl/crawl_job.h"
+#include "crawl/job_host.h"
+#include "crawl/my_thread.h"
+
+namespace mv {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Columns = std::vector<std::string>;
+
+// Runs every synchronised operation directly and keeps the status texts (in UTF-8).
+class DirectHost : public JobHost {
+ public:
+  void Synchronize(const std::function<void()>& op) override { op(); }
+  AreaDb& Database() override { throw std::logic_error("the crawler looks nothing up"); }
+  void ProgressInit(CrawlJob&, int) override {}
+  void ProgressStep(CrawlJob&) override {}
+  void ProgressText(CrawlJob& job, const SjisText& text) override {
+    texts.push_back(SjisToUtf8(text));
+    if (onText)
+      onText(job);
+  }
+  void Finish(CrawlJob&) override {}
+
+  Lines texts;
+  std::function<void(CrawlJob&)> onText;
+};
+
+// The pages of one fictional directory: an area page, a list page (both the same for every
+// prefecture and city) and detail pages by office code. A code in `broken` answers with a
+// response that breaks off before its body.
+class FakeSite1 {
+ public:
+  FakeSite1() {
+    svr_.Get(R"(/search/velkan/agent/area/(\w+)/list)",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               Serve(req, res, listPage, brokenList);
+             });
+    svr_.Get(R"(/search/velkan/agent/area/(\w+))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               Serve(req, res, areaPage, false);
+             });
+    svr_.Get(R"(/search/velkan/agent/(\w+))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               const std::string code = req.matches[1];
+               Serve(req, res, detailPages[code], broken.count(code) > 0);
+             });
+    port_ = svr_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { svr_.listen_after_bind(); });
+  }
+  ~FakeSite1() {
+    svr_.stop();
+    thread_.join();
+  }
+
+  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  Lines Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+
+  std::string areaPage = "<html>area</html>\n";
+  std::string listPage;
+  bool brokenList = false;
+  std::map<std::string, std::string> detailPages;
+  std::map<std::string, bool> broken;
+
+ private:
+  void Serve(const httplib::Request& req, httplib::Response& res, const std::string& page,
+             bool breakOff) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(req.target);
+    }
+    if (breakOff) {
+      res.set_content_provider(1000, "text/html",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    } else {
+      res.set_content(page, "text/html; charset=UTF-8");
+    }
+  }
+
+  httplib::Server svr_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  Lines requests_;
+};
+
+std::string Entry(const std::string& name, const std::string& code) {
+  return "<div class=\"search-result-box\">\n<div class=\"agent-name\">" + name +
+         "</div>\n<p class=\"room-detail-title\">TEL</p>\n<p>03-0000-" + code +
+         "</p>\n<a class=\"btn detail-btn\" href=\"/search/velkan/agent/" + code +
+         "/\">詳細</a>\n</div>\n";
+}
+
+std::string UnlinkedEntry(const std::string& name) {
+  return "<div class=\"search-result-box\">\n<div class=\"agent-name\">" + name +
+         "</div>\n<p class=\"room-detail-title\">TEL</p>\n<p>03-0000-0000</p>\n</div>\n";
+}
+
+std::string ListPage(const std::string& countLines, const std::vector<std::string>& entries) {
+  std::string page = "<html>\n" + countLines;
+  for (const std::string& e : entries)
+    page += e;
+  return page + "<div class=\"search-footer\">\n</div>\n</html>\n";
+}
+
+const char kCount3[] = "<p class=\"text-red\">\n3件\n</p>\n";
+
+std::string DetailPage(const std::string& name, const std::string& tel) {
+  return "<html>\n<p class=\"detail-item\">商号</p>\n<dd>" + name +
+         "</dd>\n<p class=\"detail-item\">連絡先</p>\n<dd>[TEL]" + tel + "</dd>\n</html>\n";
+}
+
+// The fields of a record line ("v1","v2",...,"v17",) in UTF-8.
+Columns SplitCsv(const std::string& line) {
+  Columns out;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const std::size_t end = line.find("\",", pos + 1);
+    if (line[pos] != '"' || end == std::string::npos)
+      break;
+    out.push_back(SjisToUtf8(line.substr(pos + 1, end - pos - 1)));
+    pos = end + 2;
+  }
+  return out;
+}
+
+class Site1CrawlerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TempDir() + "site1_crawler_" + std::to_string(::getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+    job_ = std::make_shared<CrawlJob>();
+    job_->pace = 0;
+    job_->gTmpFile = dir_ + "/tmp.dat";
+    job_->FSaveFile = dir_ + "/out.csv";
+    job_->site1Origin = site_.Origin();
+    job_->connectTimeoutMs = 2000;
+    job_->stallTimeoutMs = 2000;
+    // One-prefecture mode: 東京都 (item 13), city 千代田区.
+    job_->selection.cmbAreaIndex = 13;
+    job_->gAreaCode = Sjis("千代田区");
+    job_->gCityList = {Sjis("13101,千代田区")};
+    job_->gCityIndex = 0;
+    job_->gAreaLabel = Sjis("東京都 - 千代田区");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Crawls the job's city and returns the record lines written, split into columns.
+  std::vector<Columns> Crawl() {
+    job_->gOutFile = std::fopen(job_->FSaveFile.c_str(), "wb");
+    TMyThread worker(job_, host_);
+    CrawlSite1City(worker);
+    std::fclose(job_->gOutFile);
+    job_->gOutFile = nullptr;
+    std::ifstream in(job_->FSaveFile, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<Columns> records;
+    const std::string text = all.str();
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t end = text.find("\r\n", pos);
+      if (end == std::string::npos) {
+        ADD_FAILURE() << "line without CR LF";
+        break;
+      }
+      records.push_back(SplitCsv(text.substr(pos, end - pos)));
+      pos = end + 2;
+    }
+    return records;
+  }
+
+  std::string ListPath(const std::string& pp, const std::string& city) const {
+    return "/search/velkan/agent/area/" + pp + "/list?limit=100&orderby=addr_sort&m_adr[]=" + city;
+  }
+
+  FakeSite1 site_;
+  DirectHost host_;
+  std::shared_ptr<CrawlJob> job_;
+  std::string dir_;
+};
+
+TEST_F(Site1CrawlerTest, WritesAsManyOfficesAsReportedEachFromItsOwnPage) {
+  site_.listPage = ListPage(
+      kCount3, {Entry("(株)第一不動産", "101"), Entry("第二不動産", "102"),
+                UnlinkedEntry("(有)サンプル住宅"), Entry("第四", "104"), Entry("第五", "105")});
+  site_.detailPages["101"] = DetailPage("(株)第一不動産", "03-1111-1111");
+  site_.detailPages["102"] = DetailPage("第二不動産", "03-2222-2222");
+  site_.broken["102"] = true;
+
+  const std::vector<Columns> records = Crawl();
+
+  const std::string origin = site_.Origin();
+  const std::string listUrl = origin + ListPath("13", "13101");
+  ASSERT_EQ(records.size(), 3u);
+  Columns first(17), second(17), third(17);
+  first[0] = "101";
+  first[1] = "株式会社第一不動産";
+  first[6] = "03-1111-1111";
+  first[16] = origin + "/search/velkan/agent/101";
+  // The failed fetch reads as an empty page, never as the page fetched before it.
+  second[0] = "102";
+  second[16] = origin + "/search/velkan/agent/102";
+  third[0] = "－";
+  third[1] = "有限会社サンプル住宅";
+  third[6] = "03-0000-0000";
+  third[16] = listUrl + "&page=1";
+  EXPECT_EQ(records[0], first);
+  EXPECT_EQ(records[1], second);
+  EXPECT_EQ(records[2], third);
+
+  EXPECT_EQ(site_.Requests(), (Lines{"/search/velkan/agent/area/13", ListPath("13", "13101"),
+                                     "/search/velkan/agent/101", "/search/velkan/agent/102"}));
+  EXPECT_EQ(host_.texts,
+            (Lines{"東京都 - 千代田区 : 1/3件 取得中...", "東京都 - 千代田区 : 2/3件 取得中...",
+                   "東京都 - 千代田区 : 3/3件 取得中..."}));
+  EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+}
+
+TEST_F(Site1CrawlerTest, AllPrefectureModeTakesThePrefectureFromTheAreaKey) {
+  job_->selection.cmbAreaIndex = 0;
+  job_->gAreaCode = "1";
+  job_->gCityList = {Sjis("01202,函館市"), Sjis("01101,札幌市中央区")};
+  job_->gCityIndex = 1;
+  job_->gAreaLabel = Sjis("北海道 - 札幌市中央区");
+  site_.listPage = ListPage("<p class=\"other\">\n1件\n</p>\n", {UnlinkedEntry("x")});
+
+  EXPECT_TRUE(Crawl().empty());  // no count line: nothing is taken from the page
+  EXPECT_EQ(site_.Requests(), (Lines{"/search/velkan/agent/area/01", ListPath("01", "01101")}));
+  EXPECT_EQ(host_.texts, (Lines{"北海道 - 札幌市中央区 : 0/0件 取得中..."}));
+}
+
+TEST_F(Site1CrawlerTest, FailedListFetchNeverReadsTheAreaPage) {
+  // The area page fetched just before looks like a list with one office.
+  site_.areaPage = ListPage(kCount3, {UnlinkedEntry("area")});
+  site_.brokenList = true;
+
+  EXPECT_TRUE(Crawl().empty());
+  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 0/0件 取得中..."}));
+}
+
+TEST_F(Site1CrawlerTest, StopAfterAnOfficeEndsTheCity) {
+  site_.listPage = ListPage(kCount3, {Entry("A", "101"), Entry("B", "102"), Entry("C", "103")});
+  site_.detailPages["101"] = DetailPage("A", "03-1");
+  host_.onText = [](CrawlJob& job) { job.stopRequested = true; };
+
+  const std::vector<Columns> records = Crawl();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0][0], "101");
+  EXPECT_EQ(site_.Requests().size(), 3u);  // area, list, one detail page
+  EXPECT_EQ(host_.texts.size(), 1u);
+}
+
+TEST_F(Site1CrawlerTest, WithoutAnOriginNothingIsRequested) {
+  job_->site1Origin.clear();
+  site_.listPage = ListPage(kCount3, {UnlinkedEntry("x")});
+
+  EXPECT_TRUE(Crawl().empty());
+  EXPECT_TRUE(site_.Requests().empty());
+  EXPECT_EQ(job_->pagesRequested, 1);  // counts as a site that could not be reached
+  EXPECT_EQ(job_->pagesFetched, 0);
+  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 0/0件 取得中..."}));
+}
+
+}  // namespace
+}  // namespace mv
