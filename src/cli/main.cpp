@@ -1,6 +1,7 @@
 // miravel-cli: the window's jobs and maintenance commands, headless.
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
 #include "common/ini_file.h"
 #include "common/page_file.h"
@@ -53,29 +55,6 @@ std::string ExecutableDir() {
 void Error(const std::string& message) {
   std::fprintf(stderr, "miravel-cli: %s\n", message.c_str());
 }
-
-// A private folder for the job's page file, so that two copies never share one.
-class PrivateTempDir {
- public:
-  PrivateTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/miravel-cli-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()))
-      path_ = buf.data();
-  }
-  ~PrivateTempDir() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(path_, ec);
-    }
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Environment {
   std::string dbPath;

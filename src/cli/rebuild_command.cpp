@@ -1,15 +1,75 @@
 #include "cli/rebuild_command.h"
 
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
 
+#include "areadb/area_db.h"
+#include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
+#include "cli/private_temp_dir.h"
 
 namespace mv::cli {
 
-int RunRebuildCities(int, const std::string&, const std::string&, const std::string&,
-                     const std::string&) {
-  std::fprintf(stderr, "miravel-cli: rebuild-cities is not yet available\n");
-  return kExitUsage;
+int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
+                     const std::string& site2Origin, const std::string&) {
+  const std::string& origin = site == 1 ? site1Origin : site2Origin;
+  if (origin.empty()) {
+    std::fprintf(stderr,
+                 "miravel-cli: site %d has no origin: give --site%d-origin or set Site%dOrigin in "
+                 "db/mv.ini [Sites]\n",
+                 site, site, site);
+    return kExitUsage;
+  }
+  PrivateTempDir tmp;
+  if (tmp.path().empty()) {
+    std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");
+    return kExitOutput;
+  }
+  RebuildSettings settings;
+  settings.site1Origin = site1Origin;
+  settings.site2Origin = site2Origin;
+  settings.pageFile = tmp.path() + "/tmp.dat";
+
+  RebuildSummary summary;
+  try {
+    AreaDb db(dbPath);
+    const auto progress = [site](int current, int total) {
+      const SjisText status =
+          site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
+      std::fprintf(stderr, "%s\n", SjisToUtf8(status).c_str());
+      std::fflush(stderr);
+    };
+    summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
+                        : RebuildSite2Cities(db, settings, progress);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    return kExitNoInput;
+  }
+
+  std::fprintf(stderr, "%s: %d rows in %zu prefectures\n", site == 1 ? "T02_City" : "T03_City",
+               summary.RowsAdded(), summary.prefectures.size());
+  std::string perPrefecture;
+  for (const RebuildPrefecture& p : summary.prefectures) {
+    if (!perPrefecture.empty())
+      perPrefecture += " ";
+    perPrefecture += std::to_string(p.areaCode) + ":" +
+                     (p.fetched ? std::to_string(p.rowsAdded) : std::string("failed"));
+  }
+  std::fprintf(stderr, "rows per prefecture: %s\n", perPrefecture.c_str());
+  const std::vector<int> failed = summary.FailedAreaCodes();
+  if (!failed.empty()) {
+    std::string list;
+    for (int code : failed)
+      list += (list.empty() ? "" : ",") + std::to_string(code);
+    std::fprintf(stderr, "prefectures that could not be fetched: %s\n", list.c_str());
+  }
+  std::fprintf(stderr, "終了\n");
+  if (!summary.prefectures.empty() && failed.size() == summary.prefectures.size()) {
+    return kExitUnreachable;
+  }
+  return kExitDone;
 }
 
 }  // namespace mv::cli

@@ -1,0 +1,23 @@
+// A private folder for a command's page file, so that two running copies never share one.
+#pragma once
+
+#include <string>
+
+namespace mv::cli {
+
+class PrivateTempDir {
+ public:
+  // Creates a new folder under $TMPDIR (or /tmp); path() is empty when that failed.
+  PrivateTempDir();
+  // Removes the folder with everything in it.
+  ~PrivateTempDir();
+  PrivateTempDir(const PrivateTempDir&) = delete;
+  PrivateTempDir& operator=(const PrivateTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace mv::cli
