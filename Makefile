@@ -20,5 +20,8 @@ test: build
 demo: build
 	@bash scripts/demo.sh
 
+bench: build
+	@/usr/bin/python3 bench/run_bench.py
+
 clean:
 	rm -rf $(BUILD_DIR)
