@@ -12,6 +12,8 @@ void FakeDialogs::Information(QWidget*, const QString& caption, const QString& t
 bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text, bool defaultNo) {
   log << QStringLiteral("question|%1|%2").arg(caption, text);
   lastDefaultNo = defaultNo;
+  if (const auto hook = onQuestion.find(caption); hook != onQuestion.end() && hook->second)
+    hook->second();
   const auto it = answers.find(caption);
   return it != answers.end() && it->second;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ class FakeDialogs : public Dialogs {
 
   // Answers to questions by caption (No when not given).
   std::map<QString, bool> answers;
+  // Run when a question with this caption is asked, before it is answered.
+  std::map<QString, std::function<void()>> onQuestion;
   // The file the save dialog returns; nothing = the user cancels.
   std::optional<QString> saveAs;
 
