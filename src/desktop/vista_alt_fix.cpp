@@ -38,6 +38,8 @@ bool TVistaAltFix::VistaWithTheme() {
 }
 
 void TVistaAltFix::ApplicationEventsIdle() {
+  if (!active_)
+    return;
   for (auto& f : forms_)
     f->used = false;
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -48,8 +48,8 @@ QStringList CityRows(const QString& dbPath, const char* table, int areaCode) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     return {QStringLiteral("cannot open")};
-  const std::string sql = std::string("SELECT CItyCode, CityName FROM ") + table +
-                          " WHERE AreaCode = ? ORDER BY ID";
+  const std::string sql =
+      std::string("SELECT CItyCode, CityName FROM ") + table + " WHERE AreaCode = ? ORDER BY ID";
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
   sqlite3_bind_int(st, 1, areaCode);

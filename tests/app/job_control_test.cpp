@@ -136,8 +136,9 @@ class JobControlTest : public QObject {
 
   void startWithoutATickedArea() {
     frm_->btnAction->click();
-    QCOMPARE(dialogs_.log, QStringList{QStringLiteral(
-                               "info|Error|取得するエリアは１つ以上を選択してください。")});
+    QCOMPARE(
+        dialogs_.log,
+        QStringList{QStringLiteral("info|Error|取得するエリアは１つ以上を選択してください。")});
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->btnCancel->isEnabled());
     QVERIFY(!frm_->CurrentJob());
@@ -150,7 +151,8 @@ class JobControlTest : public QObject {
     QTest::newRow("site 1, all") << false << 0 << QStringLiteral("Miravel事業所一覧.csv");
     QTest::newRow("site 2, all") << true << 0 << QStringLiteral("Tesska事業所一覧.csv");
     QTest::newRow("site 2, Tokyo") << true << 13 << QStringLiteral("東京都_Tesska事業所一覧.csv");
-    QTest::newRow("site 1, Hokkaido") << false << 1 << QStringLiteral("北海道_Miravel事業所一覧.csv");
+    QTest::newRow("site 1, Hokkaido")
+        << false << 1 << QStringLiteral("北海道_Miravel事業所一覧.csv");
   }
 
   void proposedFileName() {
@@ -175,11 +177,16 @@ class JobControlTest : public QObject {
   void csvExtension_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("used");
-    QTest::newRow("other extension") << "list.txt" << "list.txt.csv";
-    QTest::newRow("csv in another case") << "LIST.Csv" << "LIST.Csv";
-    QTest::newRow("no extension") << "list" << "list.csv";
-    QTest::newRow("dot only in the folder") << "v1.2/list" << "v1.2/list.csv";
-    QTest::newRow("csv not last") << "list.csv.bak" << "list.csv.bak.csv";
+    QTest::newRow("other extension") << "list.txt"
+                                     << "list.txt.csv";
+    QTest::newRow("csv in another case") << "LIST.Csv"
+                                         << "LIST.Csv";
+    QTest::newRow("no extension") << "list"
+                                  << "list.csv";
+    QTest::newRow("dot only in the folder") << "v1.2/list"
+                                            << "v1.2/list.csv";
+    QTest::newRow("csv not last") << "list.csv.bak"
+                                  << "list.csv.bak.csv";
   }
 
   void csvExtension() {
@@ -217,27 +224,26 @@ class JobControlTest : public QObject {
   }
 
   void wholeJob_data() {
-    QTest::addColumn<int>("crawler");     // 0 writes offices, 1 writes none, 2 the real crawlers
-    QTest::addColumn<QString>("file");    // relative to the program folder
-    QTest::addColumn<bool>("openFile");   // the answer to the completion question
-    QTest::addColumn<bool>("fileGone");   // the file disappears before the answer
+    QTest::addColumn<int>("crawler");      // 0 writes offices, 1 writes none, 2 the real crawlers
+    QTest::addColumn<QString>("file");     // relative to the program folder
+    QTest::addColumn<bool>("openFile");    // the answer to the completion question
+    QTest::addColumn<bool>("fileGone");    // the file disappears before the answer
     QTest::addColumn<QStringList>("end");  // the dialogs after the save dialog
-    QTest::addColumn<int>("lines");       // office lines in the file; -1 = no file
+    QTest::addColumn<int>("lines");        // office lines in the file; -1 = no file
     const QString out = QStringLiteral("out.csv");
     QTest::newRow("done, opened") << 0 << out << true << false
-                                  << QStringList{kDoneQuestion, QStringLiteral("open|%OUT%")}
-                                  << 2;
-    QTest::newRow("done, not opened") << 0 << out << false << false
-                                      << QStringList{kDoneQuestion} << 2;
+                                  << QStringList{kDoneQuestion, QStringLiteral("open|%OUT%")} << 2;
+    QTest::newRow("done, not opened")
+        << 0 << out << false << false << QStringList{kDoneQuestion} << 2;
     QTest::newRow("done, file gone")
         << 0 << out << true << true
         << QStringList{kDoneQuestion,
                        QStringLiteral("info|処理終了|該当するファイルが見つかりませんでした。")}
         << -1;
-    QTest::newRow("no data")
-        << 1 << out << false << false
-        << QStringList{QStringLiteral("info|検索終了|条件に該当するデータは見つかりませんでした。")}
-        << 0;
+    QTest::newRow("no data") << 1 << out << false << false
+                             << QStringList{QStringLiteral(
+                                    "info|検索終了|条件に該当するデータは見つかりませんでした。")}
+                             << 0;
     QTest::newRow("site not configured")
         << 2 << out << false << false
         << QStringList{QStringLiteral("info|Error|サイトへのアクセスができませんでした。\r\n"
@@ -328,7 +334,7 @@ class JobControlTest : public QObject {
     QCOMPARE(frm_->gEndCode, 2);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(dialogs_.log.last(), kStopQuestion);  // no completion message
-    QCOMPARE(gate.entered.load(), 1);               // the second city was not crawled
+    QCOMPARE(gate.entered.load(), 1);              // the second city was not crawled
     QCOMPARE(ReadFile(Out(QStringLiteral("out.csv"))), Header());
   }
 
