@@ -220,13 +220,15 @@ def paced_job():
 # --- Window start-up ------------------------------------------------------------------------
 
 def window_startup(runs=7):
+    """Median time from process start to the window shown, as the window program reports it."""
     if not os.path.exists(WINDOW):
         return None
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", MIRAVEL_STARTUP_TIMING="1")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     times = []
     for _ in range(runs):
-        proc = subprocess.run([WINDOW], env=env, capture_output=True, text=True, timeout=60)
-        match = re.search(r"(\d+(?:\.\d+)?)\s*ms", proc.stderr)
+        proc = subprocess.run([WINDOW, "--startup-timing"], env=env, capture_output=True,
+                              text=True, timeout=60)
+        match = re.search(r"startup_ms=(\d+(?:\.\d+)?)", proc.stderr)
         if match:
             times.append(float(match.group(1)))
     return statistics.median(times) if times else None
