@@ -1,0 +1,45 @@
+// The CSV file a crawl of the sample directory must produce, predicted from the generated data
+// (not from the pages): which cities a selection visits, which offices each city's result page
+// hands over, and the 17 columns each office's record must hold.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "crawl/office_record.h"
+#include "sample-site/city_catalog.h"
+#include "sample-site/office_generator.h"
+
+namespace mv::sample {
+
+// A job's selection as the command line gives it.
+struct Selection {
+  Site site = Site::kSite1;
+  bool allPrefectureMode = true;    // --prefectures (else --prefecture N --cities ...)
+  bool allPrefectures = false;      // --prefectures all
+  std::vector<int> prefectures;     // --prefectures N,...
+  int prefecture = 0;               // --prefecture N
+  std::vector<std::string> cities;  // --cities (UTF-8)
+};
+
+// The cities a job visits, in order, as rows of T02_City (the table every job reads). One-
+// prefecture mode ticks the named cities in the order of the city list and visits the first
+// row of each name. False, with `error` set, for a prefecture or city the database lacks.
+bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
+                    std::vector<City>& cities, std::string& error);
+
+// The records of the offices one city yields, in the order the crawler writes them.
+// `origin` is the site's origin without a trailing slash.
+std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
+                                              const City& city, const std::string& origin);
+
+// The records of single offices (exposed for tests). The list URL is the result list's URL of
+// the office's city, to which "&page=1" is added.
+OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin);
+OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl);
+OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin);
+
+// The whole file: the header line and one line per record, Shift-JIS, CR LF.
+std::string ExpectedCsv(const std::vector<OfficeRecord>& records);
+
+}  // namespace mv::sample
