@@ -104,7 +104,7 @@ TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
       {{"--fault-garbage", "3"}, false},
       {{"--fault-redirect", "2"}, true},
       {{"--fault-redirect-loop", "5"}, false},
-      {{"--fault-big", "7", "--big-mb", "20"}, true},
+      {{"--fault-big", "40", "--big-mb", "20"}, true},
       {{"--fault-stall", "5", "--stall-seconds", "1"}, true},
   };
   for (const Case& c : cases) {
@@ -138,7 +138,8 @@ TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
 
 // A page that stops sending for longer than the stall time-out ends its transfer; the job goes on.
 TEST_F(FaultSuite, StallLongerThanTheTimeoutEndsTheTransferAndTheJobGoesOn) {
-  SampleSiteProcess server(kSampleSite, kDb, {"--fault-stall", "6", "--stall-seconds", "40"});
+  // 千代田区 of site 2 is one list page and 30 detail pages: one of them stalls.
+  SampleSiteProcess server(kSampleSite, kDb, {"--fault-stall", "20", "--stall-seconds", "40"});
   ASSERT_TRUE(server.ok());
   const std::vector<std::string> selection = {"--prefecture", "13", "--cities", "千代田区"};
   const std::string out = TempPath("stall.csv");
@@ -181,21 +182,25 @@ int WaitExitCode(pid_t pid) {
 }
 
 // The file-size limit is reached while writing: exit status 3, and the file holds the lines
-// written before, whole, with no part of the line that did not fit.
+// written before, whole, with no part of the line that did not fit. The limit holds for every
+// file the program writes, so it is set above the size of any page of the job.
 TEST_F(FaultSuite, FileSizeLimitReachedWhileWritingExits3WithWholeLines) {
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
+  constexpr rlim_t kLimit = 64 * 1024;
+  const std::vector<std::string> selection = {"--prefecture", "13", "--cities",
+                                              "千代田区,中央区,港区,新宿区,文京区,台東区,墨田区"};
   const std::string out = TempPath("limit.csv");
   std::vector<std::string> args = {"crawl"};
-  const auto crawl = CrawlArgs(server, 1, kSite1Cities, out);
+  const auto crawl = CrawlArgs(server, 2, selection, out);
   args.insert(args.end(), crawl.begin(), crawl.end());
-  const int code = WaitExitCode(SpawnCli(args, 6000));
+  const int code = WaitExitCode(SpawnCli(args, kLimit));
   EXPECT_EQ(code, 3);
   const std::string bytes = ReadFileBytes(out);
-  EXPECT_LE(bytes.size(), 6000u);
+  EXPECT_LE(bytes.size(), kLimit);
   const CsvCheck check = CheckOfficeCsv(bytes);
   EXPECT_TRUE(check.ok) << check.problem;
-  const Records want = Predicted(server, 1, kSite1Cities);
+  const Records want = Predicted(server, 2, selection);
   ASSERT_GT(check.records.size(), 0u);
   ASSERT_LT(check.records.size(), want.size());
   EXPECT_EQ(check.records, Records(want.begin(), want.begin() + check.records.size()));
