@@ -105,7 +105,7 @@ TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
       {{"--fault-redirect", "2"}, true},
       {{"--fault-redirect-loop", "5"}, false},
       {{"--fault-big", "40", "--big-mb", "20"}, true},
-      {{"--fault-stall", "5", "--stall-seconds", "1"}, true},
+      {{"--fault-stall", "30", "--stall-seconds", "1"}, true},
   };
   for (const Case& c : cases) {
     SampleSiteProcess server(kSampleSite, kDb, c.switches);
