@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -29,7 +30,7 @@ DB = os.path.join(BIN, "db", "mv_data.db")
 SAMPLE_SITE = os.path.join(BIN, "sample-site")
 CLI = os.path.join(BIN, "miravel-cli")
 WINDOW = os.path.join(BIN, "miravel")
-PAGE_BENCH = os.path.join(ROOT, "build", "bench", "page_bench")
+PAGE_BENCH = os.path.join(BIN, "page_bench")
 WORK = os.path.join(ROOT, "build", "bench-work")
 PAGES = os.path.join(WORK, "pages")
 
@@ -64,8 +65,12 @@ class SampleSite:
 
 
 def fetch(url):
-    with urllib.request.urlopen(url, timeout=30) as response:
-        return response.read()
+    """The page's body; empty for a page answered with an error (a deleted office)."""
+    try:
+        with urllib.request.urlopen(url, timeout=30) as response:
+            return response.read()
+    except urllib.error.HTTPError:
+        return b""
 
 
 def cities(site, prefecture):

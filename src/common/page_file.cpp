@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,20 +14,28 @@ std::vector<std::string> SplitPageLines(std::string_view text) {
   if (nul != std::string_view::npos)
     text = text.substr(0, nul);
   std::vector<std::string> lines;
+  // The next CR and the next LF at or after `start`, each found with memchr and looked for
+  // again only once passed.
+  auto next = [&](char c, std::size_t from) {
+    const void* p = std::memchr(text.data() + from, c, text.size() - from);
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : text.size();
+  };
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
+  std::size_t cr = next('\r', 0);
+  std::size_t lf = next('\n', 0);
+  while (start < text.size()) {
+    if (cr < start)
+      cr = next('\r', start);
+    if (lf < start)
+      lf = next('\n', start);
+    const std::size_t end = std::min(cr, lf);
+    if (end == text.size()) {
+      lines.emplace_back(text.substr(start));
+      break;
     }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
   }
-  if (start < text.size())
-    lines.emplace_back(text.substr(start));
   return lines;
 }
 
@@ -35,11 +44,21 @@ std::vector<std::string> LoadPageLines(const std::string& path) {
   if (!f) {
     throw PageFileError("cannot open page file " + path + ": " + std::strerror(errno));
   }
+  // Read straight into the text, sized from the file when it can be told (a page is read once).
   std::string text;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-    text.append(buf, n);
+  struct stat st {};
+  std::size_t capacity = 65536;
+  if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0)
+    capacity = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t used = 0;
+  for (;;) {
+    text.resize(used + capacity);
+    const std::size_t n = std::fread(text.data() + used, 1, capacity, f.get());
+    used += n;
+    if (n < capacity)
+      break;
+  }
+  text.resize(used);
   if (std::ferror(f.get()))
     throw PageFileError("cannot read page file " + path);
   return SplitPageLines(text);

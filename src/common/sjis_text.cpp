@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -118,13 +119,17 @@ SjisText SjisCopy(std::string_view text, long start, long count) {
       text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
-SjisText SjisTrim(std::string_view text) {
+std::string_view SjisTrimView(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
     ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
     --e;
-  return SjisText(text.substr(b, e - b));
+  return text.substr(b, e - b);
+}
+
+SjisText SjisTrim(std::string_view text) {
+  return SjisText(SjisTrimView(text));
 }
 
 SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::string_view with) {
@@ -183,48 +188,36 @@ bool StartsWithMarker(std::string_view line, std::string_view marker) {
          trimmed.compare(0, marker.size(), marker) == 0;
 }
 
-SjisText Utf8ToSjis(std::string_view utf8) {
-  if (utf8.empty())
-    return {};
-  // Validate first: a malformed sequence anywhere makes the whole result empty.
-  bool ascii = true;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t n = Utf8SequenceLength(utf8, i);
-    if (n == 0)
-      return {};
-    if (n > 1)
-      ascii = false;
-    i += n;
-  }
-  if (ascii)
-    return SjisText(utf8);
+namespace {
 
+// Converts `run`, well-formed UTF-8 without ASCII, through the thread's CP932 converter and
+// appends it to `out`; a character without a CP932 form becomes the default character.
+void AppendConvertedRun(std::string_view run, SjisText& out) {
   iconv_t cd = Utf8ToCp932();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  SjisText out;
-  out.resize(utf8.size() + 8);
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* dst = out.data();
-  std::size_t outLeft = out.size();
+  const std::size_t start = out.size();
+  out.resize(start + run.size() + 8);
+  char* in = const_cast<char*>(run.data());
+  std::size_t inLeft = run.size();
+  char* dst = out.data() + start;
+  std::size_t outLeft = out.size() - start;
+  auto grow = [&] {
+    const std::size_t used = static_cast<std::size_t>(dst - out.data());
+    out.resize(out.size() * 2);
+    dst = out.data() + used;
+    outLeft = out.size() - used;
+  };
   while (inLeft > 0) {
     const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
     if (rc != static_cast<std::size_t>(-1))
       break;
     if (errno == E2BIG) {
-      const std::size_t used = static_cast<std::size_t>(dst - out.data());
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      outLeft = out.size() - used;
+      grow();
     } else {
       // A valid character without a CP932 form: write the default character and skip it.
       const std::size_t n = Utf8SequenceLength(std::string_view(in, inLeft), 0);
-      if (outLeft < 1) {
-        const std::size_t used = static_cast<std::size_t>(dst - out.data());
-        out.resize(out.size() * 2);
-        dst = out.data() + used;
-        outLeft = out.size() - used;
-      }
+      if (outLeft < 1)
+        grow();
       *dst++ = '?';
       --outLeft;
       in += n ? n : 1;
@@ -233,6 +226,59 @@ SjisText Utf8ToSjis(std::string_view utf8) {
     }
   }
   out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+bool IsAscii(char c) {
+  return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The index of the first byte at or after `i` that is not ASCII (the text's size when none),
+// looked at eight bytes at a time: pages are mostly markup.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (i + 8 <= s.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits)
+      break;
+    i += 8;
+  }
+  while (i < s.size() && IsAscii(s[i]))
+    ++i;
+  return i;
+}
+
+}  // namespace
+
+bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
+  // Validate first: a malformed sequence anywhere makes the whole result empty.
+  for (std::size_t i = AsciiRunEnd(utf8, 0); i < utf8.size(); i = AsciiRunEnd(utf8, i)) {
+    const std::size_t n = Utf8SequenceLength(utf8, i);
+    if (n == 0)
+      return false;
+    i += n;
+  }
+  // ASCII is the same in CP932, so only the runs of other characters go through iconv (the
+  // converter is slow per call and per character).
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t j = AsciiRunEnd(utf8, i);
+    out.append(utf8.substr(i, j - i));
+    i = j;
+    while (j < utf8.size() && !IsAscii(utf8[j]))
+      ++j;
+    if (j > i)
+      AppendConvertedRun(utf8.substr(i, j - i), out);
+    i = j;
+  }
+  return true;
+}
+
+SjisText Utf8ToSjis(std::string_view utf8) {
+  SjisText out;
+  out.reserve(utf8.size());
+  if (!AppendUtf8AsSjis(utf8, out))
+    return {};
   return out;
 }
 

@@ -36,6 +36,8 @@ SjisText SjisCopy(std::string_view text, long start, long count);
 
 // Removes leading and trailing bytes 0x00..0x20. The full-width space is kept.
 SjisText SjisTrim(std::string_view text);
+// The same trim as a view into `text`, without a copy.
+std::string_view SjisTrimView(std::string_view text);
 
 // Replaces every non-overlapping occurrence of `pattern`, left to right, continuing behind each
 // replacement (inserted text is not scanned again). ASCII letters match without regard to case;
@@ -53,6 +55,9 @@ bool StartsWithMarker(std::string_view line, std::string_view marker);
 // UTF-8 to code page 932. A character with no CP932 form becomes "?". An invalid or cut-off
 // UTF-8 sequence makes the whole result empty. One converter is kept per thread.
 SjisText Utf8ToSjis(std::string_view utf8);
+// Appends the conversion of `utf8` to `out`; returns false and appends nothing when `utf8` is
+// not well formed.
+bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out);
 
 // Code page 932 to UTF-8, for showing texts and storing them in the area database. Bytes that
 // are not valid CP932 become U+FFFD.

@@ -1,5 +1,7 @@
 #include "crawl/page_tokens.h"
 
+#include <cstring>
+
 #include "common/page_file.h"
 
 namespace mv {
@@ -40,6 +42,27 @@ SjisText ReadQuoted(std::string_view text, std::size_t& i) {
   return out;
 }
 
+// The position of the ">" that ends the token starting at `start`, stepping over double-byte
+// characters whole (the text's size when there is none). A ">" is never a trail byte of valid
+// text, so it is found with memchr; a ">" after an odd run of lead-range bytes belongs to the
+// character before it and the search goes on.
+std::size_t DelimiterAfter(std::string_view text, std::size_t start) {
+  std::size_t from = start;
+  while (from < text.size()) {
+    const void* p = std::memchr(text.data() + from, kDelimiter, text.size() - from);
+    if (!p)
+      return text.size();
+    const auto pos = static_cast<std::size_t>(static_cast<const char*>(p) - text.data());
+    std::size_t run = 0;
+    while (pos - run > start && IsSjisLeadByte(static_cast<unsigned char>(text[pos - run - 1])))
+      ++run;
+    if (run % 2 == 0)
+      return pos;
+    from = pos + 1;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::vector<SjisText> TokenizePageText(std::string_view text) {
@@ -50,8 +73,7 @@ std::vector<SjisText> TokenizePageText(std::string_view text) {
       tokens.push_back(ReadQuoted(text, i));
     } else {
       const std::size_t start = i;
-      while (i < text.size() && text[i] != kDelimiter)
-        i = NextChar(text, i);
+      i = DelimiterAfter(text, start);
       tokens.emplace_back(text.substr(start, i - start));
     }
     if (i < text.size() && text[i] == kDelimiter) {
@@ -65,9 +87,13 @@ std::vector<SjisText> TokenizePageText(std::string_view text) {
 }
 
 std::vector<SjisText> TokenizePageLines(const std::vector<std::string>& utf8Lines) {
-  SjisText joined;
+  std::size_t size = 0;
   for (const std::string& line : utf8Lines)
-    joined += Utf8ToSjis(SjisTrim(line));
+    size += line.size();
+  SjisText joined;
+  joined.reserve(size);
+  for (const std::string& line : utf8Lines)
+    AppendUtf8AsSjis(SjisTrimView(line), joined);
   return TokenizePageText(joined);
 }
 

@@ -45,6 +45,8 @@ TEST(TokenizePageText, CutsAtEveryGreaterThanSign) {
       {"trail bytes equal to ASCII signs", Sjis("ソ表|>ポ"), {Sjis("ソ表|"), Sjis("ポ")}},
       {"lead byte ending the text", "a>\x82", {"a", "\x82"}},
       {"lead byte ending an unclosed quote", "\"a\x82", {"a\x82"}},
+      {"a stray lead byte takes the delimiter after it", "a\x82>b>c", {"a\x82>b", "c"}},
+      {"two lead bytes make one character before the delimiter", "a\x82\x82>b", {"a\x82\x82", "b"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TokenizePageText(c.text), c.want) << c.what;
