@@ -126,6 +126,19 @@ class SiteServer {
       : site_(site), router_(router), faults_(faults), log_(log), stop_(stop), catalog_(catalog) {
     http_.Get(".*",
               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    // The sites are read-only: other methods are refused, and logged like every request.
+    const auto refuse = [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      res.status = 405;
+      res.set_header("Allow", "GET, HEAD");
+      res.set_content(ErrorPage(405), kHtml);
+      log_.Write(Name(), req.method, req.target, "405", Fault::kNone);
+    };
+    http_.Post(".*", refuse);
+    http_.Put(".*", refuse);
+    http_.Patch(".*", refuse);
+    http_.Delete(".*", refuse);
+    http_.Options(".*", refuse);
   }
 
   // Binds to the address; returns the port, or -1.
@@ -178,9 +191,15 @@ class SiteServer {
         break;
       }
       case Fault::kReset:
-        AbortConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
-        res.status = page.status;  // the write of this answer fails on the closed connection
+        res.status = page.status;
         status = "-";
+        if (!AbortConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port)) {
+          // The connection could not be found: end the answer before any byte of its body.
+          res.set_content_provider(
+              page.body.size(), kHtml,
+              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        }
+        // Otherwise the write of this answer fails on the closed connection.
         break;
       case Fault::kCut: {
         auto body = std::make_shared<std::string>(page.body);
