@@ -20,5 +20,22 @@ test: build
 demo: build
 	@bash scripts/demo.sh
 
+bench: build
+	@/usr/bin/python3 bench/run_bench.py
+
+run: build
+	@$(BUILD_DIR)/bin/miravel
+
+# The window as it stands after start-up, saved by the program itself (a real X server when
+# xvfb-run is there, Qt's offscreen platform otherwise).
+screenshot: build
+	@mkdir -p docs
+	@if command -v xvfb-run >/dev/null 2>&1; then \
+	  xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD_DIR)/bin/miravel --screenshot docs/screenshot.png; \
+	else \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/miravel --screenshot docs/screenshot.png; \
+	fi
+	@echo "docs/screenshot.png"
+
 clean:
 	rm -rf $(BUILD_DIR)

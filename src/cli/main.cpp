@@ -42,6 +42,9 @@ void InstallStopHandlers() {
   sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  // A file-size limit reached while writing the CSV makes the write fail (exit status 3) instead
+  // of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string ExecutableDir() {

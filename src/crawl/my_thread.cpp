@@ -103,9 +103,11 @@ void TMyThread::CrawlAreas() {
     RecordOutputFailure(job, "cannot create " + job.FSaveFile);
     return;
   }
-  const SjisText& header = CsvHeaderLine();
+  // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
+  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+  const SjisText header = CsvHeaderLine() + "\r\n";
   if (std::fwrite(header.data(), 1, header.size(), job.gOutFile) != header.size() ||
-      std::fwrite("\r\n", 1, 2, job.gOutFile) != 2 || std::fflush(job.gOutFile) != 0) {
+      std::fflush(job.gOutFile) != 0) {
     RecordOutputFailure(job, "cannot write " + job.FSaveFile);
   }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "crawl/crawl_job.h"
 
 namespace mv {
@@ -41,11 +43,19 @@ void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record) {
     return;
   SjisText line = FormatOfficeLine(record);
   line.append("\r\n");
+  // The output stream is unbuffered: each line goes to the file in one write as it is made, so
+  // a crash loses no finished line and leaves no half of one.
+  const long before = std::ftell(job.gOutFile);
   errno = 0;
-  // Each line is flushed as it is written, so a crash loses no finished line.
   if (std::fwrite(line.data(), 1, line.size(), job.gOutFile) != line.size() ||
       std::fflush(job.gOutFile) != 0) {
     job.outputError = "cannot write " + job.FSaveFile + ": " + std::strerror(errno ? errno : EIO);
+    // A write that stopped part way (disk full, file-size limit) is taken back, so the file
+    // ends with the last whole line.
+    if (before >= 0 && ::ftruncate(::fileno(job.gOutFile), before) == 0) {
+      std::clearerr(job.gOutFile);
+      std::fseek(job.gOutFile, before, SEEK_SET);
+    }
     job.FGetStatus = kGetStatusOutputFailed;
     job.stopRequested = true;
     return;

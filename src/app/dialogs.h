@@ -1,0 +1,56 @@
+// Every message box and the save dialog of the window go through this interface, so that tests
+// can answer them without a person in front of the screen.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace mv::app {
+
+// The save-file dialog's settings.
+struct SaveFileRequest {
+  QString title;
+  QString filter;    // "CSVファイル (*.csv)"
+  QString fileName;  // the proposed name
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A notice or an error: OK button, information icon, on top of other windows.
+  virtual void Information(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+  // A question with Yes and No, question icon, on top. `defaultNo` preselects No.
+  // True when the user answered Yes.
+  virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
+                        bool defaultNo = false) = 0;
+
+  // A plain message with an OK button only, captioned with the application's title.
+  virtual void Plain(QWidget* parent, const QString& text) = 0;
+
+  // Asks for the output file; asks before overwriting an existing file. Nothing when the user
+  // cancelled.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) = 0;
+
+  // Opens `path` with the desktop's program for its type. False when that failed.
+  virtual bool OpenFile(const QString& path) = 0;
+};
+
+// The real dialogs on the screen.
+class QtDialogs : public Dialogs {
+ public:
+  void Information(QWidget* parent, const QString& caption, const QString& text) override;
+  bool Question(QWidget* parent, const QString& caption, const QString& text,
+                bool defaultNo) override;
+  void Plain(QWidget* parent, const QString& text) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
+  bool OpenFile(const QString& path) override;
+
+ private:
+  QString lastDir_;  // the folder of the last file chosen in this run
+};
+
+}  // namespace mv::app

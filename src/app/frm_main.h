@@ -1,0 +1,185 @@
+// The main window: site and area choice, Start / Clear / Cancel, the job's progress and outcome,
+// the settings of the last selection, and the two hidden city-table update buttons.
+//
+// Its handlers are spread over files by subject: frm_main.cpp (controls, start-up, settings,
+// close), area_selection.cpp, job_control.cpp and city_update.cpp.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "app/dialogs.h"
+#include "app/job_end_code.h"
+#include "common/sjis_text.h"
+#include "crawl/crawl_job.h"
+#include "crawl/my_thread.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QLabel;
+
+namespace mv {
+class AreaDb;
+}
+
+namespace mv::desktop {
+class TVistaAltFix;
+}
+
+namespace mv::app {
+
+class ClickLabel;
+class QtJobHost;
+
+class TFrmMain : public QWidget {
+  Q_OBJECT
+ public:
+  // The event the window posts to itself once it is shown, to run the rest of the start-up.
+  static constexpr int kDeferredStartEvent = 1024 + 100;
+
+  TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // --- controls (named as in the form's layout) ---
+  QGroupBox* grpSelArea = nullptr;
+  QRadioButton* rdSelCtgr1 = nullptr;
+  ClickLabel* lblSelCtgr1 = nullptr;
+  QRadioButton* rdSelCtgr2 = nullptr;
+  ClickLabel* lblSelCtgr2 = nullptr;
+  QGroupBox* grpSelSubArea = nullptr;
+  QCheckBox* chkArea = nullptr;
+  QComboBox* cmbArea = nullptr;
+  QListWidget* clstArea = nullptr;
+  QPushButton* btnAction = nullptr;
+  QPushButton* btnClear = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QLabel* lblStatus = nullptr;
+  QProgressBar* prgBar = nullptr;
+  QPushButton* btnUpdateArea = nullptr;
+  QPushButton* btnUpdateArea2 = nullptr;
+  SaveFileRequest saveDlg;
+
+  // --- start-up, settings and close (frm_main.cpp) ---
+  void FormCreate();
+  void FormShow();
+  void WMDeferredStart();
+  void LoadSettings();
+  void SaveSettings();
+  // False refuses the close (a job is running; it may be stopped first).
+  bool FormCloseQuery();
+
+  // --- area selection (area_selection.cpp) ---
+  void LoadAreaList();
+  void cmbAreaClick();
+  void chkAreaClick();
+  void clstAreaClickCheck();
+  void lblSelCtgr1Click();
+  void lblSelCtgr2Click();
+
+  // --- job control (job_control.cpp) ---
+  void btnActionClick();
+  void btnCancelClick();
+  void btnClearClick();
+  void FinishJob(int endCode);
+
+  // --- city-table updates (city_update.cpp) ---
+  void btnUpdateAreaClick();
+  void btnUpdateArea2Click();
+
+  // --- called by the job host on the window's thread, for the job `job` ---
+  void JobProgressInit(CrawlJob& job, int maximum);
+  void JobProgressStep(CrawlJob& job);
+  void JobProgressText(CrawlJob& job, const SjisText& text);
+  void JobFinished(CrawlJob& job);
+  AreaDb& Database();
+
+  // --- state ---
+  bool FTaskbarReady = false;
+  bool gDbReady = false;
+  const QString gIniName = QStringLiteral("db/mv.ini");
+  QString FSaveFile;
+  std::shared_ptr<TMyThread> FThread;  // the running worker; null when idle
+  int gEndCode = 0;
+  bool gSaveCursor = false;  // the busy cursor is shown over the saved one
+
+  // The running job (null when idle) and whether it still runs.
+  const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
+  bool FRunning() const;
+  // Workers let go by a second Cancel that have not ended yet; Start waits for them.
+  int DetachedWorkers() const { return detachedWorkers_; }
+
+  // The rows' Shift-JIS texts as the database gave them (the job uses these, not the shown
+  // UTF-8, so a name survives the round trip byte for byte).
+  const std::vector<SjisText>& AreaItems() const { return areaItems_; }
+
+  // The crawlers a job runs with (tests put fakes in) and the pause factor.
+  void SetSiteCrawlers(SiteCrawlers crawlers) { crawlers_ = std::move(crawlers); }
+  void SetPace(double pace) { pace_ = pace; }
+
+  // Sets lblStatus's text keeping its right edge where the layout puts it.
+  void SetStatusText(const QString& text);
+
+  // Path of the settings file.
+  std::string IniPath() const;
+
+ signals:
+  // The deferred start-up has run (settings restored, or the settings error shown).
+  void startupFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  // clstAreaClickCheck sets the select-all box with its click handler detached.
+  void AttachChkAreaHandler();
+  void DetachChkAreaHandler();
+  // The origin of site 1 or 2 from the settings file's [Sites]; empty when unset or not usable.
+  std::string SiteOrigin(int site) const;
+  // Runs the city-table update of site 1 or 2.
+  void UpdateCityTable(int site);
+  // Runs a handler; an error that escapes it is shown as the application shows errors.
+  void Guarded(const std::function<void()>& handler);
+  // Ends the program: the window closes without asking again.
+  void TerminateApplication();
+  // Sets every row's tick without running clstAreaClickCheck.
+  void SetAllRows(bool checked);
+  void AddAreaRows(const std::vector<SjisText>& rows);
+  JobSelection SnapshotSelection() const;
+  void SetSelectionEnabled(bool enabled);
+  void StartWorker();
+  void UpdateStartEnabled();
+  void WaitForWorkers();
+
+  AppPaths paths_;
+  Dialogs& dialogs_;
+  desktop::TVistaAltFix* altFix_ = nullptr;
+  std::unique_ptr<AreaDb> Adocn;  // opened with the first query
+  std::shared_ptr<QtJobHost> host_;
+  std::shared_ptr<CrawlJob> job_;
+  std::shared_ptr<CrawlJob> lastJob_;  // the job whose outcome FinishJob reports
+  std::vector<std::weak_ptr<TMyThread>> workers_;
+  int detachedWorkers_ = 0;
+  SiteCrawlers crawlers_;
+  double pace_ = 1.0;
+  std::vector<SjisText> areaItems_;
+  QMetaObject::Connection chkAreaHandler_;
+  bool settingRows_ = false;  // rows are being ticked by the program
+  bool shownOnce_ = false;
+  bool closeAllowed_ = false;
+  bool idle_ = true;  // no job is running and none is being finished
+};
+
+}  // namespace mv::app

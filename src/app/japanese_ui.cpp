@@ -1,0 +1,45 @@
+#include "app/japanese_ui.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+
+namespace mv::app {
+
+QString AppTitle() {
+  return QStringLiteral("Miravel事業所取得ソフト");
+}
+
+QFont FormFont() {
+  QFont f;
+  f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+  f.setPointSize(9);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+QFont ListFont() {
+  QFont f;
+  f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                 QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")});
+  f.setPixelSize(13);
+  f.setStyleHint(QFont::Monospace);
+  return f;
+}
+
+bool InstallJapaneseTranslations(QCoreApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // qtbase holds the texts of the standard buttons and dialogs.
+  auto* tr = new QTranslator(&app);
+  if (!tr->load(QStringLiteral("qtbase_ja"), dir)) {
+    delete tr;
+    return false;
+  }
+  return QCoreApplication::installTranslator(tr);
+}
+
+}  // namespace mv::app

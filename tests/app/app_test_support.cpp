@@ -1,0 +1,61 @@
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace mv::app::test {
+
+void FakeDialogs::Information(QWidget*, const QString& caption, const QString& text) {
+  log << QStringLiteral("info|%1|%2").arg(caption, text);
+}
+
+bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text, bool defaultNo) {
+  log << QStringLiteral("question|%1|%2").arg(caption, text);
+  lastDefaultNo = defaultNo;
+  if (const auto hook = onQuestion.find(caption); hook != onQuestion.end() && hook->second)
+    hook->second();
+  const auto it = answers.find(caption);
+  return it != answers.end() && it->second;
+}
+
+void FakeDialogs::Plain(QWidget*, const QString& text) {
+  log << QStringLiteral("plain|%1").arg(text);
+}
+
+std::optional<QString> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {
+  log << QStringLiteral("save|%1|%2|%3").arg(request.title, request.filter, request.fileName);
+  return saveAs;
+}
+
+bool FakeDialogs::OpenFile(const QString& path) {
+  log << QStringLiteral("open|%1").arg(path);
+  return true;
+}
+
+AppFolder::AppFolder(bool withDb) {
+  QDir(base_.path()).mkpath(QStringLiteral("db"));
+  if (withDb)
+    QFile::copy(QStringLiteral(MV_AREA_DB), Path(QStringLiteral("db/mv_data.db")));
+  QFile::setPermissions(Path(QStringLiteral("db/mv_data.db")),
+                        QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void AppFolder::WriteIni(const QString& text) const {
+  QFile f(IniPath());
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(text.toUtf8());
+}
+
+QString AppFolder::ReadIni() const {
+  return QString::fromUtf8(ReadFile(IniPath()))
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return f.readAll();
+}
+
+}  // namespace mv::app::test

@@ -1,0 +1,62 @@
+// What the window tests share: dialogs answered by the test, and a program folder of its own
+// for each window (database copy, settings file).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/app_paths.h"
+#include "app/dialogs.h"
+
+namespace mv::app::test {
+
+// Records every dialog as one line and answers from the test's settings:
+//   "info|caption|text", "question|caption|text", "plain|text", "save|title|filter|name",
+//   "open|path"
+class FakeDialogs : public Dialogs {
+ public:
+  void Information(QWidget* parent, const QString& caption, const QString& text) override;
+  bool Question(QWidget* parent, const QString& caption, const QString& text,
+                bool defaultNo) override;
+  void Plain(QWidget* parent, const QString& text) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
+  bool OpenFile(const QString& path) override;
+
+  // Answers to questions by caption (No when not given).
+  std::map<QString, bool> answers;
+  // Run when a question with this caption is asked, before it is answered.
+  std::map<QString, std::function<void()>> onQuestion;
+  // The file the save dialog returns; nothing = the user cancels.
+  std::optional<QString> saveAs;
+
+  QStringList log;
+  // Whether the last question had No preselected.
+  bool lastDefaultNo = false;
+};
+
+// A program folder: base/db/mv_data.db (a copy of the built database, unless `withDb` is
+// false) and room for base/db/mv.ini.
+class AppFolder {
+ public:
+  explicit AppFolder(bool withDb = true);
+
+  AppPaths Paths() const { return AppPaths{base_.path().toStdString()}; }
+  QString Path(const QString& relative) const { return base_.filePath(relative); }
+  QString IniPath() const { return Path(QStringLiteral("db/mv.ini")); }
+  void WriteIni(const QString& text) const;
+  // The settings file with its line ends as "\n".
+  QString ReadIni() const;
+
+ private:
+  QTemporaryDir base_;
+};
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
+}  // namespace mv::app::test

@@ -1,0 +1,236 @@
+// The hidden city-table update buttons against a local web server.
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/frm_main.h"
+#include "app_test_support.h"
+
+using namespace mv;
+using namespace mv::app;
+using namespace mv::app::test;
+
+namespace {
+
+// Records the label's text each time it is painted, once per text in a row.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint &&
+        (texts.isEmpty() || texts.last() != label_->text()))
+      texts << label_->text();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+// "code|name" of the rows of `table` under `areaCode`, in ID order.
+QStringList CityRows(const QString& dbPath, const char* table, int areaCode) {
+  QStringList rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return {QStringLiteral("cannot open")};
+  const std::string sql =
+      std::string("SELECT CItyCode, CityName FROM ") + table + " WHERE AreaCode = ? ORDER BY ID";
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  sqlite3_bind_int(st, 1, areaCode);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) +
+                QLatin1Char('|') +
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+}  // namespace
+
+class CityUpdateTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<AppFolder> folder_;
+  FakeDialogs dialogs_;
+  std::unique_ptr<TFrmMain> frm_;
+  httplib::Server server_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> pages_;  // "pref=13" for site 1, the area alpha for site 2
+  std::set<std::string> failing_;             // keys whose connection breaks off
+  QString origin_;
+
+  void Serve(const std::string& key, httplib::Response& res) {
+    std::string body;
+    bool fail = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (auto it = pages_.find(key); it != pages_.end())
+        body = it->second;
+      fail = failing_.count(key) > 0;
+    }
+    if (fail) {
+      // Announces more than it sends, then drops the connection.
+      auto part = std::make_shared<std::string>(body);
+      res.set_content_provider(part->size() + 4096, "text/html",
+                               [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0)
+                                   sink.write(part->data(), part->size());
+                                 return false;
+                               });
+      return;
+    }
+    res.set_content(body, "text/html; charset=UTF-8");
+  }
+
+  static std::string Site1Page(const std::string& code, const std::string& name) {
+    return "<dl>\n  <dt><label><input type=\"checkbox\" value=\"" + code + "\"/>" + name +
+           "(2)</label></dt>\n</dl>\n";
+  }
+
+  static std::string Site2Page(const std::string& code, const std::string& name) {
+    return "<ul>\n<input type=\"checkbox\" name=\"p_shozaichi_cd[]\" value=\"" + code +
+           "\">\n<label>\n<span>" + name + "(4)</span>\n</label>\n</ul>\n";
+  }
+
+  QString DbPath() const { return folder_->Path(QStringLiteral("db/mv_data.db")); }
+
+ private slots:
+  void initTestCase() {
+    server_.Get("/search/velkan/agent/area/dialog/syz",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  Serve("pref=" + req.get_param_value("pref"), res);
+                });
+    server_.Get(R"(/agency/([^/]+)/area/)",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  Serve(req.matches[1].str(), res);
+                });
+    const int port = server_.bind_to_any_port("127.0.0.1");
+    QVERIFY(port > 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    origin_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
+  }
+
+  void cleanupTestCase() {
+    server_.stop();
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+  void init() {
+    folder_ = std::make_unique<AppFolder>();
+    folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1/\n").arg(origin_));
+    dialogs_ = FakeDialogs();
+    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_->show();
+    QVERIFY(!started.isEmpty() || started.wait(5000));
+    dialogs_.log.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_.clear();
+    failing_.clear();
+  }
+
+  void cleanup() { frm_.reset(); }
+
+  void site1ButtonRefillsTheTable() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pages_["pref=01"] = Site1Page("01101", "見本市中央区");
+      pages_["pref=13"] = Site1Page("13101", "見本区");
+      pages_["pref=47"] = Site1Page("47201", "見本市");
+    }
+    PaintRecorder painted(frm_->lblStatus);
+    // Pending window events run during the update, once per prefecture.
+    QString statusWhenIdle;
+    QTimer::singleShot(0, frm_.get(), [&] { statusWhenIdle = frm_->lblStatus->text(); });
+
+    frm_->btnUpdateAreaClick();
+
+    QStringList want;
+    for (int n = 1; n <= 47; ++n)
+      want << QStringLiteral("県コード：%1 取得中").arg(n);
+    QCOMPARE(painted.texts, want);
+    QCOMPARE(statusWhenIdle, QStringLiteral("県コード：1 取得中"));
+    QCOMPARE(frm_->lblStatus->text(), QStringLiteral("県コード：47 取得中"));
+    QCOMPARE(dialogs_.log, QStringList{QStringLiteral("plain|終了")});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 1), QStringList{QStringLiteral("01101|見本市中央区")});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 13), QStringList{QStringLiteral("13101|見本区")});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 2), QStringList{});
+    // The page file lies beside the executable, not in db/.
+    QVERIFY(QFile::exists(folder_->Path(QStringLiteral("tmp.dat"))));
+  }
+
+  void site1PrefectureThatCannotBeFetchedIsReported() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pages_["pref=01"] = Site1Page("01101", "見本市中央区");
+      pages_["pref=02"] = Site1Page("02201", "見本市");
+      failing_.insert("pref=02");
+      failing_.insert("pref=03");
+    }
+    frm_->btnUpdateAreaClick();
+    QCOMPARE(dialogs_.log,
+             QStringList{QStringLiteral("plain|終了\n取得できなかった県コード：2,3")});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 1), QStringList{QStringLiteral("01101|見本市中央区")});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 2), QStringList{});
+  }
+
+  void site2ButtonCountsThePrefectures() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pages_["tokyo"] = Site2Page("13101", "見本区");
+    }
+    const QStringList site1Before = CityRows(DbPath(), "T02_City", 13);
+    PaintRecorder painted(frm_->lblStatus);
+    frm_->btnUpdateArea2Click();
+    QCOMPARE(painted.texts.size(), 47);
+    QCOMPARE(painted.texts.first(), QStringLiteral("1/47 取得中"));
+    QCOMPARE(painted.texts.last(), QStringLiteral("47/47 取得中"));
+    QCOMPARE(dialogs_.log, QStringList{QStringLiteral("plain|終了")});
+    QCOMPARE(CityRows(DbPath(), "T03_City", 13), QStringList{QStringLiteral("13101|見本区")});
+    QCOMPARE(CityRows(DbPath(), "T03_City", 1), QStringList{});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 13), site1Before);  // the other table is untouched
+  }
+
+  void missingOriginLeavesTheTableAlone() {
+    folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=\nSite2Origin=ftp://x.example\n"));
+    const QStringList before = CityRows(DbPath(), "T02_City", 13);
+    const QStringList before2 = CityRows(DbPath(), "T03_City", 13);
+    QVERIFY(!before.isEmpty());
+    for (int site : {1, 2}) {
+      dialogs_.log.clear();
+      site == 1 ? frm_->btnUpdateAreaClick() : frm_->btnUpdateArea2Click();
+      QCOMPARE(dialogs_.log.size(), 1);
+      QVERIFY(dialogs_.log.first().startsWith(
+          QStringLiteral("info|Error|サイトの接続先が設定されていません。")));
+      QVERIFY(dialogs_.log.first().contains(QStringLiteral("Site%1Origin").arg(site)));
+    }
+    QCOMPARE(CityRows(DbPath(), "T02_City", 13), before);
+    QCOMPARE(CityRows(DbPath(), "T03_City", 13), before2);
+  }
+};
+
+QTEST_MAIN(CityUpdateTest)
+#include "city_update_test.moc"
