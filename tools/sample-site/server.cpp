@@ -147,7 +147,12 @@ class SiteServer {
       return http_.bind_to_any_port(address.host);
     return http_.bind_to_port(address.host, address.port) ? address.port : -1;
   }
-  void Listen() { http_.listen_after_bind(); }
+  void Listen() {
+    http_.listen_after_bind();
+    listenEnded_ = true;
+  }
+  // True once the server accepts connections or has already stopped doing so.
+  bool Started() const { return http_.is_running() || listenEnded_; }
   void Stop() { http_.stop(); }
 
  private:
@@ -262,6 +267,7 @@ class SiteServer {
   const CityCatalog& catalog_;
   httplib::Server http_;
   std::atomic<std::uint64_t> requests_{0};
+  std::atomic<bool> listenEnded_{false};
   std::mutex loopMutex_;
   std::set<std::string> loopTargets_;
 };
@@ -302,6 +308,9 @@ int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   }
   std::thread listen1([&] { site1.Listen(); });
   std::thread listen2([&] { site2.Listen(); });
+  // A stop before a server runs would be lost, so both must run before anyone is told.
+  while (!site1.Started() || !site2.Started())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::fprintf(out, "site1 http://%s:%d\nsite2 http://%s:%d\n", options.site1.host.c_str(), port1,
                options.site2.host.c_str(), port2);
   std::fflush(out);
