@@ -64,12 +64,18 @@ SampleSiteProcess::SampleSiteProcess(const std::string& program, const std::stri
   stdoutFd_ = fds[0];
 }
 
+int SampleSiteProcess::Stop() {
+  if (pid_ <= 0)
+    return -1;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  const pid_t waited = ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 SampleSiteProcess::~SampleSiteProcess() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
+  Stop();
   if (stdoutFd_ >= 0)
     ::close(stdoutFd_);
 }

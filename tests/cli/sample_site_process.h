@@ -18,6 +18,9 @@ class SampleSiteProcess {
   SampleSiteProcess& operator=(const SampleSiteProcess&) = delete;
 
   bool ok() const { return !site1Origin_.empty() && !site2Origin_.empty(); }
+  // Sends SIGTERM and waits for the server; returns its exit status (-1 when it did not exit
+  // normally or was not running).
+  int Stop();
   const std::string& site1Origin() const { return site1Origin_; }
   const std::string& site2Origin() const { return site2Origin_; }
 

@@ -6,6 +6,7 @@
 #include "common/sjis_text.h"
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
+#include "sample-site/text_join.h"
 
 namespace mv::sample {
 
@@ -16,27 +17,6 @@ std::string Concat(const std::vector<std::string>& items) {
   for (const std::string& item : items)
     out += item;
   return out;
-}
-
-std::string JoinNonEmpty(const std::vector<std::string>& items, const std::string& separator) {
-  std::string out;
-  for (const std::string& item : items) {
-    if (item.empty())
-      continue;
-    if (!out.empty())
-      out += separator;
-    out += item;
-  }
-  return out;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
 }
 
 // Columns given in UTF-8, stored as the crawler stores them (Shift-JIS).
@@ -164,7 +144,7 @@ OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& lis
   c.Set(kColTel, office.tel);
   std::string access;
   for (const std::string& line : office.access)
-    access += office.look1.accessNbsp ? Replace(line, " ", "&nbsp;") : line;
+    access += office.look1.accessNbsp ? ReplaceAll(line, " ", "&nbsp;") : line;
   if (!office.access.empty() && office.look1.accessTrailingNbsp)
     access += "&nbsp;";
   c.Set(kColAccess, access);

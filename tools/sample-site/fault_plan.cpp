@@ -54,7 +54,7 @@ const char* FaultName(Fault fault) {
     case Fault::kGarbage:
       return "garbage";
     case Fault::kError500:
-      return "500";
+      return "error-500";
     case Fault::kBig:
       return "big";
     case Fault::kRedirect:

@@ -228,7 +228,8 @@ std::string Site2Bottom(const std::string& pagePath, const std::string& dataJson
 
 std::string Site1ErrorPage(int status, const CityCatalog& catalog) {
   const std::string text = status == 404 ? "お探しのページは見つかりませんでした。"
-                                         : "ただいまアクセスが集中しています。";
+                           : status == 405 ? "このページには送信できません。"
+                                           : "ただいまアクセスが集中しています。";
   return Site1Head(std::to_string(status) + " | Miravel 不動産会社検索", "error-page") +
          Site1Header(catalog) +
          Join({"<main class=\"container\">", "<h1 class=\"page-title\">" + text + "</h1>",
@@ -237,7 +238,9 @@ std::string Site1ErrorPage(int status, const CityCatalog& catalog) {
 }
 
 std::string Site2ErrorPage(int status) {
-  const std::string text = status == 404 ? "ページが見つかりません" : "サーバーエラー";
+  const std::string text = status == 404   ? "ページが見つかりません"
+                           : status == 405 ? "許可されていないメソッドです"
+                                           : "サーバーエラー";
   return Site2Top(std::to_string(status) + " | Tesska") + "<main class=\"" + Site2Class("main") +
          "\"><h1 class=\"MuiTypography-root MuiTypography-h1 " + Site2Class("h1") + "\">" +
          std::to_string(status) + " " + text + "</h1></main>\n" +

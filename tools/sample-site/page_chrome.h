@@ -26,7 +26,7 @@ std::string Site2Bottom(const std::string& pagePath, const std::string& dataJson
 // A generated class name in the style of site 2's ("css-" and six base-36 characters).
 std::string Site2Class(const std::string& seed);
 
-// The body text of a small error page (404, 500) in each site's look.
+// The body text of a small error page (404, 405, 500) in each site's look.
 std::string Site1ErrorPage(int status, const CityCatalog& catalog);
 std::string Site2ErrorPage(int status);
 

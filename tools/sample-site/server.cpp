@@ -126,6 +126,19 @@ class SiteServer {
       : site_(site), router_(router), faults_(faults), log_(log), stop_(stop), catalog_(catalog) {
     http_.Get(".*",
               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    // The sites are read-only: other methods are refused, and logged like every request.
+    const auto refuse = [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      res.status = 405;
+      res.set_header("Allow", "GET, HEAD");
+      res.set_content(ErrorPage(405), kHtml);
+      log_.Write(Name(), req.method, req.target, "405", Fault::kNone);
+    };
+    http_.Post(".*", refuse);
+    http_.Put(".*", refuse);
+    http_.Patch(".*", refuse);
+    http_.Delete(".*", refuse);
+    http_.Options(".*", refuse);
   }
 
   // Binds to the address; returns the port, or -1.
@@ -134,7 +147,12 @@ class SiteServer {
       return http_.bind_to_any_port(address.host);
     return http_.bind_to_port(address.host, address.port) ? address.port : -1;
   }
-  void Listen() { http_.listen_after_bind(); }
+  void Listen() {
+    http_.listen_after_bind();
+    listenEnded_ = true;
+  }
+  // True once the server accepts connections or has already stopped doing so.
+  bool Started() const { return http_.is_running() || listenEnded_; }
   void Stop() { http_.stop(); }
 
  private:
@@ -178,9 +196,15 @@ class SiteServer {
         break;
       }
       case Fault::kReset:
-        AbortConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port);
-        res.status = page.status;  // the write of this answer fails on the closed connection
+        res.status = page.status;
         status = "-";
+        if (!AbortConnection(req.local_addr, req.local_port, req.remote_addr, req.remote_port)) {
+          // The connection could not be found: end the answer before any byte of its body.
+          res.set_content_provider(
+              page.body.size(), kHtml,
+              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        }
+        // Otherwise the write of this answer fails on the closed connection.
         break;
       case Fault::kCut: {
         auto body = std::make_shared<std::string>(page.body);
@@ -243,6 +267,7 @@ class SiteServer {
   const CityCatalog& catalog_;
   httplib::Server http_;
   std::atomic<std::uint64_t> requests_{0};
+  std::atomic<bool> listenEnded_{false};
   std::mutex loopMutex_;
   std::set<std::string> loopTargets_;
 };
@@ -283,6 +308,9 @@ int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   }
   std::thread listen1([&] { site1.Listen(); });
   std::thread listen2([&] { site2.Listen(); });
+  // A stop before a server runs would be lost, so both must run before anyone is told.
+  while (!site1.Started() || !site2.Started())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::fprintf(out, "site1 http://%s:%d\nsite2 http://%s:%d\n", options.site1.host.c_str(), port1,
                options.site2.host.c_str(), port2);
   std::fflush(out);

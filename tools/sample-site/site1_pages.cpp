@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sample-site/page_chrome.h"
+#include "sample-site/text_join.h"
 
 namespace mv::sample {
 
@@ -26,25 +27,6 @@ class Lines {
  private:
   std::string text_;
 };
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
-}
-
-std::string JoinWith(const std::vector<std::string>& items, const std::string& separator) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0)
-      out += separator;
-    out += items[i];
-  }
-  return out;
-}
 
 std::string ListUrl(int prefecture, const std::string& cityCode) {
   return "/search/velkan/agent/area/" + TwoDigits(prefecture) +
@@ -194,7 +176,7 @@ std::string Site1AddressText(const Office& office) {
 std::string Site1AccessHtml(const Office& office) {
   std::vector<std::string> lines;
   for (const std::string& line : office.access)
-    lines.push_back(office.look1.accessNbsp ? Replace(line, " ", "&nbsp;") : line);
+    lines.push_back(office.look1.accessNbsp ? ReplaceAll(line, " ", "&nbsp;") : line);
   std::string html = JoinWith(lines, "<br>");
   if (office.look1.accessTrailingNbsp)
     html += "&nbsp;";

@@ -4,20 +4,11 @@
 
 #include "sample-site/page_chrome.h"
 #include "sample-site/site1_pages.h"
+#include "sample-site/text_join.h"
 
 namespace mv::sample {
 
 namespace {
-
-std::string JoinWith(const std::vector<std::string>& items, const std::string& separator) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0)
-      out += separator;
-    out += items[i];
-  }
-  return out;
-}
 
 std::string Typography(const std::string& variant, const std::string& seed) {
   return "MuiTypography-root MuiTypography-" + variant + " " + Site2Class(seed);
