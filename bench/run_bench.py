@@ -144,14 +144,35 @@ def page_processing():
 
 # --- Whole jobs -----------------------------------------------------------------------------
 
+def peak_resident_kib(pid):
+    """VmHWM of a running process (its own peak after exec), or None once it has ended."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 def run_measured(args):
-    """Runs a program; returns (exit status, wall s, CPU s, peak resident KiB)."""
+    """Runs a program; returns (exit status, wall s, CPU s, peak resident KiB).
+
+    The peak is the program's own high-water mark, read from /proc while it runs (the rusage
+    of a child would also count the memory of the forking Python process before exec)."""
     start = time.monotonic()
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
+    peak = 0
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            break
+        peak = max(peak, peak_resident_kib(proc.pid) or 0)
+        time.sleep(0.005)
     wall = time.monotonic() - start
-    return (os.waitstatus_to_exitcode(status), wall, usage.ru_utime + usage.ru_stime,
-            usage.ru_maxrss)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, wall, usage.ru_utime + usage.ru_stime, peak
 
 
 def count_offices(csv_path):

@@ -33,7 +33,8 @@ run() {  # run SITE OUTFILE SELECTION...
   local lines=$(($(wc -l <"$out") - 1))
   printf 'exit status %d, %d offices, %.1f s\n' "$rc" "$lines" "$(echo "$end - $start" | bc)"
   echo "CSV: $(realpath "$out") (Shift-JIS); first lines:"
-  head -n 4 "$out" | iconv -f CP932 -t UTF-8 | cut -c1-160
+  head -n 4 "$out" | iconv -f CP932 -t UTF-8 |
+    python3 -c 'import sys; [print(l.rstrip("\r\n")[:100]) for l in sys.stdin]'
 }
 
 run 1 "$OUT/miravel-demo.csv" --prefecture 13 --cities 千代田区,中央区,港区
