@@ -17,7 +17,4 @@ struct AppPaths {
   std::string RebuildPageFile() const { return baseDir + "/tmp.dat"; }
 };
 
-// The folder of the running executable; "." when it cannot be found.
-std::string ExecutableDir();
-
 }  // namespace mv::app

@@ -13,6 +13,7 @@
 #include "app/japanese_ui.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
+#include "common/executable_dir.h"
 
 using namespace mv::app;
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   QtDialogs dialogs;
   try {
-    TFrmMain frm(AppPaths{ExecutableDir()}, dialogs);
+    TFrmMain frm(AppPaths{mv::ExecutableDir()}, dialogs);
     QObject::connect(&frm, &TFrmMain::startupFinished, &frm, [&] {
       if (printTiming) {
         std::fprintf(stderr, "miravel: %s\n", timing.Report().c_str());

@@ -4,24 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/comma_list.h"
 #include "common/site_origin.h"
 
 namespace mv::cli {
 
 namespace {
-
-std::vector<std::string> SplitComma(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos)
-      break;
-    start = comma + 1;
-  }
-  return out;
-}
 
 bool ParsePrefectureNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 2)
@@ -144,7 +132,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       if (value == "all") {
         o.allPrefectures = true;
       } else {
-        for (const std::string& p : SplitComma(value)) {
+        for (const std::string& p : SplitCommaList(value)) {
           int n = 0;
           if (!ParsePrefectureNumber(p, n)) {
             error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
@@ -161,7 +149,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       }
     } else if (name == "--cities") {
       haveCities = true;
-      o.cities = SplitComma(value);
+      o.cities = SplitCommaList(value);
       for (const std::string& c : o.cities) {
         if (c.empty()) {
           error = "--cities has an empty name";

@@ -17,6 +17,7 @@
 #include "cli/exit_codes.h"
 #include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
+#include "common/executable_dir.h"
 #include "common/ini_file.h"
 #include "common/page_file.h"
 #include "common/site_origin.h"
@@ -45,14 +46,6 @@ void InstallStopHandlers() {
   // A file-size limit reached while writing the CSV makes the write fail (exit status 3) instead
   // of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
-}
-
-std::string ExecutableDir() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec)
-    return ".";
-  return exe.parent_path().string();
 }
 
 void Error(const std::string& message) {

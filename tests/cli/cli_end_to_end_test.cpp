@@ -40,18 +40,6 @@ class CliEndToEnd : public testing::Test {
   }
 };
 
-std::vector<std::string> CrawlArgs(const SampleSiteProcess& server, int site,
-                                   const std::vector<std::string>& selection,
-                                   const std::string& out) {
-  std::vector<std::string> args = {"--site",         std::to_string(site),
-                                   "--out",          out,
-                                   "--db",           kDb,
-                                   "--site1-origin", server.site1Origin(),
-                                   "--site2-origin", server.site2Origin()};
-  args.insert(args.end(), selection.begin(), selection.end());
-  return args;
-}
-
 TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
   struct Case {
     int site;
@@ -71,9 +59,8 @@ TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
       label += " " + s;
     const std::string got = TempPath("got.csv"), want = TempPath("want.csv");
     std::vector<std::string> crawl = {"crawl"};
-    const auto args = CrawlArgs(server, c.site, c.selection, got);
+    const auto args = CrawlArgs(server, kDb, c.site, c.selection, got);
     crawl.insert(crawl.end(), args.begin(), args.end());
-    crawl.insert(crawl.end(), {"--pace", "0"});
     std::vector<std::string> expect = {"expect"};
     expect.insert(expect.end(), args.begin(), args.end());
     expect[expect.size() - args.size() + 3] = want;  // --out of the prediction
@@ -114,9 +101,9 @@ TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
   ASSERT_TRUE(server.ok());
   const std::string out = TempPath("sigint.csv");
   std::vector<std::string> args = {kCli, "crawl"};
-  const auto crawl = CrawlArgs(server, 1, {"--prefecture", "13", "--cities", "千代田区,港区"}, out);
+  const auto crawl =
+      CrawlArgs(server, kDb, 1, {"--prefecture", "13", "--cities", "千代田区,港区"}, out, "0.2");
   args.insert(args.end(), crawl.begin(), crawl.end());
-  args.insert(args.end(), {"--pace", "0.2"});
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());

@@ -32,25 +32,12 @@ std::string TempPath(const std::string& name) {
   return testing::TempDir() + "mv_fault_" + std::to_string(::getpid()) + "_" + name;
 }
 
-std::vector<std::string> CrawlArgs(const SampleSiteProcess& server, int site,
-                                   const std::vector<std::string>& selection,
-                                   const std::string& out) {
-  std::vector<std::string> args = {"--site",         std::to_string(site),
-                                   "--out",          out,
-                                   "--db",           kDb,
-                                   "--site1-origin", server.site1Origin(),
-                                   "--site2-origin", server.site2Origin(),
-                                   "--pace",         "0"};
-  args.insert(args.end(), selection.begin(), selection.end());
-  return args;
-}
-
 // The records the server's data predicts for a job without faults.
 Records Predicted(const SampleSiteProcess& server, int site,
                   const std::vector<std::string>& selection) {
   const std::string want = TempPath("want.csv");
   std::vector<std::string> args = {"expect"};
-  const auto crawl = CrawlArgs(server, site, selection, want);
+  const auto crawl = CrawlArgs(server, kDb, site, selection, want);
   args.insert(args.end(), crawl.begin(), crawl.end());
   const ProcessResult r = RunProcess(kSampleSite, args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -117,7 +104,7 @@ TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
       const auto& selection = site == 1 ? kSite1Cities : kSite2Cities;
       const std::string out = TempPath("page.csv");
       std::vector<std::string> args = {"crawl"};
-      const auto crawl = CrawlArgs(server, site, selection, out);
+      const auto crawl = CrawlArgs(server, kDb, site, selection, out);
       args.insert(args.end(), crawl.begin(), crawl.end());
       const ProcessResult r = RunProcess(kCli, args);
       const std::string bytes = ReadFileBytes(out);
@@ -144,7 +131,7 @@ TEST_F(FaultSuite, StallLongerThanTheTimeoutEndsTheTransferAndTheJobGoesOn) {
   const std::vector<std::string> selection = {"--prefecture", "13", "--cities", "千代田区"};
   const std::string out = TempPath("stall.csv");
   std::vector<std::string> args = {"crawl"};
-  const auto crawl = CrawlArgs(server, 2, selection, out);
+  const auto crawl = CrawlArgs(server, kDb, 2, selection, out);
   args.insert(args.end(), crawl.begin(), crawl.end());
   const ProcessResult r = RunProcess(kCli, args);
   const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
@@ -192,7 +179,7 @@ TEST_F(FaultSuite, FileSizeLimitReachedWhileWritingExits3WithWholeLines) {
                                               "千代田区,中央区,港区,新宿区,文京区,台東区,墨田区"};
   const std::string out = TempPath("limit.csv");
   std::vector<std::string> args = {"crawl"};
-  const auto crawl = CrawlArgs(server, 2, selection, out);
+  const auto crawl = CrawlArgs(server, kDb, 2, selection, out);
   args.insert(args.end(), crawl.begin(), crawl.end());
   const int code = WaitExitCode(SpawnCli(args, kLimit));
   EXPECT_EQ(code, 3);
@@ -213,8 +200,7 @@ TEST_F(FaultSuite, KillMinus9MidJobLeavesOnlyWholeLines) {
   ASSERT_TRUE(server.ok());
   const std::string out = TempPath("kill.csv");
   std::vector<std::string> args = {"crawl"};
-  auto crawl = CrawlArgs(server, 2, kSite2Cities, out);
-  crawl[11] = "0.05";  // --pace
+  const auto crawl = CrawlArgs(server, kDb, 2, kSite2Cities, out, "0.05");
   args.insert(args.end(), crawl.begin(), crawl.end());
   const pid_t pid = SpawnCli(args);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

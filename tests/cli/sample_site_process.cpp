@@ -80,4 +80,17 @@ SampleSiteProcess::~SampleSiteProcess() {
     ::close(stdoutFd_);
 }
 
+std::vector<std::string> CrawlArgs(const SampleSiteProcess& server, const std::string& db, int site,
+                                   const std::vector<std::string>& selection,
+                                   const std::string& out, const std::string& pace) {
+  std::vector<std::string> args = {"--site",         std::to_string(site),
+                                   "--out",          out,
+                                   "--db",           db,
+                                   "--site1-origin", server.site1Origin(),
+                                   "--site2-origin", server.site2Origin(),
+                                   "--pace",         pace};
+  args.insert(args.end(), selection.begin(), selection.end());
+  return args;
+}
+
 }  // namespace mv::test

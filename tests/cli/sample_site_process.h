@@ -31,4 +31,11 @@ class SampleSiteProcess {
   std::string site2Origin_;
 };
 
+// The arguments of a job on `server` after the command word ("crawl", or "expect" for the
+// server's prediction): site, output file (always the 4th), database, both origins, pace, then
+// the selection flags.
+std::vector<std::string> CrawlArgs(const SampleSiteProcess& server, const std::string& db, int site,
+                                   const std::vector<std::string>& selection,
+                                   const std::string& out, const std::string& pace = "0");
+
 }  // namespace mv::test

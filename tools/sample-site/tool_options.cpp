@@ -6,24 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/comma_list.h"
 #include "common/site_origin.h"
 
 namespace mv::sample {
 
 namespace {
-
-std::vector<std::string> SplitComma(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos)
-      break;
-    start = comma + 1;
-  }
-  return out;
-}
 
 bool ParseInt(const std::string& s, long low, long high, long& value) {
   if (s.empty())
@@ -204,7 +192,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
       o.selection.prefectures.clear();
       o.selection.allPrefectures = value == "all";
       if (!o.selection.allPrefectures) {
-        for (const std::string& p : SplitComma(value)) {
+        for (const std::string& p : SplitCommaList(value)) {
           if (!ParseInt(p, 1, 47, number) || p.size() > 2) {
             error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
             return std::nullopt;
@@ -221,7 +209,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
       o.selection.prefecture = static_cast<int>(number);
     } else if (name == "--cities") {
       haveCities = true;
-      o.selection.cities = SplitComma(value);
+      o.selection.cities = SplitCommaList(value);
       for (const std::string& c : o.selection.cities) {
         if (c.empty()) {
           error = "--cities has an empty name";

@@ -1,9 +1,9 @@
-#include "app/app_paths.h"
+#include "common/executable_dir.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace mv::app {
+namespace mv {
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -13,4 +13,4 @@ std::string ExecutableDir() {
   return exe.parent_path().string();
 }
 
-}  // namespace mv::app
+}  // namespace mv
