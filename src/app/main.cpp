@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
   if (!lock.Acquire())
     return 1;
 
+  // A file-size limit reached while writing the CSV fails the write (the job then reports it)
+  // instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("miravel"));
   QGuiApplication::setDesktopFileName(QStringLiteral("miravel"));
