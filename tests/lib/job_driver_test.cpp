@@ -131,6 +131,8 @@ class JobDriverTest : public testing::Test {
   void TearDown() override {
     host_.reset();
     std::remove(dbPath_.c_str());
+    if (!job_)
+      return;  // SetUp failed before the job was made
     std::remove(job_->FSaveFile.c_str());
     std::remove(job_->gTmpFile.c_str());
   }
