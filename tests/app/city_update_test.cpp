@@ -1,5 +1,4 @@
 // The hidden city-table update buttons against a local web server.
-#include <httplib.h>
 #include <sqlite3.h>
 
 #include <QLabel>
@@ -7,16 +6,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
-#include <thread>
 
 #include "app/frm_main.h"
 #include "app_test_support.h"
+#include "support/rebuild_page_server.h"
 
 using namespace mv;
 using namespace mv::app;
@@ -72,35 +66,8 @@ class CityUpdateTest : public QObject {
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
   std::unique_ptr<TFrmMain> frm_;
-  httplib::Server server_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> pages_;  // "pref=13" for site 1, the area alpha for site 2
-  std::set<std::string> failing_;             // keys whose connection breaks off
-  QString origin_;
-
-  void Serve(const std::string& key, httplib::Response& res) {
-    std::string body;
-    bool fail = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (auto it = pages_.find(key); it != pages_.end())
-        body = it->second;
-      fail = failing_.count(key) > 0;
-    }
-    if (fail) {
-      // Announces more than it sends, then drops the connection.
-      auto part = std::make_shared<std::string>(body);
-      res.set_content_provider(part->size() + 4096, "text/html",
-                               [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 if (offset == 0)
-                                   sink.write(part->data(), part->size());
-                                 return false;
-                               });
-      return;
-    }
-    res.set_content(body, "text/html; charset=UTF-8");
-  }
+  // Pages by key: "pref=13" for site 1, the area alpha for site 2.
+  mv::test::RebuildPageServer server_;
 
   static std::string Site1Page(const std::string& code, const std::string& name) {
     return "<dl>\n  <dt><label><input type=\"checkbox\" value=\"" + code + "\"/>" + name +
@@ -115,52 +82,27 @@ class CityUpdateTest : public QObject {
   QString DbPath() const { return folder_->Path(QStringLiteral("db/mv_data.db")); }
 
  private slots:
-  void initTestCase() {
-    server_.Get("/search/velkan/agent/area/dialog/syz",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                  Serve("pref=" + req.get_param_value("pref"), res);
-                });
-    server_.Get(R"(/agency/([^/]+)/area/)",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                  Serve(req.matches[1].str(), res);
-                });
-    const int port = server_.bind_to_any_port("127.0.0.1");
-    QVERIFY(port > 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    origin_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
-  }
-
-  void cleanupTestCase() {
-    server_.stop();
-    if (thread_.joinable())
-      thread_.join();
-  }
+  void initTestCase() { QVERIFY(!server_.Origin().empty()); }
 
   void init() {
     folder_ = std::make_unique<AppFolder>();
-    folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1/\n").arg(origin_));
+    folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1/\n")
+                          .arg(QString::fromStdString(server_.Origin())));
     dialogs_ = FakeDialogs();
     frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
     QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
     frm_->show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     dialogs_.log.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    pages_.clear();
-    failing_.clear();
+    server_.Clear();
   }
 
   void cleanup() { frm_.reset(); }
 
   void site1ButtonRefillsTheTable() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pages_["pref=01"] = Site1Page("01101", "見本市中央区");
-      pages_["pref=13"] = Site1Page("13101", "見本区");
-      pages_["pref=47"] = Site1Page("47201", "見本市");
-    }
+    server_.SetPage("pref=01", Site1Page("01101", "見本市中央区"));
+    server_.SetPage("pref=13", Site1Page("13101", "見本区"));
+    server_.SetPage("pref=47", Site1Page("47201", "見本市"));
     PaintRecorder painted(frm_->lblStatus);
     // Pending window events run during the update, once per prefecture.
     QString statusWhenIdle;
@@ -183,13 +125,10 @@ class CityUpdateTest : public QObject {
   }
 
   void site1PrefectureThatCannotBeFetchedIsReported() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pages_["pref=01"] = Site1Page("01101", "見本市中央区");
-      pages_["pref=02"] = Site1Page("02201", "見本市");
-      failing_.insert("pref=02");
-      failing_.insert("pref=03");
-    }
+    server_.SetPage("pref=01", Site1Page("01101", "見本市中央区"));
+    server_.SetPage("pref=02", Site1Page("02201", "見本市"));
+    server_.SetFailing("pref=02");
+    server_.SetFailing("pref=03");
     frm_->btnUpdateAreaClick();
     QCOMPARE(dialogs_.log,
              QStringList{QStringLiteral("plain|終了\n取得できなかった県コード：2,3")});
@@ -198,10 +137,7 @@ class CityUpdateTest : public QObject {
   }
 
   void site2ButtonCountsThePrefectures() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pages_["tokyo"] = Site2Page("13101", "見本区");
-    }
+    server_.SetPage("tokyo", Site2Page("13101", "見本区"));
     const QStringList site1Before = CityRows(DbPath(), "T02_City", 13);
     PaintRecorder painted(frm_->lblStatus);
     frm_->btnUpdateArea2Click();

@@ -10,8 +10,8 @@
 
 #include "app/frm_main.h"
 #include "app_test_support.h"
-#include "cli/run_process.h"
-#include "cli/sample_site_process.h"
+#include "support/run_process.h"
+#include "support/sample_site_process.h"
 
 using namespace mv;
 using namespace mv::app;

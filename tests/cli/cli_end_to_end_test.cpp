@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cli/csv_check.h"
-#include "cli/run_process.h"
-#include "cli/sample_site_process.h"
 #include "common/sjis_text.h"
+#include "support/run_process.h"
+#include "support/sample_site_process.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_process.h"
-#include "cli/sample_site_process.h"
+#include "support/run_process.h"
+#include "support/sample_site_process.h"
 
 namespace mv::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_process.h"
+#include "support/run_process.h"
 
 namespace mv::test {
 namespace {

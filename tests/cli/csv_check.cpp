@@ -1,18 +1,8 @@
 #include "cli/csv_check.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "crawl/office_record.h"
 
 namespace mv::test {
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 CsvCheck CheckOfficeCsv(const std::string& bytes) {
   CsvCheck c;

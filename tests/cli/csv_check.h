@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace mv::test {
 
 struct CsvCheck {
@@ -15,7 +17,5 @@ struct CsvCheck {
 // The header line, CR LF after every line, every record 17 quoted values each followed by a comma
 // (a doubled quote inside a value), no partial last line.
 CsvCheck CheckOfficeCsv(const std::string& bytes);
-
-std::string ReadFileBytes(const std::string& path);
 
 }  // namespace mv::test

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "cli/csv_check.h"
-#include "cli/run_process.h"
-#include "cli/sample_site_process.h"
+#include "support/run_process.h"
+#include "support/sample_site_process.h"
 
 namespace mv::test {
 namespace {

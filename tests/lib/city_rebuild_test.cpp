@@ -2,20 +2,16 @@
 #include "areadb/city_rebuild.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/page_file.h"
+#include "support/rebuild_page_server.h"
 
 namespace mv {
 namespace {
@@ -187,71 +183,24 @@ class CityRebuildRun : public ::testing::Test {
     settings_.fetch.connectTimeoutMs = 2000;
     settings_.fetch.stallTimeoutMs = 2000;
 
-    server_.Get("/search/velkan/agent/area/dialog/syz",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                  Serve("pref=" + req.get_param_value("pref"), res);
-                });
-    server_.Get(R"(/agency/([^/]+)/area/)",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                  Serve(req.matches[1].str(), res);
-                });
-    const int port = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() only ends a server that is already running.
-    while (!server_.is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-    settings_.site1Origin = origin;
-    settings_.site2Origin = origin;
+    ASSERT_FALSE(server_.Origin().empty());
+    settings_.site1Origin = server_.Origin();
+    settings_.site2Origin = server_.Origin();
   }
 
   void TearDown() override {
-    server_.stop();
-    if (thread_.joinable())
-      thread_.join();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
 
-  // Pages by key ("pref=13" for site 1, the area alpha for site 2). A key in failing_ gets a
-  // response cut off in the middle of its body; any other key without a page gets an empty page.
-  void Serve(const std::string& key, httplib::Response& res) {
-    std::string body;
-    bool fail = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requested_.push_back(key);
-      if (auto it = pages_.find(key); it != pages_.end())
-        body = it->second;
-      fail = failing_.count(key) > 0;
-    }
-    if (fail) {
-      // Announces more than it sends, then drops the connection. What does arrive is a whole
-      // city line, which must not be stored.
-      auto part = std::make_shared<std::string>(body);
-      res.set_content_provider(part->size() + 4096, "text/html",
-                               [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 if (offset == 0)
-                                   sink.write(part->data(), part->size());
-                                 return false;
-                               });
-      return;
-    }
-    res.set_content(body, "text/html; charset=UTF-8");
-  }
-
   RebuildSettings settings_;
   std::string dbPath_;
-  std::map<std::string, std::string> pages_;
-  std::map<std::string, bool> failing_;
-  std::vector<std::string> requested_;
+  // Pages by key ("pref=13" for site 1, the area alpha for site 2); a failing key gets a
+  // response cut off in the middle of its body, which must not be stored.
+  test::RebuildPageServer server_;
 
  private:
   fs::path dir_;
-  httplib::Server server_;
-  std::thread thread_;
-  std::mutex mutex_;
 };
 
 std::string Site1Page(const std::vector<std::pair<std::string, std::string>>& cities) {
@@ -273,11 +222,11 @@ std::string Site2Page(const std::vector<std::pair<std::string, std::string>>& ci
 }
 
 TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
-  pages_["pref=01"] = Site1Page({{"01101", "札幌市中央区"}, {"01202", "函館市"}});
-  pages_["pref=02"] = Site1Page({{"02201", "青森市"}});
-  failing_["pref=02"] = true;
-  pages_["pref=13"] =
-      Site1Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}});
+  server_.SetPage("pref=01", Site1Page({{"01101", "札幌市中央区"}, {"01202", "函館市"}}));
+  server_.SetPage("pref=02", Site1Page({{"02201", "青森市"}}));
+  server_.SetFailing("pref=02");
+  server_.SetPage("pref=13",
+                  Site1Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}}));
   const std::vector<std::string> site2Before = CityRows(dbPath_, "T03_City");
   const std::vector<std::string> areasBefore = AreaRows(dbPath_);
   // A page left over from an earlier run must not stand in for a failed fetch either.
@@ -309,19 +258,20 @@ TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   ASSERT_EQ(progress.size(), 47u);
   EXPECT_EQ(progress.front(), std::make_pair(1, 47));
   EXPECT_EQ(progress.back(), std::make_pair(47, 47));
-  ASSERT_EQ(requested_.size(), 47u);
-  EXPECT_EQ(requested_[0], "pref=01");
-  EXPECT_EQ(requested_[12], "pref=13");
-  EXPECT_EQ(requested_[46], "pref=47");
+  ASSERT_EQ(server_.Requested().size(), 47u);
+  EXPECT_EQ(server_.Requested()[0], "pref=01");
+  EXPECT_EQ(server_.Requested()[12], "pref=13");
+  EXPECT_EQ(server_.Requested()[46], "pref=47");
   EXPECT_TRUE(PageFileExists(settings_.pageFile));  // the last page is left in place
 }
 
 TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
-  pages_["hokkaido"] = Site2Page({{"01101", "札幌市中央区"}});
-  pages_["aomori"] = Site2Page({{"02201", "青森市"}});
-  failing_["aomori"] = true;
-  pages_["tokyo"] = Site2Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}});
-  pages_["okinawa"] = Site2Page({{"47201", "那覇市"}});
+  server_.SetPage("hokkaido", Site2Page({{"01101", "札幌市中央区"}}));
+  server_.SetPage("aomori", Site2Page({{"02201", "青森市"}}));
+  server_.SetFailing("aomori");
+  server_.SetPage("tokyo",
+                  Site2Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}}));
+  server_.SetPage("okinawa", Site2Page({{"47201", "那覇市"}}));
   const std::vector<std::string> site1Before = CityRows(dbPath_, "T02_City");
   const std::vector<std::string> areasBefore = AreaRows(dbPath_);
 
@@ -343,9 +293,9 @@ TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   ASSERT_EQ(progress.size(), 47u);
   EXPECT_EQ(progress.front(), std::make_pair(1, 47));
   EXPECT_EQ(progress.back(), std::make_pair(47, 47));
-  ASSERT_EQ(requested_.size(), 47u);
-  EXPECT_EQ(requested_[0], "hokkaido");
-  EXPECT_EQ(requested_[46], "okinawa");
+  ASSERT_EQ(server_.Requested().size(), 47u);
+  EXPECT_EQ(server_.Requested()[0], "hokkaido");
+  EXPECT_EQ(server_.Requested()[46], "okinawa");
 }
 
 TEST_F(CityRebuildRun, UnusableSettingsChangeNothing) {
@@ -362,7 +312,7 @@ TEST_F(CityRebuildRun, UnusableSettingsChangeNothing) {
   EXPECT_THROW(RebuildSite1Cities(db, noPageFile), RebuildError);
   EXPECT_EQ(CityRows(dbPath_, "T02_City"), site1Before);
   EXPECT_EQ(CityRows(dbPath_, "T03_City"), site2Before);
-  EXPECT_TRUE(requested_.empty());
+  EXPECT_TRUE(server_.Requested().empty());
 }
 
 }  // namespace

@@ -13,25 +13,18 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/download_page.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
 
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void Spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -47,19 +40,6 @@ std::string Body(std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     s[i] = static_cast<char>((i * 7 + 3) % 256);
   return s;
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 // A listener on a raw socket that records every request's head exactly as it arrived (line by
@@ -287,20 +267,22 @@ TEST_F(DownloadPageTest, StoresBodiesByteForByte) {
   for (std::size_t n : {1000u, 2500u, 1u}) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(DownloadPage(server.Url("/body/" + std::to_string(n)), target_));
-    EXPECT_EQ(Slurp(target_), Body(n));  // also: a shorter page replaces a longer one whole
+    EXPECT_EQ(test::ReadFileBytes(target_),
+              Body(n));  // also: a shorter page replaces a longer one whole
   }
   // An empty body still empties the file.
   EXPECT_TRUE(DownloadPage(server.Url("/body/0"), target_));
   EXPECT_TRUE(Exists(target_));
-  EXPECT_EQ(Slurp(target_), "");
+  EXPECT_EQ(test::ReadFileBytes(target_), "");
   // An error page is stored like any other.
   EXPECT_TRUE(DownloadPage(server.Url("/missing"), target_));
-  EXPECT_EQ(Slurp(target_), "<html>no such office</html>\r\n");
+  EXPECT_EQ(test::ReadFileBytes(target_), "<html>no such office</html>\r\n");
 }
 
 TEST_F(DownloadPageTest, FailedOpenLeavesTheTargetAsItWas) {
   PageServer server;
-  const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/body/10";
+  const std::string closed =
+      "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/body/10";
   // Absent stays absent.
   EXPECT_FALSE(DownloadPage(closed, target_));
   EXPECT_FALSE(Exists(target_));
@@ -308,19 +290,19 @@ TEST_F(DownloadPageTest, FailedOpenLeavesTheTargetAsItWas) {
   const std::string old = "old page\r\n\x82\xa0";
   Spit(target_, old);
   EXPECT_FALSE(DownloadPage(closed, target_));
-  EXPECT_EQ(Slurp(target_), old);
+  EXPECT_EQ(test::ReadFileBytes(target_), old);
   EXPECT_FALSE(DownloadPage(server.Url("/loop"), target_));
-  EXPECT_EQ(Slurp(target_), old);
+  EXPECT_EQ(test::ReadFileBytes(target_), old);
   EXPECT_FALSE(DownloadPage(server.Url("/to-file"), target_));  // only http and https are followed
-  EXPECT_EQ(Slurp(target_), old);
+  EXPECT_EQ(test::ReadFileBytes(target_), old);
   EXPECT_FALSE(DownloadPage("file:///etc/hostname", target_));
-  EXPECT_EQ(Slurp(target_), old);
+  EXPECT_EQ(test::ReadFileBytes(target_), old);
 }
 
 TEST_F(DownloadPageTest, FollowsARedirect) {
   PageServer server;
   EXPECT_TRUE(DownloadPage(server.Url("/moved"), target_));
-  EXPECT_EQ(Slurp(target_), Body(1000));
+  EXPECT_EQ(test::ReadFileBytes(target_), Body(1000));
 }
 
 TEST_F(DownloadPageTest, TargetThatCannotBeCreatedFailsQuietly) {
@@ -336,7 +318,7 @@ TEST_F(DownloadPageTest, StalledTransferEndsKeepingWhatArrived) {
   FetchSettings settings;
   settings.stallTimeoutMs = 200;
   EXPECT_FALSE(DownloadPage(server.Url("/hold"), target_, settings));
-  EXPECT_EQ(Slurp(target_), std::string(100, 'h'));
+  EXPECT_EQ(test::ReadFileBytes(target_), std::string(100, 'h'));
 }
 
 TEST_F(DownloadPageTest, CancelAbortsATransferInProgress) {
@@ -346,7 +328,7 @@ TEST_F(DownloadPageTest, CancelAbortsATransferInProgress) {
   settings.cancel = &cancel;
   std::thread canceller([&] {
     // Cancel once the first part is on disk, i.e. while the transfer is under way.
-    while (Slurp(target_).size() < 100)
+    while (test::ReadFileBytes(target_).size() < 100)
       std::this_thread::sleep_for(5ms);
     cancel = true;
   });
@@ -355,7 +337,7 @@ TEST_F(DownloadPageTest, CancelAbortsATransferInProgress) {
   server.Release();
   canceller.join();
   EXPECT_FALSE(ok);
-  EXPECT_EQ(Slurp(target_), std::string(100, 'h'));
+  EXPECT_EQ(test::ReadFileBytes(target_), std::string(100, 'h'));
 }
 
 }  // namespace

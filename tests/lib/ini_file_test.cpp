@@ -3,19 +3,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "common/ini_file.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
   const std::string path = testing::TempDir() + "mv_ini_test.ini";
@@ -34,7 +27,7 @@ TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
   ASSERT_TRUE(WriteIniString(path, "Config", "Area", "13"));
   ASSERT_TRUE(WriteIniString(path, "Config", "SelArea", "0110"));
   ASSERT_TRUE(WriteIniString(path, "Other", "K", "v"));
-  EXPECT_EQ(Slurp(path),
+  EXPECT_EQ(test::ReadFileBytes(path),
             "; note\r\n[Sites]\r\nSite1Origin = http://a:1 \r\n[config]\r\nSelMode=1\r\nArea=13\r\n"
             "SelArea=0110\r\n[Other]\r\nK=v\r\n");
   EXPECT_FALSE(WriteIniString("/nonexistent-dir/x.ini", "A", "b", "c"));

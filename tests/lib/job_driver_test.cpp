@@ -1,8 +1,5 @@
 // The job driver over a recording host and recording crawlers, with a real area database.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,31 +16,12 @@
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/office_record.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
 
 using Events = std::vector<std::string>;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // Stands in for the window: runs synchronised operations directly and records, in UTF-8, every
 // call the driver makes on it. Database and progress calls outside a synchronised operation are
@@ -225,7 +202,7 @@ TEST_F(JobDriverTest, AllPrefectureModeCrawlsEveryCityOfEachTickedPrefecture) {
     want.push_back("finish");
     EXPECT_EQ(host_->events, want);
     EXPECT_EQ(job_->FGetStatus, kGetStatusNone);
-    EXPECT_EQ(Slurp(job_->FSaveFile), Header());
+    EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile), Header());
   }
 }
 
@@ -289,7 +266,7 @@ TEST_F(JobDriverTest, StopDuringTheSecondCityEndsTheJobKeepingItsLines) {
     OfficeRecord one, two;
     one[kColCompanyCode] = "1";
     two[kColCompanyCode] = "2";
-    EXPECT_EQ(Slurp(job_->FSaveFile),
+    EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
               Header() + FormatOfficeLine(one) + "\r\n" + FormatOfficeLine(two) + "\r\n");
     EXPECT_EQ(job_->FGetStatus, kGetStatusData);
   }
@@ -299,12 +276,13 @@ TEST_F(JobDriverTest, EmptyJobWritesOnlyTheHeader) {
   SelectPrefectures({}, true);
   Run(Recorders());
   EXPECT_EQ(host_->events, (Events{"init 0", "finish"}));
-  EXPECT_EQ(Slurp(job_->FSaveFile), Header());
+  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile), Header());
   EXPECT_EQ(job_->FGetStatus, kGetStatusNone);
 }
 
 TEST_F(JobDriverTest, OutcomeFollowsWhatTheCrawlersReached) {
-  const std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/list";
+  const std::string unreachable =
+      "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/list";
   struct Case {
     const char* name;
     std::function<void(TMyThread&)> crawl;
@@ -362,7 +340,8 @@ TEST_F(JobDriverTest, ErrorEscapingACrawlerStillReachesTheCompletionPath) {
   EXPECT_EQ(job_->errorMessage, "parser broke");
   EXPECT_EQ(std::count(host_->events.begin(), host_->events.end(), "finish"), 1);
   EXPECT_EQ(host_->events.back(), "finish");
-  EXPECT_EQ(Slurp(job_->FSaveFile), Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
+  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
+            Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
   EXPECT_EQ(job_->FGetStatus, kGetStatusData);
 }
 

@@ -2,22 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "crawl/crawl_job.h"
 #include "crawl/office_record.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Fields of a CSV line split at commas outside double quotes ("" inside quotes is one quote).
 std::vector<std::string> ParseCsvLine(const std::string& line) {
@@ -98,7 +90,8 @@ TEST_F(RecordWriterTest, AppendsTheLineWithCrLfAndMarksData) {
   EXPECT_EQ(job_.FGetStatus, kGetStatusData);
   WriteOfficeRecord(job_, b);
   // Flushed line by line: the file is complete while the stream is still open.
-  EXPECT_EQ(Slurp(job_.FSaveFile), FormatOfficeLine(a) + "\r\n" + FormatOfficeLine(b) + "\r\n");
+  EXPECT_EQ(test::ReadFileBytes(job_.FSaveFile),
+            FormatOfficeLine(a) + "\r\n" + FormatOfficeLine(b) + "\r\n");
   EXPECT_EQ(job_.officesWritten, 2);
   EXPECT_FALSE(job_.stopRequested);
 }

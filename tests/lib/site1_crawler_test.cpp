@@ -6,12 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
@@ -176,11 +175,8 @@ class Site1CrawlerTest : public testing::Test {
     CrawlSite1City(worker);
     std::fclose(job_->gOutFile);
     job_->gOutFile = nullptr;
-    std::ifstream in(job_->FSaveFile, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
     std::vector<Columns> records;
-    const std::string text = all.str();
+    const std::string text = test::ReadFileBytes(job_->FSaveFile);
     for (std::size_t pos = 0; pos < text.size();) {
       const std::size_t end = text.find("\r\n", pos);
       if (end == std::string::npos) {

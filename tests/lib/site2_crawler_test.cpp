@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "crawl/my_thread.h"
 #include "crawl/office_record.h"
 #include "crawl/site2_detail_parser.h"
+#include "support/test_files.h"
 
 namespace mv {
 namespace {
@@ -153,11 +153,8 @@ class Site2CrawlerTest : public ::testing::Test {
   // The office lines written so far, each split into its 17 values (UTF-8).
   std::vector<std::vector<std::string>> Lines() {
     std::fflush(job_->gOutFile);
-    std::ifstream in(outPath_, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
     std::vector<std::vector<std::string>> lines;
-    std::string text = all.str();
+    std::string text = test::ReadFileBytes(outPath_);
     for (std::size_t at = 0; (at = text.find("\r\n")) != std::string::npos;) {
       std::string line = SjisToUtf8(text.substr(0, at));
       text.erase(0, at + 2);

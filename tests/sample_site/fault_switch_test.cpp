@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_process.h"
-#include "cli/sample_site_process.h"
 #include "common/sjis_text.h"
 #include "sample-site/city_catalog.h"
 #include "sample-site/site_router.h"
+#include "support/run_process.h"
+#include "support/sample_site_process.h"
 
 namespace mv::sample {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/sample_site_process.h"
+#include "support/sample_site_process.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "cli/run_process.h"
+#include "support/run_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,23 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "support/test_files.h"
 
 extern char** environ;
 
 namespace mv::test {
-
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
   char outTmpl[] = "/tmp/mv-out-XXXXXX";
@@ -49,8 +38,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   ::close(outFd);
   ::close(errFd);
-  r.out = Slurp(outTmpl);
-  r.err = Slurp(errTmpl);
+  r.out = ReadFileBytes(outTmpl);
+  r.err = ReadFileBytes(errTmpl);
   std::remove(outTmpl);
   std::remove(errTmpl);
   return r;

@@ -1,0 +1,78 @@
+#include "support/rebuild_page_server.h"
+
+#include <chrono>
+#include <memory>
+
+namespace mv::test {
+
+RebuildPageServer::RebuildPageServer() {
+  server_.Get("/search/velkan/agent/area/dialog/syz",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                Serve("pref=" + req.get_param_value("pref"), res);
+              });
+  server_.Get(R"(/agency/([^/]+)/area/)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                Serve(req.matches[1].str(), res);
+              });
+  const int port = server_.bind_to_any_port("127.0.0.1");
+  if (port <= 0)
+    return;
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // stop() only ends a server that is already running.
+  while (!server_.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  origin_ = "http://127.0.0.1:" + std::to_string(port);
+}
+
+RebuildPageServer::~RebuildPageServer() {
+  server_.stop();
+  if (thread_.joinable())
+    thread_.join();
+}
+
+void RebuildPageServer::SetPage(const std::string& key, const std::string& body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_[key] = body;
+}
+
+void RebuildPageServer::SetFailing(const std::string& key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failing_.insert(key);
+}
+
+void RebuildPageServer::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_.clear();
+  failing_.clear();
+  requested_.clear();
+}
+
+std::vector<std::string> RebuildPageServer::Requested() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requested_;
+}
+
+void RebuildPageServer::Serve(const std::string& key, httplib::Response& res) {
+  std::string body;
+  bool fail = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requested_.push_back(key);
+    if (auto it = pages_.find(key); it != pages_.end())
+      body = it->second;
+    fail = failing_.count(key) > 0;
+  }
+  if (fail) {
+    auto part = std::make_shared<std::string>(body);
+    res.set_content_provider(part->size() + 4096, "text/html",
+                             [part](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset == 0)
+                                 sink.write(part->data(), part->size());
+                               return false;
+                             });
+    return;
+  }
+  res.set_content(body, "text/html; charset=UTF-8");
+}
+
+}  // namespace mv::test
