@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 #include "common/comma_list.h"
@@ -24,7 +23,7 @@ bool ParsePrefectureNumber(const std::string& s, int& out) {
   return out >= 1 && out <= 47;
 }
 
-// Value checks in this program's words; CLI11 puts the option's name in front ("--site: ...").
+// Value checks in this program's words, read after the option's name ("--site must be ...").
 const CLI::Validator kSiteNumber(
     [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
     "1|2");
@@ -36,13 +35,16 @@ const CLI::Validator kPrefectureNumber(
     },
     "N");
 
+// Bounded so that every pause it scales stays a sensible length of time.
+constexpr double kMaxPace = 1000;
+
 const CLI::Validator kPaceFactor(
     [](std::string& v) {
       char* end = nullptr;
       errno = 0;
       const double pace = std::strtod(v.c_str(), &end);
-      const bool ok = !v.empty() && *end == '\0' && errno == 0 && std::isfinite(pace) && pace >= 0;
-      return ok ? "" : "takes a number of 0 or more, not '" + v + "'";
+      const bool ok = !v.empty() && *end == '\0' && errno == 0 && pace >= 0 && pace <= kMaxPace;
+      return ok ? "" : "takes a number from 0 to 1000, not '" + v + "'";
     },
     "FACTOR");
 
@@ -70,6 +72,23 @@ void StoreOrigin(const CLI::App& command, const char* flag, const std::string& v
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;
+}
+
+// CLI11 names the option first, "--pace: takes ..." or "--out: 1 required TEXT missing"; the
+// messages here read "--pace takes ..." and "--out needs a value".
+std::string OptionMessage(const CLI::ParseError& e, bool missingValue) {
+  std::string text = OneLine(e.what());
+  const std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || text.rfind("-", 0) != 0)
+    return text;
+  return missingValue ? text.substr(0, colon) + " needs a value" : text.erase(colon, 1);
+}
+
+// The first argument no command took, in the order given.
+std::string UnexpectedMessage(const std::vector<std::string>& remaining) {
+  const std::string& first = remaining.front();
+  return first.rfind("-", 0) == 0 ? "unknown option '" + first + "'"
+                                  : "unexpected argument '" + first + "'";
 }
 
 // The crawl's selection: --prefectures, or --prefecture with --cities.
@@ -136,8 +155,8 @@ const char* UsageText() {
          "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
          "[Sites]\n"
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
-         "  --pace FACTOR            multiplies every pause between pages (default 1; 0 = no "
-         "pauses)\n"
+         "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
+         "0 = no pauses)\n"
          "  -q                       print only failures and errors\n"
          "  -v                       also print one line per request: path, HTTP status, bytes, "
          "time\n"
@@ -175,6 +194,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   CLI::App app("", "miravel-cli");
   app.set_help_flag("-h,--help");  // inherited by every command
   app.require_subcommand(0, 1);
+  // Arguments no command takes are collected and reported below, in the order given.
+  app.allow_extras();
   // An option given twice takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
@@ -212,8 +233,19 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   } catch (const CLI::Success&) {  // --help anywhere
     o.command = Command::kHelp;
     return o;
+  } catch (const CLI::ValidationError& e) {
+    error = OptionMessage(e, false);
+    return std::nullopt;
+  } catch (const CLI::ArgumentMismatch& e) {
+    error = OptionMessage(e, true);
+    return std::nullopt;
   } catch (const CLI::ParseError& e) {
     error = OneLine(e.what());
+    return std::nullopt;
+  }
+  const std::vector<std::string> extras = app.remaining(true);
+  if (!extras.empty()) {
+    error = UnexpectedMessage(extras);
     return std::nullopt;
   }
 
