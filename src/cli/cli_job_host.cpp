@@ -8,15 +8,23 @@ namespace mv::cli {
 
 namespace {
 
-// The cities a job over `selection` will crawl: every city of each ticked prefecture, or each
-// ticked city of the one prefecture.
-int PlannedCities(AreaDb& db, const JobSelection& selection, int areas) {
+// The cities `job` will crawl: every city of each ticked prefecture, or each ticked city of the
+// one prefecture; for a resumed job, those after the last city it had finished.
+int PlannedCities(AreaDb& db, const CrawlJob& job, int areas) {
+  const int firstArea = job.resumedFrom ? job.resumedFrom->nextArea : 0;
+  const int firstCity = job.resumedFrom ? job.resumedFrom->nextCity : 0;
+  const JobSelection& selection = job.selection;
   if (selection.cmbAreaIndex != 0)
-    return areas;
-  int cities = 0;
+    return std::max(areas - firstArea, 0);
+  int cities = 0, area = 0;
   for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
-    if (selection.clstAreaChecked[i])
-      cities += static_cast<int>(db.SelectCitiesOfArea(std::to_string(i + 1)).size());
+    if (!selection.clstAreaChecked[i])
+      continue;
+    if (area >= firstArea) {
+      const int inArea = static_cast<int>(db.SelectCitiesOfArea(std::to_string(i + 1)).size());
+      cities += area == firstArea ? std::max(inArea - firstCity, 0) : inArea;
+    }
+    ++area;
   }
   return cities;
 }
@@ -34,7 +42,7 @@ CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verb
 
 void CliJobHost::ProgressInit(CrawlJob& job, int maximum) {
   // Site 1 asks for the prefecture's area page before each city's list.
-  progress_.Begin(PlannedCities(db_, job.selection, maximum), job.selection.rdSelCtgr1 ? 2 : 1);
+  progress_.Begin(PlannedCities(db_, job, maximum), job.selection.rdSelCtgr1 ? 2 : 1);
   areasBegun_ = 0;
   cityArea_ = 0;
   if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)

@@ -135,9 +135,9 @@ const char* UsageText() {
          "  miravel-cli crawl --site 1|2 --out FILE\n"
          "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
          "NAME[,NAME...] )\n"
-         "                    [--site1-origin URL] [--site2-origin URL] [--db FILE] [--pace "
-         "FACTOR]\n"
-         "                    [-q | -v]\n"
+         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
+         "FILE]\n"
+         "                    [--pace FACTOR] [-q | -v]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
          "  miravel-cli list-prefectures [--db FILE]\n"
@@ -157,6 +157,9 @@ const char* UsageText() {
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
          "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
          "0 = no pauses)\n"
+         "  --resume                 go on with FILE's unfinished job of the same selection "
+         "(none:\n"
+         "                           a new job; another selection: exit 64, nothing touched)\n"
          "  -q                       print only failures and errors\n"
          "  -v                       also print one line per request: path, HTTP status, bytes, "
          "time\n"
@@ -208,6 +211,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   AddOriginOptions(*crawl, site1, site2);
   crawl->add_option("--db", o.db);
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
+  crawl->add_flag("--resume", o.resume);
   CLI::Option* quiet = crawl->add_flag("-q");
   CLI::Option* verbose = crawl->add_flag("-v");
   quiet->excludes(verbose);

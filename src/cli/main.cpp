@@ -23,6 +23,7 @@
 #include "common/page_file.h"
 #include "common/site_origin.h"
 #include "crawl/crawl_job.h"
+#include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
 
 namespace mv::cli {
@@ -124,6 +125,15 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   return true;
 }
 
+// Where a resumed job went on, for the summary.
+std::string ResumeSummary(const JobProgressRecord& from) {
+  const std::string where = from.lastCity.empty()
+                                ? std::string("最初の市区町村から")
+                                : SjisToUtf8(from.lastCity) + " の次の市区町村から";
+  return "前回中断した取得の続きから再開しました（" + where + "。それまでの" +
+         std::to_string(from.offices) + "件を含みます）。";
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveEnvironment(o, env))
@@ -143,6 +153,12 @@ int RunCrawl(const CliOptions& o) {
     Error(e.what());
     return kExitNoInput;
   }
+  if (o.resume && FindUnfinishedJob(o.out, job->selection) == UnfinishedJob::kOtherSelection) {
+    Error(o.out +
+          " holds an unfinished job of another selection (site or areas): resume it with "
+          "that selection, or start over without --resume");
+    return kExitUsage;
+  }
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     Error("cannot create a temporary folder");
@@ -153,6 +169,7 @@ int RunCrawl(const CliOptions& o) {
   job->site1Origin = env.site1Origin;
   job->site2Origin = env.site2Origin;
   job->pace = o.pace;
+  job->resume = o.resume;
 
   CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1, o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
@@ -160,6 +177,10 @@ int RunCrawl(const CliOptions& o) {
   InstallStopHandlers();
   worker->Execute();
   g_stopFlag = nullptr;
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  if (job->resumedFrom && !quiet)
+    std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
     Error(job->outputError);
@@ -169,8 +190,6 @@ int RunCrawl(const CliOptions& o) {
     Error(job->errorMessage);
     return kExitSoftware;
   }
-  // -q keeps only what went wrong: the outcome is in the exit status.
-  const bool quiet = o.verbosity == Verbosity::kQuiet;
   if (g_interrupted) {
     if (!quiet) {
       std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,

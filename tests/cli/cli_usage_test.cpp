@@ -25,7 +25,7 @@ TEST(CliUsage, HelpPrintsTheWholeUsageOnStdoutFromEveryCommand) {
     const ProcessResult r = RunProcess(kCli, args);
     EXPECT_EQ(r.exitCode, 0) << args.back();
     EXPECT_TRUE(r.err.empty()) << args.back() << r.err;
-    for (const char* part : {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]",
+    for (const char* part : {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]", "[--resume]",
                              "rebuild-cities", "miravel-cli list-prefectures [--db FILE]",
                              "miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << args.back() << ": " << part;
@@ -64,6 +64,7 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"crawl", "--site=x", "--out", "x.csv", "--prefectures", "1"},
       {"rebuild-cities", "--site", "1", "--out", "x.csv"},
       {"rebuild-cities", "--site", "1", "-q"},
+      {"rebuild-cities", "--site", "1", "--resume"},
       {"list-prefectures", "--site", "1"},
       {"list-cities"},  // no --prefecture
       {"list-cities", "--prefecture", "48"},
