@@ -15,6 +15,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/list_command.h"
 #include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
 #include "common/executable_dir.h"
@@ -22,6 +23,7 @@
 #include "common/page_file.h"
 #include "common/site_origin.h"
 #include "crawl/crawl_job.h"
+#include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
 
 namespace mv::cli {
@@ -58,10 +60,15 @@ struct Environment {
   std::string site2Origin;
 };
 
+// The area database: --db, or the one beside the program.
+std::string AreaDbPath(const CliOptions& o) {
+  return o.db.empty() ? ExecutableDir() + "/db/mv_data.db" : o.db;
+}
+
 // Resolves the database path and the origins (flags first, then db/mv.ini [Sites]).
 bool ResolveEnvironment(const CliOptions& o, Environment& env) {
   const std::string exeDir = ExecutableDir();
-  env.dbPath = o.db.empty() ? exeDir + "/db/mv_data.db" : o.db;
+  env.dbPath = AreaDbPath(o);
   const std::string ini = exeDir + "/db/mv.ini";
   env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
@@ -118,6 +125,15 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   return true;
 }
 
+// Where a resumed job went on, for the summary.
+std::string ResumeSummary(const JobProgressRecord& from) {
+  const std::string where = from.lastCity.empty()
+                                ? std::string("最初の市区町村から")
+                                : SjisToUtf8(from.lastCity) + " の次の市区町村から";
+  return "前回中断した取得の続きから再開しました（" + where + "。それまでの" +
+         std::to_string(from.offices) + "件を含みます）。";
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveEnvironment(o, env))
@@ -137,6 +153,12 @@ int RunCrawl(const CliOptions& o) {
     Error(e.what());
     return kExitNoInput;
   }
+  if (o.resume && FindUnfinishedJob(o.out, job->selection) == UnfinishedJob::kOtherSelection) {
+    Error(o.out +
+          " holds an unfinished job of another selection (site or areas): resume it with "
+          "that selection, or start over without --resume");
+    return kExitUsage;
+  }
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     Error("cannot create a temporary folder");
@@ -147,13 +169,18 @@ int RunCrawl(const CliOptions& o) {
   job->site1Origin = env.site1Origin;
   job->site2Origin = env.site2Origin;
   job->pace = o.pace;
+  job->resume = o.resume;
 
-  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1);
+  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1, o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
   g_stopFlag = &job->stopRequested;
   InstallStopHandlers();
   worker->Execute();
   g_stopFlag = nullptr;
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  if (job->resumedFrom && !quiet)
+    std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
     Error(job->outputError);
@@ -164,8 +191,10 @@ int RunCrawl(const CliOptions& o) {
     return kExitSoftware;
   }
   if (g_interrupted) {
-    std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                 o.out.c_str());
+    if (!quiet) {
+      std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                   o.out.c_str());
+    }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
@@ -175,10 +204,12 @@ int RunCrawl(const CliOptions& o) {
     return kExitUnreachable;
   }
   if (job->FGetStatus == kGetStatusNone) {
-    std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+    if (!quiet)
+      std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
     return kExitNoData;
   }
-  std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+  if (!quiet)
+    std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
   return kExitDone;
 }
 
@@ -209,6 +240,10 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kListPrefectures:
+      return RunListPrefectures(AreaDbPath(*options), stdout);
+    case Command::kListCities:
+      return RunListCities(AreaDbPath(*options), options->prefecture, options->site, stdout);
   }
   return kExitUsage;
 }
