@@ -13,4 +13,11 @@ FetchSettings CrawlJob::Fetch() const {
   return s;
 }
 
+void CrawlJob::NoteFirstListPage(int reported, int listed) {
+  if (reported > listed) {
+    ++citiesOverFirstPage;
+    officesNotRead += reported - listed;
+  }
+}
+
 }  // namespace mv
