@@ -1,9 +1,9 @@
 #include "common/fetch_retry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
+#include "common/paced_duration.h"
 #include "common/stop_wait.h"
 
 namespace mv {
@@ -42,14 +42,10 @@ std::chrono::milliseconds RetryWait(const FetchResult& failed, int nextAttempt, 
   if (mayAskToWait && failed.retryAfterSeconds >= 0) {
     return milliseconds(1000LL * std::min(failed.retryAfterSeconds, kMaxRetryAfterSeconds));
   }
-  if (!(pace > 0) || nextAttempt < 2)
+  if (nextAttempt < 2)
     return milliseconds(0);
   const int step = std::min(nextAttempt, kMaxFetchAttempts) - 2;  // 0, 1, 2
-  const double ms = 2000.0 * static_cast<double>(1 << step) * pace;
-  // A pace too large to express waits as long as a wait can be.
-  constexpr double kLongest = 1e15;
-  return milliseconds(
-      static_cast<long long>(std::isfinite(ms) ? std::min(ms, kLongest) : kLongest));
+  return std::chrono::duration_cast<milliseconds>(PacedDuration(2000 << step, pace));
 }
 
 PageFetch FetchPageWithRetries(const std::string& url, const std::string& targetPath,

@@ -1,5 +1,8 @@
 #include "crawl/crawl_job.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/site_origin.h"
 
 namespace mv {
@@ -18,6 +21,13 @@ void CrawlJob::NoteFirstListPage(int reported, int listed) {
     ++citiesOverFirstPage;
     officesNotRead += reported - listed;
   }
+}
+
+void CrawlJob::OutputFailed(const std::string& what) {
+  if (outputError.empty())
+    outputError = what + ": " + std::strerror(errno ? errno : EIO);
+  FGetStatus = kGetStatusOutputFailed;
+  stopRequested = true;
 }
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/fetch_retry.h"
+#include "common/paced_duration.h"
 #include "common/page_file.h"
 #include "common/stop_wait.h"
 #include "crawl/crawl_job.h"
@@ -38,10 +39,10 @@ bool FetchJobPage(TMyThread& worker, const std::string& url) {
 }
 
 void PauseJob(CrawlJob& job, int ms) {
-  if (!(job.pace > 0) || ms <= 0)
+  const std::chrono::microseconds pause = PacedDuration(ms, job.pace);
+  if (pause.count() == 0)
     return;
-  WaitUnlessStopped(std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * job.pace)),
-                    &job.stopRequested);
+  WaitUnlessStopped(pause, &job.stopRequested);
 }
 
 std::vector<std::string> LoadJobPageLines(const CrawlJob& job) {
