@@ -66,6 +66,7 @@ class CrawlJob {
   int pagesFetched = 0;                    // fetches that delivered a page
   int officesWritten = 0;
   std::string outputError;   // why the CSV could not be created or written
+  int outputErrno = 0;       // the system's error number behind outputError
   std::string errorMessage;  // an error that escaped the crawl
 
   // The fetch settings of this job: the site-1 host for the Referer line, the stop flag and the

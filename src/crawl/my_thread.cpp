@@ -35,7 +35,8 @@ int AreaNumber(const SjisText& key) {
 
 void RecordOutputFailure(CrawlJob& job, const std::string& what) {
   if (job.outputError.empty()) {
-    job.outputError = what + ": " + std::strerror(errno ? errno : EIO);
+    job.outputErrno = errno ? errno : EIO;
+    job.outputError = what + ": " + std::strerror(job.outputErrno);
   }
   job.FGetStatus = kGetStatusOutputFailed;
   job.stopRequested = true;
@@ -46,8 +47,22 @@ void RecordOutputFailure(CrawlJob& job, const std::string& what) {
 TMyThread::TMyThread(std::shared_ptr<CrawlJob> job, JobHost& host, SiteCrawlers crawlers)
     : job_(std::move(job)), host_(host), crawlers_(std::move(crawlers)) {}
 
-void TMyThread::Start() {
-  std::thread([self = shared_from_this()] { self->Execute(); }).detach();
+TMyThread::~TMyThread() {
+  Join();
+}
+
+void TMyThread::Start(std::function<void()> ended) {
+  thread_ = std::thread([this, ended = std::move(ended)] {
+    Execute();
+    ended_ = true;
+    if (ended)
+      ended();
+  });
+}
+
+void TMyThread::Join() {
+  if (thread_.joinable())
+    thread_.join();
 }
 
 void TMyThread::Terminate() {
