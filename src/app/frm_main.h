@@ -163,7 +163,8 @@ class TFrmMain : public QWidget {
   void AddAreaRows(const std::vector<SjisText>& rows);
   JobSelection SnapshotSelection() const;
   void SetSelectionEnabled(bool enabled);
-  void StartWorker();
+  // Starts the job on FSaveFile; `resume`: go on with the file's unfinished job.
+  void StartWorker(bool resume);
   // Running, Stopping or Closing: the current job's worker has not delivered its completion.
   bool JobUnderWay() const;
   // The completion path: the current job's worker has ended; its outcome is told.

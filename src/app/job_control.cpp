@@ -17,6 +17,7 @@
 #include "app/frm_main.h"
 #include "app/job_outcome.h"
 #include "app/job_workers.h"
+#include "crawl/job_resume.h"
 #include "desktop/taskbar_progress.h"
 
 namespace mv::app {
@@ -79,9 +80,14 @@ void TFrmMain::btnActionClick() {
   if (!chosen)
     return;
   FSaveFile = WithCsvExtension(*chosen);
+  // A job of this selection that stopped before its end can go on where it stopped.
+  const bool resume = FindUnfinishedJob(QFile::encodeName(FSaveFile).toStdString(),
+                                        SnapshotSelection()) == UnfinishedJob::kSameSelection &&
+                      dialogs_.Question(this, QStringLiteral("再開確認"),
+                                        QStringLiteral("前回中断した取得の続きから再開しますか？"));
   // The dialog asked about overwriting the name as chosen; a name that gained ".csv" replaces
   // an existing file of that name without another question.
-  if (SomethingAt(FSaveFile) && !QFile::remove(FSaveFile)) {
+  if (!resume && SomethingAt(FSaveFile) && !QFile::remove(FSaveFile)) {
     dialogs_.Information(
         this, QStringLiteral("Error"),
         QStringLiteral(
@@ -103,10 +109,10 @@ void TFrmMain::btnActionClick() {
   repaint();
 
   if (!FThread)
-    StartWorker();
+    StartWorker(resume);
 }
 
-void TFrmMain::StartWorker() {
+void TFrmMain::StartWorker(bool resume) {
   auto job = std::make_shared<CrawlJob>();
   job->selection = SnapshotSelection();
   job->FSaveFile = QFile::encodeName(FSaveFile).toStdString();
@@ -114,6 +120,7 @@ void TFrmMain::StartWorker() {
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
   job->pace = pace_;
+  job->resume = resume;
   job->FRunning = true;
   currentJob_ = ++lastJobId_;
   job_ = job;
