@@ -66,6 +66,7 @@ class TMyThread {
   void SyncProgressInit();
   void SyncProgressStep();
   void SyncProgressText();
+  void SyncCityFinished();
   void SyncFinish();
 
  private:
