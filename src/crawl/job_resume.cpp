@@ -81,6 +81,7 @@ bool OpenNew(CrawlJob& job) {
   }
   job.keepsProgress = IsRegularFile(job.gOutFile);
   if (job.keepsProgress) {
+    ::fsync(::fileno(job.gOutFile));  // the header is on the disk before a record counts it
     job.progress = JobProgressRecord{};
     job.progress.selection = SelectionKey(job.selection);
     job.progress.csvLength = static_cast<long long>(header.size());
