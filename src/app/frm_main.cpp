@@ -47,7 +47,7 @@ class FixedRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TFrmMain::TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent)
+TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), paths_(std::move(paths)), dialogs_(dialogs) {
   host_ = std::make_shared<QtJobHost>(*this);
   BuildControls();
@@ -114,6 +114,8 @@ void TFrmMain::BuildControls() {
     AddAreaRows(rows);
   }
 
+  btnSites = new QPushButton(QStringLiteral("接続先の設定 (&S)"), this);
+  named(btnSites, "btnSites", 8, 138, 150, 26);
   btnAction = new QPushButton(QStringLiteral("取得開始 (&R)"), this);
   named(btnAction, "btnAction", 8, 170, 150, 30);
   btnClear = new QPushButton(QStringLiteral("クリア (&N)"), this);
@@ -145,14 +147,15 @@ void TFrmMain::BuildControls() {
   saveDlg.title = QStringLiteral("取得情報の保存先を指定してください");
   saveDlg.filter = QStringLiteral("CSVファイル (*.csv)");
 
-  // Tab order: the site box, the area box, then the three buttons.
+  // Tab order: the site box, the area box, then the buttons from the top.
   grpSelArea->setFocusPolicy(Qt::NoFocus);
   grpSelSubArea->setFocusPolicy(Qt::NoFocus);
   QWidget::setTabOrder(rdSelCtgr1, rdSelCtgr2);
   QWidget::setTabOrder(rdSelCtgr2, chkArea);
   QWidget::setTabOrder(chkArea, cmbArea);
   QWidget::setTabOrder(cmbArea, clstArea);
-  QWidget::setTabOrder(clstArea, btnAction);
+  QWidget::setTabOrder(clstArea, btnSites);
+  QWidget::setTabOrder(btnSites, btnAction);
   QWidget::setTabOrder(btnAction, btnClear);
   QWidget::setTabOrder(btnClear, btnCancel);
 
@@ -163,6 +166,7 @@ void TFrmMain::BuildControls() {
   on(lblSelCtgr1, &ClickLabel::clicked, &TFrmMain::lblSelCtgr1Click);
   on(lblSelCtgr2, &ClickLabel::clicked, &TFrmMain::lblSelCtgr2Click);
   on(cmbArea, &QComboBox::activated, &TFrmMain::cmbAreaClick);
+  on(btnSites, &QPushButton::clicked, &TFrmMain::btnSitesClick);
   on(btnAction, &QPushButton::clicked, &TFrmMain::btnActionClick);
   on(btnClear, &QPushButton::clicked, &TFrmMain::btnClearClick);
   on(btnCancel, &QPushButton::clicked, &TFrmMain::btnCancelClick);
@@ -197,8 +201,10 @@ void TFrmMain::FormCreate() {
   FTaskbarReady = false;
   gDbReady = false;
   FTaskbarReady = desktop::InitializeTaskbarAPI();
-  // The database is opened with the first query.
-  gDbReady = QFileInfo(QString::fromStdString(paths_.DbPath())).isFile();
+  // The database is opened with the first query; an installed program copies its shipped
+  // database into the user's data folder first.
+  std::string dbError;
+  gDbReady = PrepareAreaDb(paths_, dbError);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -235,7 +241,7 @@ void TFrmMain::WMDeferredStart() {
 }
 
 std::string TFrmMain::IniPath() const {
-  return paths_.baseDir + "/" + gIniName.toStdString();
+  return paths_.settingsFile;
 }
 
 void TFrmMain::LoadSettings() {
@@ -281,7 +287,7 @@ void TFrmMain::LoadSettings() {
 
 void TFrmMain::SaveSettings() {
   const std::string path = IniPath();
-  if (!QFileInfo(QString::fromStdString(paths_.DbDir())).isDir())
+  if (!PrepareSettingsFolder(paths_))
     return;
   std::string selArea;
   for (int i = 0; i < clstArea->count(); ++i)
@@ -333,7 +339,7 @@ void TFrmMain::SetStatusText(const QString& text) {
 
 AreaDb& TFrmMain::Database() {
   if (!Adocn)
-    Adocn = std::make_unique<AreaDb>(paths_.DbPath());
+    Adocn = std::make_unique<AreaDb>(paths_.areaDb);
   return *Adocn;
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "app/job_end_code.h"
+#include "common/runtime_paths.h"
 #include "common/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
@@ -47,7 +47,7 @@ class TFrmMain : public QWidget {
   // The event the window posts to itself once it is shown, to run the rest of the start-up.
   static constexpr int kDeferredStartEvent = 1024 + 100;
 
-  TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // --- controls (named as in the form's layout) ---
@@ -67,6 +67,7 @@ class TFrmMain : public QWidget {
   QProgressBar* prgBar = nullptr;
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
+  QPushButton* btnSites = nullptr;  // 接続先の設定
   SaveFileRequest saveDlg;
 
   // --- start-up, settings and close (frm_main.cpp) ---
@@ -92,6 +93,14 @@ class TFrmMain : public QWidget {
   void btnClearClick();
   void FinishJob(int endCode);
 
+  // --- the sites' origins (origin_settings.cpp) ---
+  void btnSitesClick();
+  // Runs the "接続先の設定" dialog until it is cancelled or both origins are stored (an entered
+  // origin that is not one is refused with the reason, and nothing is stored). True when stored.
+  bool EditSiteOrigins();
+  // True when site 1 or 2 has an origin, after asking for it with the dialog when it has none.
+  bool EnsureSiteOrigin(int site);
+
   // --- city-table updates (city_update.cpp) ---
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
@@ -106,7 +115,6 @@ class TFrmMain : public QWidget {
   // --- state ---
   bool FTaskbarReady = false;
   bool gDbReady = false;
-  const QString gIniName = QStringLiteral("db/mv.ini");
   QString FSaveFile;
   std::shared_ptr<TMyThread> FThread;  // the running worker; null when idle
   int gEndCode = 0;
@@ -163,7 +171,7 @@ class TFrmMain : public QWidget {
   void UpdateStartEnabled();
   void WaitForWorkers();
 
-  AppPaths paths_;
+  RuntimePaths paths_;
   Dialogs& dialogs_;
   desktop::TVistaAltFix* altFix_ = nullptr;
   std::unique_ptr<AreaDb> Adocn;  // opened with the first query

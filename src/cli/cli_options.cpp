@@ -6,6 +6,7 @@
 
 #include "common/comma_list.h"
 #include "common/site_origin.h"
+#include "common/version.h"
 
 namespace mv::cli {
 
@@ -33,7 +34,8 @@ const char* UsageText() {
          "FACTOR]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
-         "  miravel-cli --help\n"
+         "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
+         "  miravel-cli --help | --version\n"
          "\n"
          "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2 "
          "(Tesska)\n"
@@ -42,18 +44,30 @@ const char* UsageText() {
          "(1-47)\n"
          "  --prefecture N --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
          "N\n"
-         "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
-         "[Sites]\n"
-         "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
+         "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: the "
+         "settings\n"
+         "                           file's [Sites] (see config)\n"
+         "  --db FILE                the area database; default: the one config shows\n"
          "  --pace FACTOR            multiplies every pause between pages (default 1; 0 = no "
          "pauses)\n"
          "\n"
          "rebuild-cities refills the site's city table of the area database from the site\n"
          "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
          "\n"
+         "config prints the settings file and the area database in use and both origins; with\n"
+         "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
+         "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
+         "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first\n"
+         "use) and $XDG_CONFIG_HOME/miravel/mv.ini.\n"
+         "\n"
          "Exit status: 0 done with at least one office; 1 done, no office found; 2 interrupted;\n"
          "3 output file cannot be created or written; 9 site unreachable; 64 wrong usage;\n"
-         "66 area database or settings unusable; 70 unexpected error.\n";
+         "66 area database or settings unusable; 70 unexpected error; 78 the site's origin is not "
+         "set.\n";
+}
+
+std::string VersionText() {
+  return std::string("miravel-cli ") + ProgramVersion() + "\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
@@ -68,10 +82,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kHelp;
     return o;
   }
+  if (args[0] == "--version") {
+    o.command = Command::kVersion;
+    return o;
+  }
   if (args[0] == "crawl") {
     o.command = Command::kCrawl;
   } else if (args[0] == "rebuild-cities") {
     o.command = Command::kRebuildCities;
+  } else if (args[0] == "config") {
+    o.command = Command::kConfig;
   } else {
     error = "unknown command '" + args[0] + "'";
     return std::nullopt;
@@ -157,8 +177,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
         }
       }
     } else if (name == "--site1-origin" || name == "--site2-origin") {
-      if (value.empty() || !IsValidOrigin(value)) {
-        error = name + " must be http(s)://host[:port], not '" + value + "'";
+      const OriginProblem problem = CheckOrigin(value);
+      if (problem != OriginProblem::kNone) {
+        error = name + " must be http(s)://host[:port], not '" + value +
+                "': " + OriginProblemText(problem);
         return std::nullopt;
       }
       (name == "--site1-origin" ? o.site1Origin : o.site2Origin) = NormalizeOrigin(value);
@@ -174,6 +196,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
     }
+  }
+  if (o.command == Command::kConfig) {
+    if (o.site != 0 || !o.out.empty() || havePrefectures || havePrefecture || haveCities ||
+        havePace || !o.db.empty()) {
+      error = "config takes only --site1-origin and --site2-origin";
+      return std::nullopt;
+    }
+    return o;
   }
   if (o.site == 0) {
     error = "--site 1|2 is required";

@@ -44,7 +44,7 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures"},
       {"rebuild-cities", "--site", "1", "--out", "x.csv"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13", "--cities", "存在しない市",
-       "--db", kDb},
+       "--db", kDb, "--site1-origin", "http://127.0.0.1:9"},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -58,8 +58,9 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
 }
 
 TEST(CliUsage, MissingDatabaseIsReported) {
-  const ProcessResult r = RunProcess(kCli, {"crawl", "--site", "1", "--out", "/tmp/x.csv",
-                                            "--prefectures", "13", "--db", "/nonexistent/mv.db"});
+  const ProcessResult r =
+      RunProcess(kCli, {"crawl", "--site", "1", "--out", "/tmp/x.csv", "--prefectures", "13",
+                        "--db", "/nonexistent/mv.db", "--site1-origin", "http://127.0.0.1:9"});
   EXPECT_EQ(r.exitCode, 66);
   EXPECT_NE(r.err.find("/nonexistent/mv.db"), std::string::npos);
 }
