@@ -63,9 +63,18 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
 // A pace beyond the range once overflowed the pause arithmetic; it is a usage error now, the
 // largest accepted one is not.
 TEST(CliUsage, PaceHasARange) {
-  const std::vector<std::string> job = {
-      "crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--db", "/nonexistent/mv.db",
-      "--pace"};
+  const std::vector<std::string> job = {"crawl",
+                                        "--site",
+                                        "1",
+                                        "--out",
+                                        "x.csv",
+                                        "--prefectures",
+                                        "1",
+                                        "--db",
+                                        "/nonexistent/mv.db",
+                                        "--site1-origin",
+                                        "http://127.0.0.1:9",
+                                        "--pace"};
   std::vector<std::string> args = job;
   args.push_back("1e13");
   const ProcessResult tooLarge = RunProcess(kCli, args);
