@@ -15,6 +15,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/list_command.h"
 #include "cli/rebuild_command.h"
 #include "common/ini_file.h"
 #include "common/page_file.h"
@@ -54,7 +55,7 @@ void Error(const std::string& message) {
 }
 
 struct Environment {
-  RuntimePaths paths;
+  RuntimePaths paths = CurrentRuntimePaths();
   std::string dbPath;
   std::string site1Origin;
   std::string site2Origin;
@@ -67,7 +68,6 @@ const char* SiteName(int site) {
 // Resolves the origins (flags first, then the settings file's [Sites]). A stored origin that is
 // not one is an unusable setting.
 bool ResolveOrigins(const CliOptions& o, Environment& env) {
-  env.paths = CurrentRuntimePaths();
   const std::string& ini = env.paths.settingsFile;
   env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
@@ -201,13 +201,15 @@ int RunCrawl(const CliOptions& o) {
   job->pace = o.pace;
   job->resume = o.resume;
 
-  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1);
+  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1, o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
   g_stopFlag = &job->stopRequested;
   InstallStopHandlers();
   worker->Execute();
   g_stopFlag = nullptr;
-  if (job->resumedFrom)
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  if (job->resumedFrom && !quiet)
     std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
@@ -219,8 +221,10 @@ int RunCrawl(const CliOptions& o) {
     return kExitSoftware;
   }
   if (g_interrupted) {
-    std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                 o.out.c_str());
+    if (!quiet) {
+      std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                   o.out.c_str());
+    }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
@@ -230,10 +234,12 @@ int RunCrawl(const CliOptions& o) {
     return kExitUnreachable;
   }
   if (job->FGetStatus == kGetStatusNone) {
-    std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+    if (!quiet)
+      std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
     return kExitNoData;
   }
-  std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+  if (!quiet)
+    std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
   return kExitDone;
 }
 
@@ -246,6 +252,16 @@ int RunRebuild(const CliOptions& o) {
   if (!ResolveDatabase(o, env))
     return kExitNoInput;
   return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin);
+}
+
+// list-prefectures and list-cities, on the area database of --db or of the layout.
+int RunList(const CliOptions& o) {
+  Environment env;
+  if (!ResolveDatabase(o, env))
+    return kExitNoInput;
+  if (o.command == Command::kListPrefectures)
+    return RunListPrefectures(env.dbPath, stdout);
+  return RunListCities(env.dbPath, o.prefecture, o.site, stdout);
 }
 
 // Stores the origins given, then prints the files in use and both origins.
@@ -302,6 +318,9 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kListPrefectures:
+    case Command::kListCities:
+      return RunList(*options);
   }
   return kExitUsage;
 }
