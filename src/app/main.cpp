@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
   const StartupTiming timing;
   if (const int rc = AnswerInfoSwitch(argc, argv); rc >= 0)
     return rc;
-  // A second copy ends at once, before any window exists, and shows nothing.
+  // A second copy ends at once, before any window exists, and shows nothing. A lock that cannot
+  // be created anywhere does not keep the program from running.
   SingleInstanceLock lock;
-  if (!lock.Acquire())
+  if (lock.Acquire() == LockResult::HeldByAnotherCopy)
     return 1;
 
   // A file-size limit reached while writing the CSV fails the write (the job then reports it)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "common/runtime_paths.h"
@@ -17,13 +18,16 @@
 namespace mv::app::test {
 
 // Records every dialog as one line and answers from the test's settings:
-//   "info|caption|text", "question|caption|text", "plain|text", "save|title|filter|name",
-//   "open|path", "origins|site1|site2" (the values the origin dialog opens with)
+//   "info|caption|text", "question|caption|text", "closed|caption", "plain|text",
+//   "save|title|filter|name", "open|path", "origins|site1|site2" (the values the origin dialog
+//   opens with)
 class FakeDialogs : public Dialogs {
  public:
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   bool Question(QWidget* parent, const QString& caption, const QString& text,
                 bool defaultNo) override;
+  // Logs "closed|caption" for each question still open; each then answers No.
+  void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
@@ -42,6 +46,13 @@ class FakeDialogs : public Dialogs {
   QStringList log;
   // Whether the last question had No preselected.
   bool lastDefaultNo = false;
+
+ private:
+  struct OpenQuestion {
+    QString caption;
+    bool closed = false;
+  };
+  std::vector<OpenQuestion*> open_;
 };
 
 // A program folder: base/db/mv_data.db (a copy of the built database, unless `withDb` is
