@@ -20,7 +20,8 @@ _miravel_cli() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    COMPREPLY=($(compgen -W $'crawl\nrebuild-cities\nlist-prefectures\nlist-cities\n--help' -- "$cur"))
+    local commands=$'crawl\nrebuild-cities\nconfig\nlist-prefectures\nlist-cities\n--help\n--version'
+    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
     return
   fi
 
@@ -69,6 +70,7 @@ _miravel_cli() {
       flags+=$'\n--site2-origin\n--db\n--pace\n-q\n-v\n--help'
       ;;
     rebuild-cities) flags=$'--site\n--site1-origin\n--site2-origin\n--db\n--help' ;;
+    config) flags=$'--site1-origin\n--site2-origin\n--help' ;;
     list-prefectures) flags=$'--db\n--help' ;;
     list-cities) flags=$'--prefecture\n--site\n--db\n--help' ;;
     *) return ;;

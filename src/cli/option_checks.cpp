@@ -47,7 +47,10 @@ const CLI::Validator kPaceFactor(
 
 const CLI::Validator kOrigin(
     [](std::string& v) {
-      return !v.empty() && IsValidOrigin(v) ? "" : "must be http(s)://host[:port], not '" + v + "'";
+      const OriginProblem problem = CheckOrigin(v);
+      return problem == OriginProblem::kNone
+                 ? ""
+                 : "must be http(s)://host[:port], not '" + v + "': " + OriginProblemText(problem);
     },
     "URL");
 
