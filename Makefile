@@ -2,8 +2,14 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
+DESTDIR ?=
+# No "Entering directory" lines from the makes CMake runs.
+MAKEFLAGS += --no-print-directory
+# What the installed programs need built: the programs, the shipped database, the manual pages.
+INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize
+.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize install package
 
 setup:
 	@bash scripts/setup.sh
@@ -26,8 +32,21 @@ fuzz: setup
 sanitize: setup
 	@JOBS=$(JOBS) bash scripts/sanitize.sh
 
-demo: build
+# The demo needs only the command line, the sample server and the area database.
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
 	@bash scripts/demo.sh
+
+# The installed layout under PREFIX (default /usr/local), staged under DESTDIR when given.
+install: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package for /usr, written to $(BUILD_DIR)/package.
+package: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	@cd $(BUILD_DIR) && cpack -G DEB -B "$(abspath $(BUILD_DIR))/package" >/dev/null
+	@ls "$(BUILD_DIR)"/package/*.deb
 
 bench: build
 	@/usr/bin/python3 bench/run_bench.py
