@@ -19,7 +19,7 @@ suppressions="$PWD/scripts/sanitizer-suppressions"
 failed=0
 
 # Everything that runs a job on a worker thread.
-threaded='^(JobDriverTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|FaultSuite|CliRebuild)\.|^app\.(job_control_test|window_end_to_end_test|city_update_test)$'
+threaded='^(JobDriverTest|JobResumeTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|CliResume|CliProgressOutput|FaultSuite|CliRebuild)\.|^app\.(job_control_test|window_end_to_end_test|window_resume_test|city_update_test)$'
 
 # Builds in `dir` with the sanitizer `kind` and runs ctest there with the remaining arguments.
 build_and_test() {  # kind dir [ctest arguments...]
