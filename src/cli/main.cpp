@@ -15,6 +15,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/job_report.h"
 #include "cli/list_command.h"
 #include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
@@ -181,6 +182,10 @@ int RunCrawl(const CliOptions& o) {
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   if (job->resumedFrom && !quiet)
     std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
+  if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
+    for (const std::string& line : JobSummaryLines(*job))
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
 
   if (!job->outputError.empty()) {
     Error(job->outputError);
@@ -198,10 +203,22 @@ int RunCrawl(const CliOptions& o) {
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
-    std::fprintf(
-        stderr,
-        "サイトへのアクセスができませんでした。\nしばらく時間を置いてから再度実行してください。\n");
+    const std::string cause = LastFailureCause(*job);
+    const std::string because = cause.empty() ? std::string() : "（" + cause + "）";
+    std::fprintf(stderr, "サイトへのアクセスができませんでした。%s\n", because.c_str());
+    if (job->officesWritten > 0) {
+      std::fprintf(stderr, "%d件を %s に書き出しました（途中まで）。\n", job->officesWritten,
+                   o.out.c_str());
+    }
+    std::fprintf(stderr, "しばらく時間を置いてから再度実行してください。\n");
     return kExitUnreachable;
+  }
+  if (job->pagesFailed > 0) {
+    if (!quiet) {
+      std::fprintf(stderr, "%d件を %s に書き出しました。取得できなかったページ：%d件\n",
+                   job->officesWritten, o.out.c_str(), job->pagesFailed);
+    }
+    return kExitIncomplete;
   }
   if (job->FGetStatus == kGetStatusNone) {
     if (!quiet)
