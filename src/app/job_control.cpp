@@ -15,6 +15,7 @@
 
 #include "app/click_label.h"
 #include "app/frm_main.h"
+#include "app/job_outcome_text.h"
 #include "app/qt_job_host.h"
 #include "crawl/job_resume.h"
 #include "desktop/taskbar_progress.h"
@@ -187,10 +188,11 @@ void TFrmMain::FinishJob(int endCode) {
   }
   switch (endCode) {
     case kEndDone:
-      if (dialogs_.Question(
-              this, QStringLiteral("処理終了"),
-              QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"),
-              /*defaultNo=*/true)) {
+      if (dialogs_.Question(this, QStringLiteral("処理終了"),
+                            QStringLiteral("情報の取得が完了しました。") +
+                                JobAccountLines(lastJob_.get()) +
+                                QStringLiteral("\n保存したファイルを開きますか？"),
+                            /*defaultNo=*/true)) {
         if (QFileInfo(FSaveFile).isFile()) {
           dialogs_.OpenFile(FSaveFile);
         } else {
@@ -201,7 +203,8 @@ void TFrmMain::FinishJob(int endCode) {
       break;
     case kEndNoData:
       dialogs_.Information(this, QStringLiteral("検索終了"),
-                           QStringLiteral("条件に該当するデータは見つかりませんでした。"));
+                           QStringLiteral("条件に該当するデータは見つかりませんでした。") +
+                               JobAccountLines(lastJob_.get()));
       break;
     case kEndOutputFailed: {
       QString text = QStringLiteral("ファイルに書き込めませんでした。\n") + FSaveFile +
@@ -224,9 +227,7 @@ void TFrmMain::FinishJob(int endCode) {
       break;
     }
     case kEndUnreachable:
-      dialogs_.Information(this, QStringLiteral("Error"),
-                           QStringLiteral("サイトへのアクセスができませんでした。\r\n"
-                                          "しばらく時間を置いてから再度実行してください。"));
+      dialogs_.Information(this, QStringLiteral("Error"), UnreachableMessage(lastJob_.get()));
       break;
     case kEndCloseRequested:
     case kEndCloseSent:

@@ -234,7 +234,14 @@ int RunRebuild(const CliOptions& o) {
   Environment env;
   if (!ResolveEnvironment(o, env))
     return kExitNoInput;
-  return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, ExecutableDir());
+  // SIGINT and SIGTERM stop the run; the table is then left as it was.
+  std::atomic<bool> stop{false};
+  g_stopFlag = &stop;
+  InstallStopHandlers();
+  const int status =
+      RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, o.pace, stop);
+  g_stopFlag = nullptr;
+  return status;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/serve_in_background.h"
+
 extern char** environ;
 
 namespace mv::test {
@@ -33,7 +35,7 @@ class BusySite {
       res.set_content("busy", "text/html");
     });
     port_ = svr_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { svr_.listen_after_bind(); });
+    thread_ = ServeInBackground(svr_);
   }
   ~BusySite() {
     svr_.stop();

@@ -19,6 +19,7 @@
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"
+#include "support/serve_in_background.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -65,7 +66,7 @@ class FakeSite1 {
                Serve(req, res, detailPages[code], broken.count(code) > 0);
              });
     port_ = svr_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { svr_.listen_after_bind(); });
+    thread_ = test::ServeInBackground(svr_);
   }
   ~FakeSite1() {
     svr_.stop();
