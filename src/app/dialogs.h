@@ -2,8 +2,11 @@
 // can answer them without a person in front of the screen.
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -14,6 +17,12 @@ struct SaveFileRequest {
   QString title;
   QString filter;    // "CSVファイル (*.csv)"
   QString fileName;  // the proposed name
+};
+
+// Both sites' origins as the "接続先の設定" dialog shows and returns them.
+struct SiteOrigins {
+  QString site1;
+  QString site2;
 };
 
 class Dialogs {
@@ -28,6 +37,10 @@ class Dialogs {
   virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
                         bool defaultNo = false) = 0;
 
+  // Closes every question still open as if いいえ had been answered: its Question call returns
+  // false. The completion path does so before it tells the job's outcome.
+  virtual void CloseOpenQuestions() = 0;
+
   // A plain message with an OK button only, captioned with the application's title.
   virtual void Plain(QWidget* parent, const QString& text) = 0;
 
@@ -37,6 +50,10 @@ class Dialogs {
 
   // Opens `path` with the desktop's program for its type. False when that failed.
   virtual bool OpenFile(const QString& path) = 0;
+
+  // The "接続先の設定" dialog: one text field per site filled with `current`, OK and キャンセル.
+  // What was entered on OK; nothing when the user cancelled.
+  virtual std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) = 0;
 };
 
 // The real dialogs on the screen.
@@ -45,12 +62,15 @@ class QtDialogs : public Dialogs {
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   bool Question(QWidget* parent, const QString& caption, const QString& text,
                 bool defaultNo) override;
+  void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
+  std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
  private:
   QString lastDir_;  // the folder of the last file chosen in this run
+  std::vector<QPointer<QMessageBox>> openQuestions_;
 };
 
 }  // namespace mv::app

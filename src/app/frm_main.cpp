@@ -14,12 +14,11 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "app/click_label.h"
 #include "app/japanese_ui.h"
+#include "app/job_workers.h"
 #include "app/prefecture_names.h"
 #include "app/qt_job_host.h"
 #include "areadb/area_db.h"
@@ -47,17 +46,19 @@ class FixedRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TFrmMain::TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent)
+TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), paths_(std::move(paths)), dialogs_(dialogs) {
-  host_ = std::make_shared<QtJobHost>(*this);
+  workers_ = new JobWorkers(*this, this);
+  connect(workers_, &JobWorkers::workerEnded, this, &TFrmMain::UpdateStartEnabled,
+          Qt::QueuedConnection);
   BuildControls();
   FSaveFile.clear();
-  FThread.reset();
+  FThread = nullptr;
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
-  WaitForWorkers();
+  StopWorkers();
   if (gSaveCursor)
     QApplication::restoreOverrideCursor();
 }
@@ -114,6 +115,8 @@ void TFrmMain::BuildControls() {
     AddAreaRows(rows);
   }
 
+  btnSites = new QPushButton(QStringLiteral("接続先の設定 (&S)"), this);
+  named(btnSites, "btnSites", 8, 138, 150, 26);
   btnAction = new QPushButton(QStringLiteral("取得開始 (&R)"), this);
   named(btnAction, "btnAction", 8, 170, 150, 30);
   btnClear = new QPushButton(QStringLiteral("クリア (&N)"), this);
@@ -145,14 +148,15 @@ void TFrmMain::BuildControls() {
   saveDlg.title = QStringLiteral("取得情報の保存先を指定してください");
   saveDlg.filter = QStringLiteral("CSVファイル (*.csv)");
 
-  // Tab order: the site box, the area box, then the three buttons.
+  // Tab order: the site box, the area box, then the buttons from the top.
   grpSelArea->setFocusPolicy(Qt::NoFocus);
   grpSelSubArea->setFocusPolicy(Qt::NoFocus);
   QWidget::setTabOrder(rdSelCtgr1, rdSelCtgr2);
   QWidget::setTabOrder(rdSelCtgr2, chkArea);
   QWidget::setTabOrder(chkArea, cmbArea);
   QWidget::setTabOrder(cmbArea, clstArea);
-  QWidget::setTabOrder(clstArea, btnAction);
+  QWidget::setTabOrder(clstArea, btnSites);
+  QWidget::setTabOrder(btnSites, btnAction);
   QWidget::setTabOrder(btnAction, btnClear);
   QWidget::setTabOrder(btnClear, btnCancel);
 
@@ -163,6 +167,7 @@ void TFrmMain::BuildControls() {
   on(lblSelCtgr1, &ClickLabel::clicked, &TFrmMain::lblSelCtgr1Click);
   on(lblSelCtgr2, &ClickLabel::clicked, &TFrmMain::lblSelCtgr2Click);
   on(cmbArea, &QComboBox::activated, &TFrmMain::cmbAreaClick);
+  on(btnSites, &QPushButton::clicked, &TFrmMain::btnSitesClick);
   on(btnAction, &QPushButton::clicked, &TFrmMain::btnActionClick);
   on(btnClear, &QPushButton::clicked, &TFrmMain::btnClearClick);
   on(btnCancel, &QPushButton::clicked, &TFrmMain::btnCancelClick);
@@ -197,8 +202,10 @@ void TFrmMain::FormCreate() {
   FTaskbarReady = false;
   gDbReady = false;
   FTaskbarReady = desktop::InitializeTaskbarAPI();
-  // The database is opened with the first query.
-  gDbReady = QFileInfo(QString::fromStdString(paths_.DbPath())).isFile();
+  // The database is opened with the first query; an installed program copies its shipped
+  // database into the user's data folder first.
+  std::string dbError;
+  gDbReady = PrepareAreaDb(paths_, dbError);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -235,7 +242,7 @@ void TFrmMain::WMDeferredStart() {
 }
 
 std::string TFrmMain::IniPath() const {
-  return paths_.baseDir + "/" + gIniName.toStdString();
+  return paths_.settingsFile;
 }
 
 void TFrmMain::LoadSettings() {
@@ -249,12 +256,17 @@ void TFrmMain::LoadSettings() {
   const int selMode = ReadIniInt(path, "Config", "SelMode", 0);
   if (selMode == 1)
     rdSelCtgr2->setChecked(true);
-  const int area = ReadIniInt(path, "Config", "Area", 0);
+  // An Area that is not one of the list's items is ignored, and with it SelArea, which described
+  // the ticks of that area's list, not of the list shown now.
+  const int area = ReadIniInt(path, "Config", "Area", -1);
+  const bool areaRejected =
+      !ReadIniString(path, "Config", "Area").empty() && (area < 0 || area >= cmbArea->count());
   if (area > 0 && area < cmbArea->count()) {
     cmbArea->setCurrentIndex(area);
     LoadAreaList();
   }
-  const std::string selArea = ReadIniString(path, "Config", "SelArea");
+  const std::string selArea =
+      areaRejected ? std::string() : ReadIniString(path, "Config", "SelArea");
   int checked = 0;
   if (!selArea.empty()) {
     settingRows_ = true;
@@ -281,7 +293,7 @@ void TFrmMain::LoadSettings() {
 
 void TFrmMain::SaveSettings() {
   const std::string path = IniPath();
-  if (!QFileInfo(QString::fromStdString(paths_.DbDir())).isDir())
+  if (!PrepareSettingsFolder(paths_))
     return;
   std::string selArea;
   for (int i = 0; i < clstArea->count(); ++i)
@@ -292,12 +304,14 @@ void TFrmMain::SaveSettings() {
 }
 
 bool TFrmMain::FormCloseQuery() {
-  if (!btnCancel->isEnabled()) {
+  if (phase_ == JobPhase::Idle) {
     SaveSettings();
     return true;
   }
+  // A job that ends while the question is open closes it as いいえ (JobFinished).
   if (dialogs_.Question(this, QStringLiteral("終了確認"),
-                        QStringLiteral("取得処理の実行中ですが終了しますか？"))) {
+                        QStringLiteral("取得処理の実行中ですが終了しますか？")) &&
+      JobUnderWay()) {
     gEndCode = gEndCode == kEndCloseRequested ? kEndCloseSent : kEndCloseRequested;
     btnCancelClick();
   }
@@ -339,29 +353,8 @@ void TFrmMain::SetStatusText(const QString& text) {
 
 AreaDb& TFrmMain::Database() {
   if (!Adocn)
-    Adocn = std::make_unique<AreaDb>(paths_.DbPath());
+    Adocn = std::make_unique<AreaDb>(paths_.areaDb);
   return *Adocn;
-}
-
-void TFrmMain::WaitForWorkers() {
-  // No synchronised call reaches the window from now on; calls already queued are dropped,
-  // which releases the workers waiting for them.
-  host_->Close();
-  FThread.reset();
-  for (auto& w : workers_) {
-    if (auto worker = w.lock())
-      worker->Terminate();
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
-                                  [](const std::weak_ptr<TMyThread>& w) { return w.expired(); }),
-                   workers_.end());
-    if (workers_.empty() || std::chrono::steady_clock::now() > deadline)
-      break;
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 }  // namespace mv::app

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "app/job_end_code.h"
+#include "app/job_phase.h"
+#include "app/qt_job_host.h"
+#include "common/runtime_paths.h"
 #include "common/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
@@ -40,7 +42,7 @@ class TVistaAltFix;
 namespace mv::app {
 
 class ClickLabel;
-class QtJobHost;
+class JobWorkers;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -48,7 +50,7 @@ class TFrmMain : public QWidget {
   // The event the window posts to itself once it is shown, to run the rest of the start-up.
   static constexpr int kDeferredStartEvent = 1024 + 100;
 
-  TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // --- controls (named as in the form's layout) ---
@@ -68,6 +70,7 @@ class TFrmMain : public QWidget {
   QProgressBar* prgBar = nullptr;
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
+  QPushButton* btnSites = nullptr;  // 接続先の設定
   SaveFileRequest saveDlg;
 
   // --- start-up, settings and close (frm_main.cpp) ---
@@ -93,31 +96,40 @@ class TFrmMain : public QWidget {
   void btnClearClick();
   void FinishJob(int endCode);
 
+  // --- the sites' origins (origin_settings.cpp) ---
+  void btnSitesClick();
+  // Runs the "接続先の設定" dialog until it is cancelled or both origins are stored (an entered
+  // origin that is not one is refused with the reason, and nothing is stored). True when stored.
+  bool EditSiteOrigins();
+  // True when site 1 or 2 has an origin, after asking for it with the dialog when it has none.
+  bool EnsureSiteOrigin(int site);
+
   // --- city-table updates (city_update.cpp) ---
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
 
-  // --- called by the job host on the window's thread, for the job `job` ---
-  void JobProgressInit(CrawlJob& job, int maximum);
-  void JobProgressStep(CrawlJob& job);
-  void JobProgressText(CrawlJob& job, const SjisText& text);
-  void JobFinished(CrawlJob& job);
+  // --- called by a job's host on the window's thread, for the job `id` ---
+  void JobProgressInit(JobId id, int maximum);
+  void JobProgressStep(JobId id);
+  void JobProgressText(JobId id, const SjisText& text);
+  void JobFinished(JobId id);
   AreaDb& Database();
 
   // --- state ---
   bool FTaskbarReady = false;
   bool gDbReady = false;
-  const QString gIniName = QStringLiteral("db/mv.ini");
   QString FSaveFile;
-  std::shared_ptr<TMyThread> FThread;  // the running worker; null when idle
+  TMyThread* FThread = nullptr;  // the current job's worker (owned by workers_); null when idle
   int gEndCode = 0;
   bool gSaveCursor = false;  // the busy cursor is shown over the saved one
 
-  // The running job (null when idle) and whether it still runs.
+  // Where the window stands in the job's life.
+  JobPhase Phase() const { return phase_; }
+  // The current job (null when idle) and whether its worker still runs.
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
   bool FRunning() const;
   // Workers let go by a second Cancel that have not ended yet; Start waits for them.
-  int DetachedWorkers() const { return detachedWorkers_; }
+  int ReleasedWorkers() const;
 
   // The rows' Shift-JIS texts as the database gave them (the job uses these, not the shown
   // UTF-8, so a name survives the round trip byte for byte).
@@ -162,18 +174,29 @@ class TFrmMain : public QWidget {
   void SetSelectionEnabled(bool enabled);
   // Starts the job on FSaveFile; `resume`: go on with the file's unfinished job.
   void StartWorker(bool resume);
+  // Running, Stopping or Closing: the current job's worker has not delivered its completion.
+  bool JobUnderWay() const;
+  // The completion path: the current job's worker has ended; its outcome is told.
+  void CompleteJob();
+  // Cancel pressed again while a stop is pending: the window stops waiting for the worker.
+  void ReleaseJob();
   void UpdateStartEnabled();
-  void WaitForWorkers();
+  // The end of the window: every worker is stopped and waited for, and a file one of them could
+  // not write is still reported.
+  void StopWorkers();
 
-  AppPaths paths_;
+  RuntimePaths paths_;
   Dialogs& dialogs_;
   desktop::TVistaAltFix* altFix_ = nullptr;
   std::unique_ptr<AreaDb> Adocn;  // opened with the first query
-  std::shared_ptr<QtJobHost> host_;
+  // The job's life: its phase, the current job and its identity, the job whose outcome
+  // FinishJob tells (null when its worker was let go), and the owner of every worker thread.
+  JobPhase phase_ = JobPhase::Idle;
+  JobId currentJob_ = 0;
+  JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;
-  std::shared_ptr<CrawlJob> lastJob_;  // the job whose outcome FinishJob reports
-  std::vector<std::weak_ptr<TMyThread>> workers_;
-  int detachedWorkers_ = 0;
+  std::shared_ptr<CrawlJob> lastJob_;
+  JobWorkers* workers_ = nullptr;
   SiteCrawlers crawlers_;
   double pace_ = 1.0;
   // A city-table update is running; closing the window stops it (the table stays as it was)
@@ -185,8 +208,7 @@ class TFrmMain : public QWidget {
   QMetaObject::Connection chkAreaHandler_;
   bool settingRows_ = false;  // rows are being ticked by the program
   bool shownOnce_ = false;
-  bool closeAllowed_ = false;
-  bool idle_ = true;  // no job is running and none is being finished
+  bool closeAllowed_ = false;  // the program is ending: the window closes without asking
 };
 
 }  // namespace mv::app
