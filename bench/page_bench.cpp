@@ -51,11 +51,12 @@ void BM_Site1List(benchmark::State& state) {
   if (!PreparePage(state, path, bytes))
     return;
   for (auto _ : state) {
-    const std::vector<std::string> lines = mv::LoadPageLines(path);
-    int count = mv::ParseSite1HitCount(lines, nullptr);
+    const mv::PageLines page = mv::ReadPageLines(path);
+    int count = mv::ParseSite1HitCount(page.lines, nullptr);
     std::size_t codes = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (mv::IsSite1EntryStart(lines[i]) && !mv::FindSite1OfficeCode(lines, i, nullptr).empty())
+    for (std::size_t i = 0; i < page.lines.size(); ++i)
+      if (mv::IsSite1EntryStart(page.lines[i]) &&
+          !mv::FindSite1OfficeCode(page.lines, i, nullptr).empty())
         ++codes;
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(codes);
@@ -72,8 +73,8 @@ void BM_Site1Detail(benchmark::State& state) {
   const mv::SjisText code = "100001";
   const std::string url = "http://127.0.0.1/search/velkan/agent/100001";
   for (auto _ : state) {
-    const std::vector<std::string> lines = mv::LoadPageLines(path);
-    const mv::OfficeRecord record = mv::ParseSite1DetailLines(lines, code, url, nullptr);
+    const mv::PageLines page = mv::ReadPageLines(path);
+    const mv::OfficeRecord record = mv::ParseSite1DetailLines(page.lines, code, url, nullptr);
     benchmark::DoNotOptimize(mv::FormatOfficeLine(record));
   }
   Finish(state, bytes);
@@ -86,10 +87,9 @@ void BM_Site2List(benchmark::State& state) {
   if (!PreparePage(state, path, bytes))
     return;
   for (auto _ : state) {
-    std::vector<mv::SjisText> tokens;
-    mv::LoadPageTokens(path, tokens);
-    benchmark::DoNotOptimize(mv::Site2HitCount(tokens));
-    benchmark::DoNotOptimize(mv::Site2OfficeKeys(tokens));
+    const mv::PageTokens page = mv::LoadPageTokens(path);
+    benchmark::DoNotOptimize(mv::Site2HitCount(page.tokens));
+    benchmark::DoNotOptimize(mv::Site2OfficeKeys(page.tokens));
   }
   Finish(state, bytes);
 }
@@ -103,9 +103,8 @@ void BM_Site2Detail(benchmark::State& state) {
   const mv::SjisText key = "bench-office";
   const std::string url = "http://127.0.0.2/agency/bench-office/";
   for (auto _ : state) {
-    std::vector<mv::SjisText> tokens;
-    mv::LoadPageTokens(path, tokens);
-    const mv::OfficeRecord record = mv::ParseSite2OfficeTokens(tokens, key, url);
+    const mv::PageTokens page = mv::LoadPageTokens(path);
+    const mv::OfficeRecord record = mv::ParseSite2OfficeTokens(page.tokens, key, url);
     benchmark::DoNotOptimize(mv::FormatOfficeLine(record));
   }
   Finish(state, bytes);

@@ -250,14 +250,20 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
-  // Validate first: a malformed sequence anywhere makes the whole result empty.
-  for (std::size_t i = AsciiRunEnd(utf8, 0); i < utf8.size(); i = AsciiRunEnd(utf8, i)) {
-    const std::size_t n = Utf8SequenceLength(utf8, i);
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
+    const std::size_t n = Utf8SequenceLength(text, i);
     if (n == 0)
       return false;
     i += n;
   }
+  return true;
+}
+
+bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
+  // Validate first: a malformed sequence anywhere makes the whole result empty.
+  if (!IsUtf8(utf8))
+    return false;
   // ASCII is the same in CP932, so only the runs of other characters go through iconv (the
   // converter is slow per call and per character).
   std::size_t i = 0;

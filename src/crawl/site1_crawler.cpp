@@ -37,7 +37,8 @@ void CrawlSite1City(TMyThread& worker) {
   FetchJobPage(job, listUrl);
   PauseJob(job, 300);
   // The list stays in memory while the detail pages are fetched into the same file.
-  const std::vector<std::string> lines = LoadJobPageLines(job);
+  const PageLines page = LoadJobPageLines(job);
+  const PageViews lines = page.lines;
 
   job.gHitCount = ParseSite1HitCount(lines, &job.stopRequested);
   if (job.gHitCount < 1 || worker.Terminated()) {
@@ -47,9 +48,11 @@ void CrawlSite1City(TMyThread& worker) {
 
   // Only the first list page is read, so every entry's list page is page 1.
   const std::string entryUrl = listUrl + "&page=1";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t next = i + 1;
     if (IsSite1EntryStart(lines[i])) {
-      const SjisText officeCode = FindSite1OfficeCode(lines, i, &job.stopRequested);
+      // The search for the detail button tells where the next entry can start at the earliest.
+      const SjisText officeCode = FindSite1OfficeCode(lines, i, &job.stopRequested, &next);
       if (!officeCode.empty()) {
         ParseSite1Detail(worker, officeCode);
       } else {
@@ -60,6 +63,7 @@ void CrawlSite1City(TMyThread& worker) {
     }
     if (job.gGetCount >= job.gHitCount || worker.Terminated())
       break;
+    i = next;
   }
 }
 

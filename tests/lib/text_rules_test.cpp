@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/page_file.h"
@@ -157,8 +158,10 @@ TEST(PageLines, SplitAtEveryLineEnd) {
       {"\xEF\xBB\xBFx", {"\xEF\xBB\xBFx"}},
       {"\r\r\n", {"", ""}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SplitPageLines(c.text), c.want);
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> lines = SplitPageLines(c.text);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()), c.want);
+  }
 }
 
 TEST(PageLines, MissingFileIsAnError) {
