@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup configure build test clean demo run screenshot bench
+.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize
 
 setup:
 	@bash scripts/setup.sh
@@ -16,6 +16,15 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz harness (clang, libFuzzer, ASan + UBSan) for FUZZ_SECONDS seconds, in build-fuzz.
+FUZZ_SECONDS ?= 180
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run_fuzz.sh
+
+# Every test under ASan + UBSan (build-asan), the threaded tests under TSan (build-tsan).
+sanitize: setup
+	@JOBS=$(JOBS) bash scripts/sanitize.sh
 
 demo: build
 	@bash scripts/demo.sh
@@ -38,4 +47,4 @@ screenshot: build
 	@echo "docs/screenshot.png"
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz build-asan build-tsan

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the benchmarks need.
+# Installs the Debian packages the build, the tests, the demo, the benchmarks and the fuzz and
+# sanitizer builds need.
 # Does nothing when everything is already there; needs root (or sudo) otherwise.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite
+  clang libclang-rt-14-dev
 )
 
 missing=()

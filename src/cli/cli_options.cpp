@@ -1,7 +1,6 @@
 #include "cli/cli_options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 #include "common/comma_list.h"
@@ -10,6 +9,8 @@
 namespace mv::cli {
 
 namespace {
+
+constexpr double kMaxPace = 1000;
 
 bool ParsePrefectureNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 2)
@@ -29,8 +30,9 @@ const char* UsageText() {
          "  miravel-cli crawl --site 1|2 --out FILE\n"
          "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
          "NAME[,NAME...] )\n"
-         "                    [--site1-origin URL] [--site2-origin URL] [--db FILE] [--pace "
-         "FACTOR]\n"
+         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
+         "FILE]\n"
+         "                    [--pace FACTOR]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
          "  miravel-cli --help\n"
@@ -45,8 +47,11 @@ const char* UsageText() {
          "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
          "[Sites]\n"
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
-         "  --pace FACTOR            multiplies every pause between pages (default 1; 0 = no "
-         "pauses)\n"
+         "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
+         "0 = no pauses)\n"
+         "  --resume                 go on with FILE's unfinished job of the same selection "
+         "(none:\n"
+         "                           a new job; another selection: exit 64, nothing touched)\n"
          "\n"
          "rebuild-cities refills the site's city table of the area database from the site\n"
          "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
@@ -83,6 +88,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     if (a == "--help" || a == "-h") {
       o.command = Command::kHelp;
       return o;
+    }
+    if (a == "--resume") {
+      o.resume = true;
+      continue;
     }
     std::string name = a, value;
     bool inlineValue = false;
@@ -169,8 +178,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       char* end = nullptr;
       errno = 0;
       o.pace = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(o.pace) || o.pace < 0) {
-        error = "--pace takes a number of 0 or more, not '" + value + "'";
+      // Bounded so that every pause it scales stays a sensible length of time.
+      if (value.empty() || *end != '\0' || errno != 0 || !(o.pace >= 0 && o.pace <= kMaxPace)) {
+        error = "--pace takes a number from 0 to 1000, not '" + value + "'";
         return std::nullopt;
       }
     }
@@ -180,7 +190,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (o.command == Command::kRebuildCities) {
-    if (!o.out.empty() || havePrefectures || havePrefecture || haveCities || havePace) {
+    if (!o.out.empty() || havePrefectures || havePrefecture || haveCities || havePace || o.resume) {
       error = "rebuild-cities takes only --site, --site1-origin, --site2-origin and --db";
       return std::nullopt;
     }
