@@ -15,6 +15,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "cli/list_command.h"
 #include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
 #include "common/executable_dir.h"
@@ -59,10 +60,15 @@ struct Environment {
   std::string site2Origin;
 };
 
+// The area database: --db, or the one beside the program.
+std::string AreaDbPath(const CliOptions& o) {
+  return o.db.empty() ? ExecutableDir() + "/db/mv_data.db" : o.db;
+}
+
 // Resolves the database path and the origins (flags first, then db/mv.ini [Sites]).
 bool ResolveEnvironment(const CliOptions& o, Environment& env) {
   const std::string exeDir = ExecutableDir();
-  env.dbPath = o.db.empty() ? exeDir + "/db/mv_data.db" : o.db;
+  env.dbPath = AreaDbPath(o);
   const std::string ini = exeDir + "/db/mv.ini";
   env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
@@ -165,13 +171,15 @@ int RunCrawl(const CliOptions& o) {
   job->pace = o.pace;
   job->resume = o.resume;
 
-  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1);
+  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1, o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
   g_stopFlag = &job->stopRequested;
   InstallStopHandlers();
   worker->Execute();
   g_stopFlag = nullptr;
-  if (job->resumedFrom)
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  if (job->resumedFrom && !quiet)
     std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
@@ -183,8 +191,10 @@ int RunCrawl(const CliOptions& o) {
     return kExitSoftware;
   }
   if (g_interrupted) {
-    std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                 o.out.c_str());
+    if (!quiet) {
+      std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                   o.out.c_str());
+    }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
@@ -194,10 +204,12 @@ int RunCrawl(const CliOptions& o) {
     return kExitUnreachable;
   }
   if (job->FGetStatus == kGetStatusNone) {
-    std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+    if (!quiet)
+      std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
     return kExitNoData;
   }
-  std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+  if (!quiet)
+    std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
   return kExitDone;
 }
 
@@ -228,6 +240,10 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kListPrefectures:
+      return RunListPrefectures(AreaDbPath(*options), stdout);
+    case Command::kListCities:
+      return RunListCities(AreaDbPath(*options), options->prefecture, options->site, stdout);
   }
   return kExitUsage;
 }
