@@ -74,6 +74,30 @@ TEST(SjisReplaceAll, CaseInsensitiveOnBoundariesWithoutRescanning) {
   EXPECT_EQ(SjisReplaceAll("\x83\x61", "\x83\x41", "x"), "\x83\x61");
 }
 
+TEST(IsUtf8, AcceptsWellFormedTextOnly) {
+  struct Case {
+    std::string text;
+    bool want;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ASCII text, longer than eight bytes", true},
+      {"東京都千代田区", true},
+      {"\xEF\xBD\x9E\xE3\x80\x9C", true},  // three-byte forms at the end of the text
+      {"a\xE6\x9D", false},                // cut off after two of three bytes
+      {"\xE6\x9D\x81\xE6", false},         // cut off at the end after a whole character
+      {"\xE6\x41\x81", false},             // second byte no continuation byte
+      {"\xE6\x9D\x41", false},             // third byte no continuation byte
+      {"\xE0\x80\x80", false},             // overlong
+      {"\xED\xA0\x80", false},             // surrogate
+      {"\xED\x9F\xBF\xE0\xA0\x80", true},  // just below the surrogates, shortest E0 form
+      {"\xF0\x9F\x98\x80", true},
+      {"\x80", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsUtf8(c.text), c.want) << testing::PrintToString(c.text);
+}
+
 TEST(StartsWithMarker, ComparesTheFirstThreeBytesOfTheTrimmedLine) {
   EXPECT_TRUE(StartsWithMarker("   <p class=x>", "<p "));
   EXPECT_TRUE(StartsWithMarker("<div>", "<di"));
