@@ -74,7 +74,9 @@ void TMyThread::Execute() {
   job.gCityList.clear();
   if (!job.gTmpFile.empty())
     std::remove(job.gTmpFile.c_str());
-  if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
+  if (job.FGetStatus != kGetStatusOutputFailed &&
+      (job.endedUnreachable ||
+       (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0))) {
     job.FGetStatus = kGetStatusUnreachable;
   }
   EndJobProgress(job);

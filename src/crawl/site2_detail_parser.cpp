@@ -194,7 +194,9 @@ OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
 void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
   CrawlJob& job = worker.Job();
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
-  FetchJobPage(job, url);
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!FetchJobPage(worker, url))
+    ++job.incompleteRecords;
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
   WriteOfficeRecord(job, ParseSite2OfficeTokens(page.tokens, officeKey, url, &job.stopRequested));
