@@ -60,12 +60,33 @@ def with_breaks(element, mark):
     return element.text_content()
 
 
+class Value:
+    """A site-1 value paragraph as bench/peer_rules.py reads it."""
+
+    def __init__(self, element):
+        self.element = element
+
+    def text(self):
+        return text(self.element)
+
+    def with_breaks(self, mark):
+        return with_breaks(self.element, mark)
+
+    def tag_texts(self):
+        return [text(t) for t in TAGS(self.element)]
+
+
+def link_text(cell):
+    return trim(cell[0].text_content()) if len(cell) else ""
+
+
 def site1_list(path):
     doc, last = page_and_last_line(path)
     counts = COUNT_1(doc)
     count = rules.number_or_zero(trim(text(counts[0]).replace("件", "").replace(",", ""))) if counts else 0
-    out = [f"count {count}\r\n".encode()]
-    for entry in ENTRIES(doc)[:max(count, 0)]:
+    entries = ENTRIES(doc)
+    out = [f"count {count}\r\nlisted {len(entries)}\r\n".encode()]
+    for entry in entries[:max(count, 0)]:
         buttons = DETAIL_BUTTON(entry)
         href = buttons[0].get("href", "") if buttons else ""
         if "agent/" in href and rules.in_link_window(entry.sourceline, buttons[0].sourceline, last):
@@ -78,12 +99,7 @@ def site1_list(path):
             rec[1] = rules.company_name(text(names[0]))
         for label in ENTRY_LABELS(entry):
             values = NEXT_P(label)
-            value = text(values[0]).replace("\xa0", "&nbsp;") if values else ""
-            key = text(label)
-            if key == "住所":
-                rec[4], rec[5] = rules.site1_address(value)
-            elif key in ("TEL", "交通", "営業時間", "定休日", "免許番号"):
-                rec[{"TEL": 6, "交通": 8, "営業時間": 9, "定休日": 10, "免許番号": 13}[key]] = value
+            rules.take_site1_entry_field(rec, text(label), text(values[0]) if values else "")
         rec[0], rec[16] = "－", rules.ENTRY_URL
         out.append(rules.csv_line(rec))
     return b"".join(out)
@@ -101,33 +117,7 @@ def site1_detail(path):
         if not values:
             continue
         value, key = values[0], text(label)
-        if key == "商号":
-            rec[1] = rules.company_name(text(value))
-        elif key == "住所":
-            rec[4], rec[5] = rules.site1_address(text(value))
-        elif key == "連絡先":
-            parts = trim(with_breaks(value, "|")).split("|", 1)
-            if len(parts) == 2:
-                rec[6] = trim(parts[0].replace("[TEL]", ""))
-                rec[7] = trim(parts[1].replace("[FAX]", ""))
-            elif "TEL" in parts[0]:
-                rec[6] = trim(parts[0].replace("[TEL]", ""))
-            else:
-                rec[7] = trim(parts[0].replace("[FAX]", ""))
-        elif key == "交通":
-            rec[8] = text(value).replace("\xa0", " ")
-        elif key == "営業時間":
-            rec[9] = text(value)
-        elif key == "定休日":
-            rec[10] = trim(text(value).replace("\xa0", " ").replace("　", " "))
-        elif key == "代表者":
-            rec[11] = trim(text(value).replace("　", " "))
-        elif key == "所属団体名":
-            rec[12] = trim(with_breaks(value, "、"))
-        elif key == "免許番号":
-            rec[13] = text(value)
-        elif key == "主な取扱物件":
-            rec[14] = "、".join(text(t) for t in TAGS(value))
+        if rules.take_site1_detail_field(rec, key, Value(value)):
             break
     homepage = HOMEPAGE(doc)
     if homepage and homepage[0].count("'") >= 2:
@@ -171,38 +161,12 @@ def site2_detail(path):
             continue
         cell = cells[0]
         texts = [trim(t) for t in TEXTS(cell)]
-        if label == "商号":
-            rec[1] = rules.company_name(first_text(cell))
-        elif label == "住所":
-            plain = [t.replace("　", " ").replace("\xa0", " ") for t in texts]
-            rec[4] = trim(plain[0]) if plain else ""
-            rec[5] = trim(rules.half_width(plain[1])) if len(plain) > 1 else ""
-        elif label == "電話 / FAX":
-            rec[6] = trim(texts[0].replace("TEL：", "")) if texts else ""
-            rec[7] = trim(texts[1].replace("FAX：", "")) if len(texts) > 1 else ""
-        elif label == "代表者":
-            rec[11] = first_text(cell)
-        elif label == "免許番号":
-            rec[13] = first_text(cell)
-        elif label == "所属団体名":
-            associations = [first_text(cell)] if first_text(cell) else []
-        elif label == "保証協会" and first_text(cell):
-            associations.append(first_text(cell))
-        elif label == "公正取引協議会" and len(cell) and trim(cell[0].text_content()):
-            associations.append(trim(cell[0].text_content()))
-        elif label == "主な取り扱い物件":
-            rec[14] = first_text(cell)
+        rules.take_site2_row(rec, associations, label, first_text(cell), texts, link_text(cell))
     rec[12] = "、".join(associations)
     for label in PARAGRAPH_LABELS(doc):
         name, value = trim(label.text_content()), label.getnext()
         value_text = first_text(value) if value is not None else ""
-        if name == "営業時間":
-            hours = trim(rules.shift_jis_safe(value_text.replace("\xa0", "")).replace("?", "～"))
-            rec[9] = "" if hours == ":～:" else hours
-        elif "定休日" in name:
-            rec[10] = trim(value_text.replace("\xa0", ""))
-        elif "アクセス" in name:
-            rec[8] = value_text
+        if rules.take_site2_paragraph(rec, name, value_text):
             break
     return rules.csv_line(rec)
 

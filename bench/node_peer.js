@@ -88,8 +88,8 @@ function site1List(path) {
   const { doc, lineOf, last } = loadWithLines(path);
   const counts = find(doc, (el) => isTag(el, "p") && hasClass(el, "text-red"));
   const count = counts.length ? number(trim(all(all(text(counts[0]), "件", ""), ",", ""))) : 0;
-  const out = [Buffer.from(`count ${count}\r\n`)];
   const entries = find(doc, (el) => isTag(el, "div") && hasClass(el, "search-result-box"));
+  const out = [Buffer.from(`count ${count}\r\nlisted ${entries.length}\r\n`)];
   for (const entry of entries.slice(0, Math.max(count, 0))) {
     const button = du.findOne((el) => isTag(el, "a") && hasClass(el, "detail-btn"), entry.children);
     const href = button ? button.attribs.href || "" : "";

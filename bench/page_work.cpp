@@ -6,7 +6,8 @@
 //
 // KIND is site1_list, site1_detail, site2_list, site2_detail or floor. Every repeat reads every
 // file and does a job's work on it; what the last repeat found is printed (Shift-JIS, CR LF):
-//   site1_list    "count N", then per entry, as a job walks the list, "code C" for an entry
+//   site1_list    "count N", "listed N" (the entries on the page), then per entry, as a job
+//                 walks the list, "code C" for an entry
 //                 with a detail button or the list-entry record's CSV line
 //   site1_detail  the record's CSV line (office code from the file name site1_detail_CODE.html)
 //   site2_list    "count N", then "key K" per office link up to the count
@@ -47,6 +48,12 @@ void Site1List(const std::string& path, std::string& out) {
   const mv::PageViews lines = page.lines;
   const int count = mv::ParseSite1HitCount(lines, nullptr);
   out += "count " + std::to_string(count) + "\r\n";
+  // The job counts the entries of the page first (for its report of cities with more offices
+  // than their first list page holds).
+  int listed = 0;
+  for (const std::string_view line : lines)
+    listed += mv::IsSite1EntryStart(line) ? 1 : 0;
+  out += "listed " + std::to_string(listed) + "\r\n";
   int handled = 0;
   for (std::size_t i = 0; i < lines.size() && handled < count;) {
     std::size_t next = i + 1;

@@ -70,6 +70,87 @@ def site1_address(text):
     return "", text
 
 
+ENTRY_COLUMNS = {"TEL": 6, "交通": 8, "営業時間": 9, "定休日": 10, "免許番号": 13}
+
+
+def take_site1_entry_field(rec, key, value):
+    """A labelled field of a site-1 list entry; `value` is its text."""
+    value = value.replace("\xa0", "&nbsp;")  # the program keeps list entries' entities as written
+    if key == "住所":
+        rec[4], rec[5] = site1_address(value)
+    elif key in ENTRY_COLUMNS:
+        rec[ENTRY_COLUMNS[key]] = value
+
+
+def take_site1_detail_field(rec, key, value):
+    """A labelled field of a site-1 detail page; `value` offers text(), with_breaks(mark) and
+    tag_texts(). Returns True at the page's last field."""
+    if key == "商号":
+        rec[1] = company_name(value.text())
+    elif key == "住所":
+        rec[4], rec[5] = site1_address(value.text())
+    elif key == "連絡先":
+        parts = trim(value.with_breaks("|")).split("|", 1)
+        if len(parts) == 2:
+            rec[6] = trim(parts[0].replace("[TEL]", ""))
+            rec[7] = trim(parts[1].replace("[FAX]", ""))
+        elif "TEL" in parts[0]:
+            rec[6] = trim(parts[0].replace("[TEL]", ""))
+        else:
+            rec[7] = trim(parts[0].replace("[FAX]", ""))
+    elif key == "交通":
+        rec[8] = value.text().replace("\xa0", " ")
+    elif key == "営業時間":
+        rec[9] = value.text()
+    elif key == "定休日":
+        rec[10] = trim(value.text().replace("\xa0", " ").replace("　", " "))
+    elif key == "代表者":
+        rec[11] = trim(value.text().replace("　", " "))
+    elif key == "所属団体名":
+        rec[12] = trim(value.with_breaks("、"))
+    elif key == "免許番号":
+        rec[13] = value.text()
+    elif key == "主な取扱物件":
+        rec[14] = "、".join(value.tag_texts())
+        return True
+    return False
+
+
+def take_site2_row(rec, associations, label, first, texts, link):
+    """A row of the site-2 detail table: `first` is the cell's first text, `texts` its own texts,
+    `link` the text of the link in it."""
+    if label == "商号":
+        rec[1] = company_name(first)
+    elif label == "住所":
+        plain = [t.replace("　", " ").replace("\xa0", " ") for t in texts]
+        rec[4] = trim(plain[0]) if plain else ""
+        rec[5] = trim(half_width(plain[1])) if len(plain) > 1 else ""
+    elif label == "電話 / FAX":
+        rec[6] = trim(texts[0].replace("TEL：", "")) if texts else ""
+        rec[7] = trim(texts[1].replace("FAX：", "")) if len(texts) > 1 else ""
+    elif label in ("代表者", "免許番号", "主な取り扱い物件"):
+        rec[{"代表者": 11, "免許番号": 13, "主な取り扱い物件": 14}[label]] = first
+    elif label == "所属団体名":
+        associations[:] = [first] if first else []
+    elif label == "保証協会" and first:
+        associations.append(first)
+    elif label == "公正取引協議会" and link:
+        associations.append(link)
+
+
+def take_site2_paragraph(rec, name, value):
+    """A labelled paragraph of a site-2 detail page; returns True at the last one (access)."""
+    if name == "営業時間":
+        hours = trim(shift_jis_safe(value.replace("\xa0", "")).replace("?", "～"))
+        rec[9] = "" if hours == ":～:" else hours
+    elif "定休日" in name:
+        rec[10] = trim(value.replace("\xa0", ""))
+    elif "アクセス" in name:
+        rec[8] = value
+        return True
+    return False
+
+
 def csv_line(values):
     return ("".join('"' + v.replace('"', '""') + '",' for v in values) + "\r\n").translate(
         MS_FORMS).encode("cp932", errors="replace")

@@ -107,24 +107,19 @@ def save_sample_pages(site, cities_per_site=12, details=10):
     """Tokyo's first cities' list pages and the detail pages of the largest list, per site."""
     os.makedirs(PAGES, exist_ok=True)
     s1, s2 = site.origin["site1"], site.origin["site2"]
-    pages = {}
-    lists1 = {code: fetch(f"{s1}/search/velkan/agent/area/13/list?limit=100&orderby=addr_sort"
-                          f"&m_adr[]={code}") for code in city_codes(1, 13)[:cities_per_site]}
-    for code, body in lists1.items():
-        pages[f"site1_list_{code}.html"] = body
-    largest = max(lists1.values(), key=len)
-    for code in re.findall(rb'detail-btn" href="/search/velkan/agent/(\d+)/', largest)[:details]:
-        code = code.decode()
-        pages[f"site1_detail_{code}.html"] = fetch(f"{s1}/search/velkan/agent/{code}")
     alpha = area_alpha(13)
-    lists2 = {code: fetch(f"{s2}/agency/{alpha}/area/{code}/")
-              for code in city_codes(2, 13)[:cities_per_site]}
-    for code, body in lists2.items():
-        pages[f"site2_list_{code}.html"] = body
-    largest = max(lists2.values(), key=len)
-    for key in re.findall(rb'<h3[^>]*><a[^>]*href="/agency/([^"/]+)"', largest)[:details]:
-        key = key.decode()
-        pages[f"site2_detail_{key}.html"] = fetch(f"{s2}/agency/{key}/")
+    kinds = [(1, lambda city: f"{s1}/search/velkan/agent/area/13/list?limit=100&orderby=addr_sort"
+              f"&m_adr[]={city}", rb'detail-btn" href="/search/velkan/agent/(\d+)/',
+              lambda code: f"{s1}/search/velkan/agent/{code}"),
+             (2, lambda city: f"{s2}/agency/{alpha}/area/{city}/",
+              rb'<h3[^>]*><a[^>]*href="/agency/([^"/]+)"', lambda key: f"{s2}/agency/{key}/")]
+    pages = {}
+    for number, list_url, link, detail_url in kinds:
+        lists = {city: fetch(list_url(city)) for city in city_codes(number, 13)[:cities_per_site]}
+        for city, body in lists.items():
+            pages[f"site{number}_list_{city}.html"] = body
+        for code in re.findall(link, max(lists.values(), key=len))[:details]:
+            pages[f"site{number}_detail_{code.decode()}.html"] = fetch(detail_url(code.decode()))
     for name, body in pages.items():
         with open(os.path.join(PAGES, name), "wb") as f:
             f.write(body)

@@ -43,12 +43,33 @@ def next_p(tag):
     return tag.find_next_sibling("p")
 
 
+class Value:
+    """A site-1 value paragraph as bench/peer_rules.py reads it."""
+
+    def __init__(self, tag):
+        self.tag = tag
+
+    def text(self):
+        return text(self.tag)
+
+    def with_breaks(self, mark):
+        return with_breaks(self.tag, mark)
+
+    def tag_texts(self):
+        return [text(t) for t in self.tag.find_all("span", recursive=False)]
+
+
+def link_text(cell):
+    return text(cell.find("a")) if cell.find("a") else ""
+
+
 def site1_list(path):
     soup, last = page_and_last_line(path)
     counts = soup.select("p.text-red")
     count = rules.number_or_zero(trim(text(counts[0]).replace("件", "").replace(",", ""))) if counts else 0
-    out = [f"count {count}\r\n".encode()]
-    for entry in soup.select("div.search-result-box")[:max(count, 0)]:
+    entries = soup.select("div.search-result-box")
+    out = [f"count {count}\r\nlisted {len(entries)}\r\n".encode()]
+    for entry in entries[:max(count, 0)]:
         button = entry.select_one("a.detail-btn")
         href = button.get("href", "") if button else ""
         if "agent/" in href and rules.in_link_window(entry.sourceline, button.sourceline, last):
@@ -61,12 +82,7 @@ def site1_list(path):
             rec[1] = rules.company_name(text(name))
         for label in entry.select("p.room-detail-title"):
             value = next_p(label)
-            value = text(value).replace("\xa0", "&nbsp;") if value else ""
-            key = text(label)
-            if key == "住所":
-                rec[4], rec[5] = rules.site1_address(value)
-            elif key in ("TEL", "交通", "営業時間", "定休日", "免許番号"):
-                rec[{"TEL": 6, "交通": 8, "営業時間": 9, "定休日": 10, "免許番号": 13}[key]] = value
+            rules.take_site1_entry_field(rec, text(label), text(value) if value else "")
         rec[0], rec[16] = "－", rules.ENTRY_URL
         out.append(rules.csv_line(rec))
     return b"".join(out)
@@ -84,33 +100,7 @@ def site1_detail(path):
         if value is None:
             continue
         key = text(label)
-        if key == "商号":
-            rec[1] = rules.company_name(text(value))
-        elif key == "住所":
-            rec[4], rec[5] = rules.site1_address(text(value))
-        elif key == "連絡先":
-            parts = trim(with_breaks(value, "|")).split("|", 1)
-            if len(parts) == 2:
-                rec[6] = trim(parts[0].replace("[TEL]", ""))
-                rec[7] = trim(parts[1].replace("[FAX]", ""))
-            elif "TEL" in parts[0]:
-                rec[6] = trim(parts[0].replace("[TEL]", ""))
-            else:
-                rec[7] = trim(parts[0].replace("[FAX]", ""))
-        elif key == "交通":
-            rec[8] = text(value).replace("\xa0", " ")
-        elif key == "営業時間":
-            rec[9] = text(value)
-        elif key == "定休日":
-            rec[10] = trim(text(value).replace("\xa0", " ").replace("　", " "))
-        elif key == "代表者":
-            rec[11] = trim(text(value).replace("　", " "))
-        elif key == "所属団体名":
-            rec[12] = trim(with_breaks(value, "、"))
-        elif key == "免許番号":
-            rec[13] = text(value)
-        elif key == "主な取扱物件":
-            rec[14] = "、".join(text(t) for t in value.find_all("span", recursive=False))
+        if rules.take_site1_detail_field(rec, key, Value(value)):
             break
     for a in soup.find_all("a", onclick=True):
         if a.find("i") and "ホームページ" in a.get_text():
@@ -155,38 +145,12 @@ def site2_detail(path):
         if th is None or cell is None:
             continue
         label, texts = text(th), [trim(t) for t in own_texts(cell)]
-        if label == "商号":
-            rec[1] = rules.company_name(first_text(cell))
-        elif label == "住所":
-            plain = [t.replace("　", " ").replace("\xa0", " ") for t in texts]
-            rec[4] = trim(plain[0]) if plain else ""
-            rec[5] = trim(rules.half_width(plain[1])) if len(plain) > 1 else ""
-        elif label == "電話 / FAX":
-            rec[6] = trim(texts[0].replace("TEL：", "")) if texts else ""
-            rec[7] = trim(texts[1].replace("FAX：", "")) if len(texts) > 1 else ""
-        elif label == "代表者":
-            rec[11] = first_text(cell)
-        elif label == "免許番号":
-            rec[13] = first_text(cell)
-        elif label == "所属団体名":
-            associations = [first_text(cell)] if first_text(cell) else []
-        elif label == "保証協会" and first_text(cell):
-            associations.append(first_text(cell))
-        elif label == "公正取引協議会" and cell.find("a") and text(cell.find("a")):
-            associations.append(text(cell.find("a")))
-        elif label == "主な取り扱い物件":
-            rec[14] = first_text(cell)
+        rules.take_site2_row(rec, associations, label, first_text(cell), texts, link_text(cell))
     rec[12] = "、".join(associations)
     for label in soup.find_all("p", class_="MuiTypography-subtitle2"):
         name, value = text(label), next_p(label)
         value_text = first_text(value) if value is not None else ""
-        if name == "営業時間":
-            hours = trim(rules.shift_jis_safe(value_text.replace("\xa0", "")).replace("?", "～"))
-            rec[9] = "" if hours == ":～:" else hours
-        elif "定休日" in name:
-            rec[10] = trim(value_text.replace("\xa0", ""))
-        elif "アクセス" in name:
-            rec[8] = value_text
+        if rules.take_site2_paragraph(rec, name, value_text):
             break
     return rules.csv_line(rec)
 

@@ -46,7 +46,7 @@ void CrawlSite1City(TMyThread& worker) {
     return;
   }
   int listed = 0;
-  for (const std::string& line : lines)
+  for (const std::string_view line : lines)
     listed += IsSite1EntryStart(line) ? 1 : 0;
   job.NoteFirstListPage(job.gHitCount, listed);
 
