@@ -13,6 +13,7 @@ packages=(
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite
   clang libclang-rt-14-dev
+  help2man desktop-file-utils dpkg-dev
 )
 
 missing=()

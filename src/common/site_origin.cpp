@@ -1,6 +1,130 @@
 #include "common/site_origin.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+
 namespace mv {
+
+namespace {
+
+struct UrlHandleDeleter {
+  void operator()(CURLU* h) const { curl_url_cleanup(h); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+
+struct CurlString {
+  char* text = nullptr;
+  ~CurlString() { curl_free(text); }
+};
+
+// True when the URL has `part` (curl reports a missing part as an error).
+bool HasPart(CURLU* url, CURLUPart part, std::string* value = nullptr) {
+  CurlString s;
+  if (curl_url_get(url, part, &s.text, 0) != CURLUE_OK || !s.text)
+    return false;
+  if (value)
+    *value = s.text;
+  return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+    if (i >= text.size())
+      return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i])
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OriginProblem CheckOrigin(const std::string& origin) {
+  if (origin.empty())
+    return OriginProblem::kEmpty;
+  // curl would take "http:/host" or "host" with a guessed scheme; an origin spells it out.
+  if (!StartsWithNoCase(origin, "http://") && !StartsWithNoCase(origin, "https://")) {
+    const std::size_t sep = origin.find("://");
+    if (sep == std::string::npos || sep == 0)
+      return OriginProblem::kNotUrl;
+    for (std::size_t i = 0; i < sep; ++i) {
+      const char c = origin[i];
+      const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+      if (!schemeChar)
+        return OriginProblem::kNotUrl;
+    }
+    return OriginProblem::kScheme;
+  }
+  UrlHandle url(curl_url());
+  if (!url)
+    return OriginProblem::kNotUrl;
+  const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, origin.c_str(), 0);
+  switch (rc) {
+    case CURLUE_OK:
+      break;
+    case CURLUE_BAD_PORT_NUMBER:
+      return OriginProblem::kPort;
+    case CURLUE_NO_HOST:
+      return OriginProblem::kNoHost;
+    case CURLUE_BAD_LOGIN:
+    case CURLUE_BAD_USER:
+    case CURLUE_BAD_PASSWORD:
+      return OriginProblem::kUserInfo;
+    default:
+      return OriginProblem::kNotUrl;
+  }
+  std::string host;
+  if (!HasPart(url.get(), CURLUPART_HOST, &host) || host.empty())
+    return OriginProblem::kNoHost;
+  if (HasPart(url.get(), CURLUPART_USER) || HasPart(url.get(), CURLUPART_PASSWORD) ||
+      HasPart(url.get(), CURLUPART_OPTIONS))
+    return OriginProblem::kUserInfo;
+  std::string port;
+  if (HasPart(url.get(), CURLUPART_PORT, &port)) {
+    // curl has checked that it is a number of at most 65535; port 0 cannot be connected to.
+    if (port.empty() || port.find_first_not_of('0') == std::string::npos)
+      return OriginProblem::kPort;
+  }
+  std::string path;
+  if (HasPart(url.get(), CURLUPART_PATH, &path) && !path.empty() && path != "/")
+    return OriginProblem::kPath;
+  if (HasPart(url.get(), CURLUPART_QUERY))
+    return OriginProblem::kQuery;
+  if (HasPart(url.get(), CURLUPART_FRAGMENT))
+    return OriginProblem::kFragment;
+  return OriginProblem::kNone;
+}
+
+std::string OriginProblemText(OriginProblem problem) {
+  switch (problem) {
+    case OriginProblem::kNone:
+      return {};
+    case OriginProblem::kEmpty:
+      return "no origin given";
+    case OriginProblem::kNotUrl:
+      return "it is not a URL";
+    case OriginProblem::kScheme:
+      return "the scheme must be http or https";
+    case OriginProblem::kNoHost:
+      return "the host is missing";
+    case OriginProblem::kUserInfo:
+      return "a user name or password is not allowed";
+    case OriginProblem::kPort:
+      return "the port must be a number from 1 to 65535";
+    case OriginProblem::kPath:
+      return "a path is not allowed";
+    case OriginProblem::kQuery:
+      return "a query (?...) is not allowed";
+    case OriginProblem::kFragment:
+      return "a fragment (#...) is not allowed";
+  }
+  return {};
+}
 
 std::string NormalizeOrigin(const std::string& origin) {
   std::string o = origin;
@@ -22,26 +146,7 @@ std::string OriginHost(const std::string& origin) {
 }
 
 bool IsValidOrigin(const std::string& origin) {
-  if (origin.empty())
-    return true;
-  const std::string o = NormalizeOrigin(origin);
-  std::string rest;
-  if (o.rfind("http://", 0) == 0) {
-    rest = o.substr(7);
-  } else if (o.rfind("https://", 0) == 0) {
-    rest = o.substr(8);
-  } else {
-    return false;
-  }
-  if (rest.empty())
-    return false;
-  for (char c : rest) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\') {
-      return false;
-    }
-  }
-  return true;
+  return origin.empty() || CheckOrigin(origin) == OriginProblem::kNone;
 }
 
 }  // namespace mv
