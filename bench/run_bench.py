@@ -380,7 +380,7 @@ def report(pages, checks, jobs, paced, window_jobs, startup):
              "detail code, and the list-entry record of each entry without a detail page), "
              "the site-2 list (hit count, office keys), detail pages to their CSV line. "
              "Peers: bench/lxml_peer.py (lxml.html, XPath compiled once), bench/node_peer.js "
-             "(Node.js, htmlparser2 and domutils), bench/soup_peer.py (BeautifulSoup on lxml); "
+             "(Node.js, htmlparser2 and domutils), bench/soup_peer.py (BeautifulSoup with its html.parser builder); "
              "their output is checked equal to the program's for every page before timing. "
              "Floor: reading the file and one memchr scan over it.", "",
              "| page | pages | mean size | program pages/s | floor pages/s | share of floor | "
