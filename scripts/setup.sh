@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
+  g++-mingw-w64-x86-64-posix wine64 wine nodejs
 )
 
 missing=()
@@ -18,6 +19,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The Windows build takes SQLite's amalgamation from an npm package: npm comes with the
+# machine's Node.js, or else from Debian.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/file_path.h"
 #include "common/page_file.h"
 #include "common/site_origin.h"
 #include "common/text_helpers.h"
@@ -57,7 +58,7 @@ bool FetchPageLines(const std::string& url, const RebuildSettings& settings,
                     const FetchSettings& fetch, std::vector<std::string>& lines) {
   lines.clear();
   std::error_code ec;
-  std::filesystem::remove(settings.pageFile, ec);
+  std::filesystem::remove(PathFromUtf8(settings.pageFile), ec);
   if (PageFileExists(settings.pageFile))
     return false;  // could not be removed: never reuse it
   if (!DownloadPage(url, settings.pageFile, fetch))

@@ -12,25 +12,11 @@
 #include <memory>
 #include <mutex>
 
+#include "common/request_headers.h"
+
 namespace mv {
 
-const char* const kUserAgents[5] = {
-    "Mozilla/5.0 (Windows NT 6.2; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/52.0.2743.116 Safari/537.36 Edge/15.15063",
-    "Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/52.0.2743.116 Safari/537.36 Edge/15.15063",
-    "Mozilla/5.0 (Windows NT 6.3; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/51.0.2704.79 Safari/537.36 Edge/14.14393",
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/64.0.3282.140 Safari/537.36 Edge/17.17134",
-    "Mozilla/5.0 (Windows NT 5.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/58.0.3029.110 Safari/537.36 Edge/16.16299",
-};
-
 namespace {
-
-// The agent generator: one state for the whole process, 0 at start, never reseeded.
-std::atomic<std::uint32_t> gAgentState{0};
 
 using Clock = std::chrono::steady_clock;
 
@@ -128,49 +114,18 @@ bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string&
 
 }  // namespace
 
-int NextUserAgentIndex() {
-  std::uint32_t s = gAgentState.load(std::memory_order_relaxed);
-  std::uint32_t next;
-  do {
-    next = s * 134775813u + 1u;  // unsigned arithmetic wraps modulo 2^32
-  } while (!gAgentState.compare_exchange_weak(s, next, std::memory_order_relaxed));
-  return static_cast<int>((5ull * next) >> 32);
-}
-
-void ResetUserAgentGeneratorForTest() {
-  gAgentState.store(0);
-}
-
-std::string Site1Domain(const std::string& site1Host) {
-  std::string host = site1Host;
-  if (!host.empty() && host.front() == '[') {  // "[v6 address]:port"
-    const std::size_t close = host.find(']');
-    host = host.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    return host;
-  }
-  const std::size_t colon = host.find(':');
-  if (colon != std::string::npos)
-    host.resize(colon);
-  const std::size_t dot = host.find('.');
-  return dot == std::string::npos ? host : host.substr(dot + 1);
-}
-
 bool DownloadPage(const std::string& url, const std::string& targetPath,
                   const FetchSettings& settings) {
   GlobalInitOnce();
   const char* agent = kUserAgents[NextUserAgentIndex()];
 
   std::unique_ptr<curl_slist, ListCloser> headers;
-  const std::string domain = Site1Domain(settings.site1Host);
-  bool listOk = AddHeader(headers, "Accept: text/html, application/xhtml+xml, image/jxr, */*") &&
-                AddHeader(headers, "Accept-Language: ja-JP") &&
-                AddHeader(headers, "Accept-Encoding: identity") &&
-                AddHeader(headers, "Connection: Keep-Alive");
-  if (listOk && !domain.empty() && url.find(domain) != std::string::npos) {
-    listOk = AddHeader(headers, "Referer:https://" + settings.site1Host + "/search/");
+  for (const std::string& line : RequestHeaderLines(url, settings.site1Host)) {
+    if (!AddHeader(headers, line))
+      return false;
   }
   // An empty value removes the header curl would otherwise add on its own.
-  if (!listOk || !AddHeader(headers, "Expect:"))
+  if (!AddHeader(headers, "Expect:"))
     return false;
 
   std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+
+#include "common/file_path.h"
+#include "common/open_file.h"
 
 namespace mv {
 
@@ -40,7 +44,7 @@ std::vector<std::string> SplitPageLines(std::string_view text) {
 }
 
 std::vector<std::string> LoadPageLines(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(OpenFileUtf8(path, "rb"), &std::fclose);
   if (!f) {
     throw PageFileError("cannot open page file " + path + ": " + std::strerror(errno));
   }
@@ -65,8 +69,8 @@ std::vector<std::string> LoadPageLines(const std::string& path) {
 }
 
 bool PageFileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
 }
 
 }  // namespace mv

@@ -1,17 +1,20 @@
 #include "crawl/job_pages.h"
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "common/download_page.h"
+#include "common/file_path.h"
 #include "common/page_file.h"
 #include "crawl/crawl_job.h"
 
 namespace mv {
 
 bool FetchJobPage(CrawlJob& job, const std::string& url) {
-  std::remove(job.gTmpFile.c_str());
+  std::error_code ec;
+  std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
   ++job.pagesRequested;
   const bool ok = DownloadPage(url, job.gTmpFile, job.Fetch());
   // A body cut short still shows that the site answered; its part is this page's own text.

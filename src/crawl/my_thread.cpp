@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "areadb/area_db.h"
+#include "common/file_path.h"
+#include "common/open_file.h"
 #include "crawl/office_record.h"
 
 namespace mv {
@@ -79,8 +83,10 @@ void TMyThread::Execute() {
     job.gOutFile = nullptr;
   }
   job.gCityList.clear();
-  if (!job.gTmpFile.empty())
-    std::remove(job.gTmpFile.c_str());
+  if (!job.gTmpFile.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
+  }
   if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
     job.FGetStatus = kGetStatusUnreachable;
   }
@@ -98,7 +104,7 @@ void TMyThread::CrawlAreas() {
   std::vector<SjisText> areas;
 
   errno = 0;
-  job.gOutFile = std::fopen(job.FSaveFile.c_str(), "wb");
+  job.gOutFile = OpenFileUtf8(job.FSaveFile, "wb");
   if (!job.gOutFile) {
     RecordOutputFailure(job, "cannot create " + job.FSaveFile);
     return;

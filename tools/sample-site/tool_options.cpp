@@ -94,7 +94,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
                                                          "--fault-redirect-loop"};
   static const std::vector<std::string> kExpectOptions = {
       "--site",        "--out",        "--db",     "--site1-origin", "--site2-origin",
-      "--prefectures", "--prefecture", "--cities", "--pace"};
+      "--prefectures", "--prefecture", "--cities", "--pace",         "--cp932"};
   static const std::vector<std::string> kCitiesOptions = {"--site", "--db"};
   const std::vector<std::string>& known = o.command == ToolCommand::kServe    ? kServeOptions
                                           : o.command == ToolCommand::kExpect ? kExpectOptions
@@ -133,6 +133,12 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
       if (!ParseListenAddress(value, name == "--site1" ? o.serve.site1 : o.serve.site2, error))
         return std::nullopt;
       (name == "--site1" ? haveSite1 : haveSite2) = true;
+    } else if (name == "--cp932") {
+      if (value != "iconv" && value != "windows") {
+        error = "--cp932 takes iconv or windows, not '" + value + "'";
+        return std::nullopt;
+      }
+      o.table = value == "windows" ? Cp932Table::kWindows : Cp932Table::kIconv;
     } else if (name == "--db") {
       o.db = value;
     } else if (name == "--log") {
@@ -259,6 +265,7 @@ const char* ToolUsage() {
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
+         "                    [--cp932 iconv|windows]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -287,6 +294,8 @@ const char* ToolUsage() {
          "\n"
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
+         "--cp932 windows: the bytes the Windows build writes (its code page table differs from\n"
+         "the Linux build's on a few characters, e.g. U+301C WAVE DASH becomes '?').\n"
          "\n"
          "cities: prints the city table a rebuild-cities run against the server must store:\n"
          "prefecture number, city code and name, tab-separated, one city per line (UTF-8).\n"

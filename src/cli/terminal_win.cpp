@@ -1,0 +1,43 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "cli/terminal.h"
+
+namespace mv::cli {
+
+namespace {
+
+UINT g_savedOutputCp = 0;
+
+void RestoreOutputCp() {
+  if (g_savedOutputCp)
+    SetConsoleOutputCP(g_savedOutputCp);
+}
+
+}  // namespace
+
+bool IsTerminal(std::FILE* stream) {
+  // A console handle, not merely a character device (_isatty is true for NUL as well).
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+void PrepareTerminal() {
+  const UINT cp = GetConsoleOutputCP();
+  if (cp != 0 && cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+    g_savedOutputCp = cp;
+    std::atexit(RestoreOutputCp);
+  }
+  for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode))
+      SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+}
+
+}  // namespace mv::cli
