@@ -4,7 +4,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup configure build test clean demo run screenshot bench windows
+.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize windows
 
 setup:
 	@bash scripts/setup.sh
@@ -31,6 +31,15 @@ windows: setup
 	  echo "windows: no MinGW-w64 compiler or Wine; the Windows build is skipped" >&2; \
 	fi
 
+# Each fuzz harness (clang, libFuzzer, ASan + UBSan) for FUZZ_SECONDS seconds, in build-fuzz.
+FUZZ_SECONDS ?= 180
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run_fuzz.sh
+
+# Every test under ASan + UBSan (build-asan), the threaded tests under TSan (build-tsan).
+sanitize: setup
+	@JOBS=$(JOBS) bash scripts/sanitize.sh
+
 demo: build
 	@bash scripts/demo.sh
 
@@ -52,4 +61,4 @@ screenshot: build
 	@echo "docs/screenshot.png"
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-fuzz build-asan build-tsan

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the benchmarks need.
+# Installs the Debian packages the build, the tests, the demo, the benchmarks and the fuzz and
+# sanitizer builds need.
 # Does nothing when everything is already there; needs root (or sudo) otherwise.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
+  clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine64 wine nodejs
 )
 

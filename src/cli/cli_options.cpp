@@ -1,7 +1,6 @@
 #include "cli/cli_options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 #include "common/comma_list.h"
@@ -10,6 +9,8 @@
 namespace mv::cli {
 
 namespace {
+
+constexpr double kMaxPace = 1000;
 
 bool ParsePrefectureNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 2)
@@ -45,8 +46,8 @@ const char* UsageText() {
          "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
          "[Sites]\n"
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
-         "  --pace FACTOR            multiplies every pause between pages (default 1; 0 = no "
-         "pauses)\n"
+         "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
+         "0 = no pauses)\n"
          "\n"
          "rebuild-cities refills the site's city table of the area database from the site\n"
          "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
@@ -169,8 +170,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       char* end = nullptr;
       errno = 0;
       o.pace = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(o.pace) || o.pace < 0) {
-        error = "--pace takes a number of 0 or more, not '" + value + "'";
+      // Bounded so that every pause it scales stays a sensible length of time.
+      if (value.empty() || *end != '\0' || errno != 0 || !(o.pace >= 0 && o.pace <= kMaxPace)) {
+        error = "--pace takes a number from 0 to 1000, not '" + value + "'";
         return std::nullopt;
       }
     }

@@ -7,6 +7,7 @@
 
 #include "common/download_page.h"
 #include "common/file_path.h"
+#include "common/paced_duration.h"
 #include "common/page_file.h"
 #include "crawl/crawl_job.h"
 
@@ -24,11 +25,11 @@ bool FetchJobPage(CrawlJob& job, const std::string& url) {
 }
 
 void PauseJob(CrawlJob& job, int ms) {
-  if (job.pace <= 0 || ms <= 0)
+  const std::chrono::microseconds pause = PacedDuration(ms, job.pace);
+  if (pause.count() == 0)
     return;
   using Clock = std::chrono::steady_clock;
-  const auto until =
-      Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0 * job.pace));
+  const auto until = Clock::now() + pause;
   // Sleep in short slices so that a stop request is noticed while waiting.
   constexpr auto kSlice = std::chrono::milliseconds(50);
   while (!job.stopRequested.load()) {

@@ -36,6 +36,8 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
        "--cities", "港区"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--pace", "-1"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--pace", "fast"},
+      {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--pace", "1000.5"},
+      {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--pace", "nan"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--site1-origin",
        "ftp://host"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--site1-origin",
@@ -55,6 +57,23 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
     EXPECT_NE(r.err.find("miravel-cli: "), std::string::npos) << joined;
     EXPECT_TRUE(r.out.empty()) << joined;
   }
+}
+
+// A pace beyond the range once overflowed the pause arithmetic; it is a usage error now, the
+// largest accepted one is not.
+TEST(CliUsage, PaceHasARange) {
+  const std::vector<std::string> job = {
+      "crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--db", "/nonexistent/mv.db",
+      "--pace"};
+  std::vector<std::string> args = job;
+  args.push_back("1e13");
+  const ProcessResult tooLarge = RunProcess(kCli, args);
+  EXPECT_EQ(tooLarge.exitCode, 64);
+  EXPECT_EQ(tooLarge.err,
+            "miravel-cli: --pace takes a number from 0 to 1000, not '1e13'\n"
+            "Try 'miravel-cli --help'.\n");
+  args.back() = "1000";
+  EXPECT_EQ(RunProcess(kCli, args).exitCode, 66);  // past the options, at the database
 }
 
 TEST(CliUsage, MissingDatabaseIsReported) {

@@ -1,0 +1,27 @@
+// Site 2's detail page parser: any page gives one record with the office's key and URL.
+#include <atomic>
+#include <cstddef>
+
+#include "common/page_file.h"
+#include "crawl/page_tokens.h"
+#include "crawl/site2_detail_parser.h"
+#include "fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace mv;
+  static const SjisText kKey = "131010001";
+  static const std::string kUrl = Site2DetailUrl("http://site2.example", kKey);
+  const std::vector<SjisText> tokens = TokenizePageLines(SplitPageLines(fuzz::AsText(data, size)));
+
+  const OfficeRecord record = ParseSite2OfficeTokens(tokens, kKey, kUrl);
+  fuzz::CheckOfficeRecord(record);
+  FUZZ_CHECK(record[kColCompanyCode] == kKey);
+  FUZZ_CHECK(record[kColDetailUrl] == kUrl);
+
+  const std::atomic<bool> stop{true};
+  const OfficeRecord stopped = ParseSite2OfficeTokens(tokens, kKey, kUrl, &stop);
+  fuzz::CheckOfficeRecord(stopped);
+  FUZZ_CHECK(stopped[kColCompanyCode] == kKey);
+  FUZZ_CHECK(stopped[kColDetailUrl] == kUrl);
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Site 2's result list: the hit count and the office keys of the links.
+#include <cstddef>
+
+#include "common/page_file.h"
+#include "crawl/page_tokens.h"
+#include "crawl/site2_list_page.h"
+#include "fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace mv;
+  const std::vector<SjisText> tokens = TokenizePageLines(SplitPageLines(fuzz::AsText(data, size)));
+
+  Site2HitCount(tokens);
+  const std::vector<SjisText> keys = Site2OfficeKeys(tokens);
+  FUZZ_CHECK(keys.size() <= tokens.size());
+  for (const SjisText& key : keys) {
+    FUZZ_CHECK(key.find('"') == SjisText::npos);
+    FUZZ_CHECK(fuzz::IsValidCp932(key));
+  }
+  for (const SjisText& token : tokens) {
+    // A token without "<" sets no count.
+    if (token.find('<') == SjisText::npos)
+      FUZZ_CHECK(!Site2CountOfToken(token).has_value());
+  }
+  return 0;
+}

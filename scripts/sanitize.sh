@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The test suite under the sanitizers, each in a build folder of its own:
+#   1. every test with AddressSanitizer + UndefinedBehaviorSanitizer (leak checks on), every
+#      report fatal;
+#   2. the tests that run a job on a worker thread (the job driver, the crawlers, the window's
+#      job control and end-to-end job, the command line end to end and its fault suite) with
+#      ThreadSanitizer.
+# A report fails the test it happens in; the script exits non-zero when any test failed.
+#
+#   ASAN_BUILD_DIR, TSAN_BUILD_DIR  build folders (default build-asan, build-tsan)
+#   SANITIZE                        "address", "thread" or both (default "address thread")
+#   JOBS                            parallel compile and test jobs
+set -uo pipefail
+
+cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+which="${SANITIZE:-address thread}"
+suppressions="$PWD/scripts/sanitizer-suppressions"
+failed=0
+
+# Everything that runs a job on a worker thread.
+threaded='^(JobDriverTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|FaultSuite|CliRebuild)\.|^app\.(job_control_test|window_end_to_end_test|city_update_test)$'
+
+configure_and_build() {  # dir sanitizer [targets...]
+  local dir="$1" kind="$2"
+  shift 2
+  cmake -S . -B "$dir" -DMV_SANITIZE="$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build "$dir" -j "$jobs" "$@"
+}
+
+for kind in $which; do
+  case "$kind" in
+    address)
+      dir="${ASAN_BUILD_DIR:-build-asan}"
+      echo "sanitize: ASan + UBSan, every test ($dir)" >&2
+      configure_and_build "$dir" address || exit 1
+      (
+        cd "$dir" &&
+          ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+          LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
+          UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
+          ctest --output-on-failure -j "$jobs"
+      ) || failed=1
+      ;;
+    thread)
+      dir="${TSAN_BUILD_DIR:-build-tsan}"
+      echo "sanitize: TSan, the threaded tests ($dir)" >&2
+      configure_and_build "$dir" thread || exit 1
+      (
+        cd "$dir" &&
+          TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
+          ctest --output-on-failure -j "$jobs" -R "$threaded"
+      ) || failed=1
+      ;;
+    *)
+      echo "sanitize: SANITIZE is address and/or thread, not '$kind'" >&2
+      exit 64
+      ;;
+  esac
+done
+exit "$failed"
