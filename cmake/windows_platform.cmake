@@ -17,8 +17,9 @@ target_compile_options(sqlite3 PRIVATE -w -O2)
 
 # Windows 10 and later: the console understands the terminal's escape sequences.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
-# One program without DLLs beside it: the C and C++ runtimes and winpthreads linked in.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# One program without DLLs beside it: the C and C++ runtimes and winpthreads linked in; no
+# symbol table (the folder is what ships).
+add_link_options(-static -static-libgcc -static-libstdc++ -s)
 set(PLATFORM_LIBS sqlite3 wininet)
 # -O2 as the Linux build (GCC 12's -O3 warns falsely about string copies overlapping).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
