@@ -159,7 +159,8 @@ class TFrmMain : public QWidget {
   void AddAreaRows(const std::vector<SjisText>& rows);
   JobSelection SnapshotSelection() const;
   void SetSelectionEnabled(bool enabled);
-  void StartWorker();
+  // Starts the job on FSaveFile; `resume`: go on with the file's unfinished job.
+  void StartWorker(bool resume);
   void UpdateStartEnabled();
   void WaitForWorkers();
 

@@ -16,6 +16,7 @@
 #include "app/click_label.h"
 #include "app/frm_main.h"
 #include "app/qt_job_host.h"
+#include "crawl/job_resume.h"
 #include "desktop/taskbar_progress.h"
 
 namespace mv::app {
@@ -65,9 +66,14 @@ void TFrmMain::btnActionClick() {
   if (!chosen)
     return;
   FSaveFile = WithCsvExtension(*chosen);
+  // A job of this selection that stopped before its end can go on where it stopped.
+  const bool resume = FindUnfinishedJob(QFile::encodeName(FSaveFile).toStdString(),
+                                        SnapshotSelection()) == UnfinishedJob::kSameSelection &&
+                      dialogs_.Question(this, QStringLiteral("再開確認"),
+                                        QStringLiteral("前回中断した取得の続きから再開しますか？"));
   // The dialog asked about overwriting the name as chosen; a name that gained ".csv" replaces
   // an existing file of that name without another question.
-  if (SomethingAt(FSaveFile) && !QFile::remove(FSaveFile)) {
+  if (!resume && SomethingAt(FSaveFile) && !QFile::remove(FSaveFile)) {
     dialogs_.Information(
         this, QStringLiteral("Error"),
         QStringLiteral(
@@ -90,10 +96,10 @@ void TFrmMain::btnActionClick() {
   repaint();
 
   if (!FThread)
-    StartWorker();
+    StartWorker(resume);
 }
 
-void TFrmMain::StartWorker() {
+void TFrmMain::StartWorker(bool resume) {
   auto job = std::make_shared<CrawlJob>();
   job->selection = SnapshotSelection();
   job->FSaveFile = QFile::encodeName(FSaveFile).toStdString();
@@ -101,6 +107,7 @@ void TFrmMain::StartWorker() {
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
   job->pace = pace_;
+  job->resume = resume;
   // Running from now on, so that a Cancel pressed before the thread is under way asks to stop
   // instead of taking the job for finished.
   job->FRunning = true;

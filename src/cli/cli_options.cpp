@@ -30,8 +30,9 @@ const char* UsageText() {
          "  miravel-cli crawl --site 1|2 --out FILE\n"
          "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
          "NAME[,NAME...] )\n"
-         "                    [--site1-origin URL] [--site2-origin URL] [--db FILE] [--pace "
-         "FACTOR]\n"
+         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
+         "FILE]\n"
+         "                    [--pace FACTOR]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
          "  miravel-cli --help\n"
@@ -48,6 +49,9 @@ const char* UsageText() {
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
          "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
          "0 = no pauses)\n"
+         "  --resume                 go on with FILE's unfinished job of the same selection "
+         "(none:\n"
+         "                           a new job; another selection: exit 64, nothing touched)\n"
          "\n"
          "rebuild-cities refills the site's city table of the area database from the site\n"
          "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
@@ -84,6 +88,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     if (a == "--help" || a == "-h") {
       o.command = Command::kHelp;
       return o;
+    }
+    if (a == "--resume") {
+      o.resume = true;
+      continue;
     }
     std::string name = a, value;
     bool inlineValue = false;
@@ -182,7 +190,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (o.command == Command::kRebuildCities) {
-    if (!o.out.empty() || havePrefectures || havePrefecture || haveCities || havePace) {
+    if (!o.out.empty() || havePrefectures || havePrefecture || haveCities || havePace || o.resume) {
       error = "rebuild-cities takes only --site, --site1-origin, --site2-origin and --db";
       return std::nullopt;
     }

@@ -22,6 +22,7 @@ struct CliOptions {
   std::optional<std::string> site2Origin;  // --site2-origin
   std::string db;                          // --db (empty: beside the program)
   double pace = 1.0;                       // --pace
+  bool resume = false;                     // --resume: go on with --out's unfinished job
 };
 
 // Parses argv. On a usage error returns nullopt and sets `error` to a one-line explanation.

@@ -22,6 +22,7 @@
 #include "common/page_file.h"
 #include "common/site_origin.h"
 #include "crawl/crawl_job.h"
+#include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
 
 namespace mv::cli {
@@ -97,6 +98,15 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   return true;
 }
 
+// Where a resumed job went on, for the summary.
+std::string ResumeSummary(const JobProgressRecord& from) {
+  const std::string where = from.lastCity.empty()
+                                ? std::string("最初の市区町村から")
+                                : SjisToUtf8(from.lastCity) + " の次の市区町村から";
+  return "前回中断した取得の続きから再開しました（" + where + "。それまでの" +
+         std::to_string(from.offices) + "件を含みます）。";
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveEnvironment(o, env))
@@ -116,6 +126,12 @@ int RunCrawl(const CliOptions& o) {
     Error(e.what());
     return kExitNoInput;
   }
+  if (o.resume && FindUnfinishedJob(o.out, job->selection) == UnfinishedJob::kOtherSelection) {
+    Error(o.out +
+          " holds an unfinished job of another selection (site or areas): resume it with "
+          "that selection, or start over without --resume");
+    return kExitUsage;
+  }
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     Error("cannot create a temporary folder");
@@ -126,12 +142,15 @@ int RunCrawl(const CliOptions& o) {
   job->site1Origin = env.site1Origin;
   job->site2Origin = env.site2Origin;
   job->pace = o.pace;
+  job->resume = o.resume;
 
   CliJobHost host(*db, stderr, IsTerminal(stderr));
   auto worker = std::make_shared<TMyThread>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();
+  if (job->resumedFrom)
+    std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
     Error(job->outputError);

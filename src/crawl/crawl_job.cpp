@@ -1,5 +1,8 @@
 #include "crawl/crawl_job.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/site_origin.h"
 
 namespace mv {
@@ -11,6 +14,13 @@ FetchSettings CrawlJob::Fetch() const {
   s.connectTimeoutMs = connectTimeoutMs;
   s.stallTimeoutMs = stallTimeoutMs;
   return s;
+}
+
+void CrawlJob::OutputFailed(const std::string& what) {
+  if (outputError.empty())
+    outputError = what + ": " + std::strerror(errno ? errno : EIO);
+  FGetStatus = kGetStatusOutputFailed;
+  stopRequested = true;
 }
 
 }  // namespace mv

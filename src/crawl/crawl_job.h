@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/download_page.h"
 #include "common/sjis_text.h"
+#include "crawl/job_progress_record.h"
 
 namespace mv {
 
@@ -67,6 +69,16 @@ class CrawlJob {
   int officesWritten = 0;
   std::string outputError;   // why the CSV could not be created or written
   std::string errorMessage;  // an error that escaped the crawl
+
+  // --- resuming (job_resume.h) ---
+  bool resume = false;  // go on with FSaveFile's unfinished job of this selection, if any
+  std::optional<JobProgressRecord> resumedFrom;  // the record the job went on from
+  JobProgressRecord progress;                    // the record last written
+  bool keepsProgress = false;  // the output is a file that has a progress record beside it
+
+  // The CSV could not be created or written: keeps the first cause, marks the outcome and stops
+  // the job.
+  void OutputFailed(const std::string& what);
 
   // The fetch settings of this job: the site-1 host for the Referer line, the stop flag and the
   // time-outs.

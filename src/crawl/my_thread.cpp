@@ -12,7 +12,7 @@
 
 #include "areadb/area_db.h"
 #include "common/file_path.h"
-#include "common/open_file.h"
+#include "crawl/job_resume.h"
 #include "crawl/office_record.h"
 
 namespace mv {
@@ -35,14 +35,6 @@ int AreaNumber(const SjisText& key) {
   if (errno != 0 || *end != '\0' || v < -1 || v > 1000000)
     return -1;
   return static_cast<int>(v);
-}
-
-void RecordOutputFailure(CrawlJob& job, const std::string& what) {
-  if (job.outputError.empty()) {
-    job.outputError = what + ": " + std::strerror(errno ? errno : EIO);
-  }
-  job.FGetStatus = kGetStatusOutputFailed;
-  job.stopRequested = true;
 }
 
 }  // namespace
@@ -90,6 +82,7 @@ void TMyThread::Execute() {
   if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
     job.FGetStatus = kGetStatusUnreachable;
   }
+  EndJobProgress(job);
   job.FRunning = false;
   try {
     SyncFinish();
@@ -103,19 +96,10 @@ void TMyThread::CrawlAreas() {
   const JobSelection& sel = job.selection;
   std::vector<SjisText> areas;
 
-  errno = 0;
-  job.gOutFile = OpenFileUtf8(job.FSaveFile, "wb");
-  if (!job.gOutFile) {
-    RecordOutputFailure(job, "cannot create " + job.FSaveFile);
+  // A new file with its header line, or the file of an unfinished job cut back to its last
+  // finished city (job_resume.h).
+  if (!OpenJobOutput(job))
     return;
-  }
-  // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
-  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
-  const SjisText header = CsvHeaderLine() + "\r\n";
-  if (std::fwrite(header.data(), 1, header.size(), job.gOutFile) != header.size() ||
-      std::fflush(job.gOutFile) != 0) {
-    RecordOutputFailure(job, "cannot write " + job.FSaveFile);
-  }
 
   const int m = sel.cmbAreaIndex;
   if (!job.stopRequested && m == 0) {
@@ -126,14 +110,18 @@ void TMyThread::CrawlAreas() {
     }
     job.gAreaCount = static_cast<int>(areas.size());
     SyncProgressInit();
-    for (const SjisText& n : areas) {
-      job.gAreaCode = n;
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (AreaFinishedBefore(job, a)) {
+        SyncProgressStep();
+        continue;
+      }
+      job.gAreaCode = areas[a];
       SyncCityList();
       SyncProgressStep();
       if (!sel.rdSelCtgr1)
         SyncAreaAlpha();
       if (!job.gCityList.empty() && !Terminated()) {
-        for (std::size_t r = 0; r < job.gCityList.size(); ++r) {
+        for (std::size_t r = FirstCityToCrawl(job, a); r < job.gCityList.size(); ++r) {
           const int p = AreaNumber(job.gAreaCode);
           if (p != -1) {
             const SjisText prefecture =
@@ -146,6 +134,7 @@ void TMyThread::CrawlAreas() {
           }
           if (Terminated())
             break;
+          RecordFinishedCity(job, a, r, job.gCityList.size());
         }
       }
       if (Terminated())
@@ -164,10 +153,14 @@ void TMyThread::CrawlAreas() {
     const SjisText prefecture = (m >= 0 && static_cast<std::size_t>(m) < sel.cmbAreaItems.size())
                                     ? sel.cmbAreaItems[static_cast<std::size_t>(m)]
                                     : SjisText();
-    for (const SjisText& c : areas) {
-      job.gAreaCode = c;
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (AreaFinishedBefore(job, a)) {
+        SyncProgressStep();
+        continue;
+      }
+      job.gAreaCode = areas[a];
       SyncCityList();
-      job.gAreaLabel = prefecture + " - " + c;
+      job.gAreaLabel = prefecture + " - " + areas[a];
       SyncProgressStep();
       if (!job.gCityList.empty() && !Terminated()) {
         job.gCityIndex = 0;
@@ -175,12 +168,13 @@ void TMyThread::CrawlAreas() {
       }
       if (Terminated())
         break;
+      RecordFinishedCity(job, a, 0, 1);
     }
   }
 
   errno = 0;
   if (std::fclose(job.gOutFile) != 0)
-    RecordOutputFailure(job, "cannot write " + job.FSaveFile);
+    job.OutputFailed("cannot write " + job.FSaveFile);
   job.gOutFile = nullptr;
 }
 

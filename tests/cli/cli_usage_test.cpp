@@ -45,6 +45,7 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--verbose"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures"},
       {"rebuild-cities", "--site", "1", "--out", "x.csv"},
+      {"rebuild-cities", "--site", "1", "--resume"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13", "--cities", "存在しない市",
        "--db", kDb},
   };

@@ -1,0 +1,149 @@
+#include "crawl/job_progress_record.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/durable_file.h"
+#include "common/file_path.h"
+#include "crawl/crawl_job.h"
+
+namespace mv {
+
+namespace {
+
+constexpr const char* kMagic = "miravel-resume 1";
+
+// Shift-JIS text as hex digits, so that a name never breaks the record's lines.
+std::string Hex(const SjisText& text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (unsigned char c : text) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 0x0f]);
+  }
+  return out;
+}
+
+bool FromHex(const std::string& hex, SjisText& text) {
+  if (hex.size() % 2 != 0)
+    return false;
+  text.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int v = 0;
+    for (std::size_t k = i; k < i + 2; ++k) {
+      const char c = hex[k];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0)
+        return false;
+      v = v * 16 + d;
+    }
+    text.push_back(static_cast<char>(v));
+  }
+  return true;
+}
+
+bool ToNumber(const std::string& s, long long max, long long& out) {
+  if (s.empty() || s.size() > 19)
+    return false;
+  for (char c : s) {
+    if (c < '0' || c > '9')
+      return false;
+  }
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return out <= max;
+}
+
+std::string Format(const JobProgressRecord& r) {
+  std::ostringstream out;
+  out << kMagic << "\n"
+      << "selection " << r.selection << "\n"
+      << "next-area " << r.nextArea << "\n"
+      << "next-city " << r.nextCity << "\n"
+      << "csv-length " << r.csvLength << "\n"
+      << "offices " << r.offices << "\n"
+      << "last-city " << Hex(r.lastCity) << "\n"
+      << "end\n";
+  return out.str();
+}
+
+}  // namespace
+
+std::string ProgressRecordPath(const std::string& csvPath) {
+  return csvPath + ".miravel-resume";
+}
+
+std::string SelectionKey(const JobSelection& sel) {
+  std::string key = std::string(sel.rdSelCtgr1 ? "site1" : "site2") + "/area" +
+                    std::to_string(sel.cmbAreaIndex) + "/";
+  bool first = true;
+  for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
+    if (i >= sel.clstAreaChecked.size() || !sel.clstAreaChecked[i])
+      continue;
+    if (!first)
+      key += ",";
+    first = false;
+    // The driver's area keys: the prefecture's number, or the city's name.
+    key += sel.cmbAreaIndex == 0 ? std::to_string(i + 1) : Hex(sel.clstAreaItems[i]);
+  }
+  return key;
+}
+
+bool WriteProgressRecord(const std::string& csvPath, const JobProgressRecord& record) {
+  return ReplaceFileDurably(ProgressRecordPath(csvPath), Format(record));
+}
+
+std::optional<JobProgressRecord> ReadProgressRecord(const std::string& csvPath, bool* unreadable) {
+  if (unreadable)
+    *unreadable = false;
+  std::ifstream in(PathFromUtf8(ProgressRecordPath(csvPath)), std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::string line;
+  std::map<std::string, std::string> fields;
+  bool magic = false, end = false;
+  while (std::getline(in, line)) {
+    if (!magic) {
+      magic = line == kMagic;
+      if (!magic)
+        break;
+      continue;
+    }
+    if (line == "end") {
+      end = true;
+      break;
+    }
+    const std::size_t space = line.find(' ');
+    fields[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  JobProgressRecord r;
+  long long nextArea = 0, nextCity = 0, offices = 0;
+  const bool ok = magic && end && fields.count("selection") &&
+                  ToNumber(fields["next-area"], 1000000, nextArea) &&
+                  ToNumber(fields["next-city"], 1000000, nextCity) &&
+                  ToNumber(fields["csv-length"], (1LL << 62), r.csvLength) &&
+                  ToNumber(fields["offices"], 1000000000, offices) &&
+                  FromHex(fields["last-city"], r.lastCity);
+  if (!ok) {
+    if (unreadable)
+      *unreadable = true;
+    return std::nullopt;
+  }
+  r.selection = fields["selection"];
+  r.nextArea = static_cast<int>(nextArea);
+  r.nextCity = static_cast<int>(nextCity);
+  r.offices = static_cast<int>(offices);
+  return r;
+}
+
+void RemoveProgressRecord(const std::string& csvPath) {
+  const std::string path = ProgressRecordPath(csvPath);
+  RemoveFileDurably(path + ".new");
+  RemoveFileDurably(path);
+}
+
+}  // namespace mv

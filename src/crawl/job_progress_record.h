@@ -1,0 +1,44 @@
+// The progress record of a job: a small file beside the CSV output that says how far the job
+// got, so that a job stopped in any way (Cancel, a signal, a crash, power loss, a site that went
+// away) can go on from the city after the last one it finished.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/sjis_text.h"
+
+namespace mv {
+
+struct JobSelection;
+
+struct JobProgressRecord {
+  std::string selection;    // SelectionKey of the job's selection
+  int nextArea = 0;         // index, in the job's list of selected areas, of the area to go on in
+  int nextCity = 0;         // row of that area's city list to go on with
+  long long csvLength = 0;  // the CSV's length at the end of the last finished city
+  int offices = 0;          // office lines within those bytes
+  SjisText lastCity;        // the area label of the last finished city; empty when none yet
+};
+
+// "<csv>.miravel-resume".
+std::string ProgressRecordPath(const std::string& csvPath);
+
+// What tells one selection from another: the site, the mode (cmbArea's index) and the ticked
+// areas in list order.
+std::string SelectionKey(const JobSelection& selection);
+
+// Replaces the record of `csvPath` durably: the text goes to a new file, which is synced and
+// renamed over the old record, and the folder is synced. False (errno set) when that failed;
+// the previous record is then still whole.
+bool WriteProgressRecord(const std::string& csvPath, const JobProgressRecord& record);
+
+// The record of `csvPath`. Nothing when there is none; `unreadable` (when given) is set when a
+// file is there but is not a record this program wrote.
+std::optional<JobProgressRecord> ReadProgressRecord(const std::string& csvPath,
+                                                    bool* unreadable = nullptr);
+
+// Removes the record (and a new one left half-made by a crash).
+void RemoveProgressRecord(const std::string& csvPath);
+
+}  // namespace mv
