@@ -23,3 +23,8 @@ add_link_options(-static -static-libgcc -static-libstdc++ -s)
 set(PLATFORM_LIBS sqlite3 wininet)
 # -O2 as the Linux build (GCC 12's -O3 warns falsely about string copies overlapping).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+# CLI11 is header-only: the build machine's headers serve the Windows build, copied apart so
+# that no other header of the build machine comes along.
+file(COPY /usr/include/CLI DESTINATION ${CMAKE_BINARY_DIR}/_deps/cli11/include)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/_deps/cli11/include)

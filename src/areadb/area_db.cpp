@@ -161,4 +161,10 @@ void AreaDb::InsertSite2City(int areaCode, const SjisText& cityName, const SjisT
   Step(db_, s.get());
 }
 
+std::vector<CityRow> AreaDb::SelectSite2Cities(int areaCode) {
+  Stmt s = Prepare(db_, "SELECT CItyCode, CityName FROM T03_City WHERE AreaCode = ?1 ORDER BY ID");
+  BindInt(db_, s.get(), 1, areaCode);
+  return CityRows(db_, s.get());
+}
+
 }  // namespace mv

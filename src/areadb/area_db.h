@@ -54,6 +54,8 @@ class AreaDb {
   std::vector<SjisText> SelectAllAreaAlpha();
   // 10: adds one city to T03_City.
   void InsertSite2City(int areaCode, const SjisText& cityName, const SjisText& cityCode);
+  // The cities of prefecture `areaCode` from T03_City, in ID order (the command line's listing).
+  std::vector<CityRow> SelectSite2Cities(int areaCode);
 
  private:
   sqlite3* db_ = nullptr;

@@ -8,77 +8,113 @@ namespace mv::cli {
 
 namespace {
 
-std::string FormatDuration(double seconds) {
-  const long s = static_cast<long>(seconds + 0.5);
-  char buf[32];
-  if (s >= 3600) {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
-  } else {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+// The cities `job` will crawl: every city of each ticked prefecture, or each ticked city of the
+// one prefecture; for a resumed job, those after the last city it had finished.
+int PlannedCities(AreaDb& db, const CrawlJob& job, int areas) {
+  const int firstArea = job.resumedFrom ? job.resumedFrom->nextArea : 0;
+  const int firstCity = job.resumedFrom ? job.resumedFrom->nextCity : 0;
+  const JobSelection& selection = job.selection;
+  if (selection.cmbAreaIndex != 0)
+    return std::max(areas - firstArea, 0);
+  int cities = 0, area = 0;
+  for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
+    if (!selection.clstAreaChecked[i])
+      continue;
+    if (area >= firstArea) {
+      const int inArea = static_cast<int>(db.SelectCitiesOfArea(std::to_string(i + 1)).size());
+      cities += area == firstArea ? std::max(inArea - firstCity, 0) : inArea;
+    }
+    ++area;
   }
-  return buf;
+  return cities;
+}
+
+// The offices the current city's crawl will hand over: those its list page reports, which the
+// first list page (the only one read) may hold fewer of.
+int ReadableOffices(const CrawlJob& job) {
+  return std::max(job.gHitCount, 0);
 }
 
 }  // namespace
 
-CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal)
-    : db_(db), out_(out), terminal_(terminal), started_(std::chrono::steady_clock::now()) {}
+CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity)
+    : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity) {}
 
 void CliJobHost::ProgressInit(CrawlJob& job, int maximum) {
-  maximum_ = maximum;
-  position_ = 0;
-  started_ = std::chrono::steady_clock::now();
-  if (terminal_)
-    DrawBar(job);
+  // Site 1 asks for the prefecture's area page before each city's list.
+  progress_.Begin(PlannedCities(db_, job, maximum), job.selection.rdSelCtgr1 ? 2 : 1);
+  areasBegun_ = 0;
+  cityArea_ = 0;
+  if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)
+    line_ = std::make_unique<TerminalProgress>(fileno(out_));
+  Show(job);
 }
 
 void CliJobHost::ProgressStep(CrawlJob& job) {
-  position_ = std::min(position_ + 1, std::max(maximum_, 0));
-  if (terminal_)
-    DrawBar(job);
+  ++areasBegun_;
+  Show(job);
 }
 
-void CliJobHost::ProgressText(CrawlJob& job, const SjisText& text) {
-  status_ = SjisToUtf8(text);
-  if (terminal_) {
-    DrawBar(job);
+void CliJobHost::FollowCity(const CrawlJob& job) {
+  if (cityArea_ != areasBegun_ || cityIndex_ != job.gCityIndex) {
+    if (cityArea_ != 0)
+      progress_.CityFinished();
+    cityArea_ = areasBegun_;
+    cityIndex_ = job.gCityIndex;
+    handled_ = 0;
+  }
+  if (!progress_.ListReadForCity())
+    progress_.ListRead(ReadableOffices(job));
+  for (; handled_ < job.gGetCount; ++handled_)
+    progress_.OfficeHandled();
+}
+
+void CliJobHost::ProgressText(CrawlJob& job, const SjisText&) {
+  FollowCity(job);
+  Show(job);
+}
+
+void CliJobHost::CityFinished(CrawlJob& job) {
+  FollowCity(job);
+  progress_.CityFinished();
+  cityArea_ = 0;
+  if (!terminal_ && verbosity_ != Verbosity::kQuiet) {
+    // The window's status text for the city, without "取得中...".
+    PrintLine(SjisToUtf8(job.gAreaLabel) + " : " + std::to_string(job.gGetCount) + "/" +
+              std::to_string(job.gHitCount) + "件");
+  }
+  Show(job);
+}
+
+void CliJobHost::Finish(CrawlJob& job) {
+  if (!job.stopRequested)
+    progress_.Complete();
+  Show(job);
+  if (line_)
+    line_->Close();
+  line_.reset();
+}
+
+void CliJobHost::PrintLine(const std::string& line) {
+  if (line_) {
+    line_->PrintAbove(line);
   } else {
-    std::fprintf(out_, "%s\n", status_.c_str());
+    std::fprintf(out_, "%s\n", line.c_str());
     std::fflush(out_);
   }
 }
 
-void CliJobHost::Finish(CrawlJob&) {
-  if (terminal_ && barShown_) {
-    std::fputs("\n", out_);
-    std::fflush(out_);
-  }
-}
-
-void CliJobHost::DrawBar(const CrawlJob& job) {
-  // Fraction done: finished areas plus the share of the current area's offices handled.
-  double done = 0;
-  if (maximum_ > 0) {
-    double inArea = 0;
-    if (job.gHitCount > 0) {
-      inArea = std::min(1.0, static_cast<double>(job.gGetCount) / job.gHitCount);
-    }
-    done = std::clamp((std::max(position_ - 1, 0) + inArea) / maximum_, 0.0, 1.0);
-  }
-  constexpr int kWidth = 24;
-  const int filled = static_cast<int>(done * kWidth);
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kWidth - filled), '-');
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  std::string eta = "--:--";
-  if (done > 0.01)
-    eta = FormatDuration(elapsed / done - elapsed);
-  // \r returns to the start of the line, \x1b[K clears what a longer previous text left.
-  std::fprintf(out_, "\r[%s] %d/%d %s 残り %s\x1b[K", bar.c_str(), position_, maximum_,
-               status_.c_str(), eta.c_str());
-  std::fflush(out_);
-  barShown_ = true;
+void CliJobHost::Show(const CrawlJob& job) {
+  if (!line_)
+    return;
+  ProgressView view;
+  view.share = progress_.Share();
+  view.requestsDone = progress_.RequestsDone();
+  view.requestsAhead = progress_.RequestsAhead();
+  view.label = SjisToUtf8(job.gAreaLabel);
+  view.handled = job.gGetCount;
+  view.reported = job.gHitCount;
+  line_->Show(view);
 }
 
 }  // namespace mv::cli

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -9,8 +11,6 @@
 namespace mv::cli {
 
 namespace {
-
-constexpr double kMaxPace = 1000;
 
 bool ParsePrefectureNumber(const std::string& s, int& out) {
   if (s.empty() || s.size() > 2)
@@ -23,6 +23,111 @@ bool ParsePrefectureNumber(const std::string& s, int& out) {
   return out >= 1 && out <= 47;
 }
 
+// Value checks in this program's words, read after the option's name ("--site must be ...").
+const CLI::Validator kSiteNumber(
+    [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
+    "1|2");
+
+const CLI::Validator kPrefectureNumber(
+    [](std::string& v) {
+      int n = 0;
+      return ParsePrefectureNumber(v, n) ? "" : "takes a number from 1 to 47, not '" + v + "'";
+    },
+    "N");
+
+// Bounded so that every pause it scales stays a sensible length of time.
+constexpr double kMaxPace = 1000;
+
+const CLI::Validator kPaceFactor(
+    [](std::string& v) {
+      char* end = nullptr;
+      errno = 0;
+      const double pace = std::strtod(v.c_str(), &end);
+      const bool ok = !v.empty() && *end == '\0' && errno == 0 && pace >= 0 && pace <= kMaxPace;
+      return ok ? "" : "takes a number from 0 to 1000, not '" + v + "'";
+    },
+    "FACTOR");
+
+const CLI::Validator kOrigin(
+    [](std::string& v) {
+      return !v.empty() && IsValidOrigin(v) ? "" : "must be http(s)://host[:port], not '" + v + "'";
+    },
+    "URL");
+
+const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
+
+// The origin flags of the commands that reach a site.
+void AddOriginOptions(CLI::App& command, std::string& site1, std::string& site2) {
+  command.add_option("--site1-origin", site1)->check(kOrigin);
+  command.add_option("--site2-origin", site2)->check(kOrigin);
+}
+
+void StoreOrigin(const CLI::App& command, const char* flag, const std::string& value,
+                 std::optional<std::string>& into) {
+  if (command.count(flag) > 0)
+    into = NormalizeOrigin(value);
+}
+
+// CLI11's messages are one line already; a stray line break would split the usage error.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// CLI11 names the option first, "--pace: takes ..." or "--out: 1 required TEXT missing"; the
+// messages here read "--pace takes ..." and "--out needs a value".
+std::string OptionMessage(const CLI::ParseError& e, bool missingValue) {
+  std::string text = OneLine(e.what());
+  const std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || text.rfind("-", 0) != 0)
+    return text;
+  return missingValue ? text.substr(0, colon) + " needs a value" : text.erase(colon, 1);
+}
+
+// The first argument no command took, in the order given.
+std::string UnexpectedMessage(const std::vector<std::string>& remaining) {
+  const std::string& first = remaining.front();
+  return first.rfind("-", 0) == 0 ? "unknown option '" + first + "'"
+                                  : "unexpected argument '" + first + "'";
+}
+
+// The crawl's selection: --prefectures, or --prefecture with --cities.
+bool CheckSelection(CliOptions& o, const CLI::App& crawl, const std::string& prefecturesText,
+                    const std::string& citiesText, std::string& error) {
+  const bool havePrefectures = crawl.count("--prefectures") > 0;
+  const bool havePrefecture = crawl.count("--prefecture") > 0;
+  const bool haveCities = crawl.count("--cities") > 0;
+  if (havePrefectures == (havePrefecture || haveCities)) {
+    error = "give either --prefectures, or --prefecture with --cities";
+    return false;
+  }
+  if (havePrefecture != haveCities) {
+    error = "--prefecture and --cities go together";
+    return false;
+  }
+  o.allPrefectureMode = havePrefectures;
+  if (havePrefectures) {
+    o.allPrefectures = prefecturesText == "all";
+    if (!o.allPrefectures) {
+      for (const std::string& p : SplitCommaList(prefecturesText)) {
+        int n = 0;
+        if (!ParsePrefectureNumber(p, n)) {
+          error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
+          return false;
+        }
+        o.prefectures.push_back(n);
+      }
+    }
+    return true;
+  }
+  o.cities = SplitCommaList(citiesText);
+  if (std::find(o.cities.begin(), o.cities.end(), std::string()) != o.cities.end()) {
+    error = "--cities has an empty name";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -32,9 +137,11 @@ const char* UsageText() {
          "NAME[,NAME...] )\n"
          "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
-         "                    [--pace FACTOR]\n"
+         "                    [--pace FACTOR] [-q | -v]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
+         "  miravel-cli list-prefectures [--db FILE]\n"
+         "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
          "  miravel-cli --help\n"
          "\n"
          "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2 "
@@ -44,6 +151,7 @@ const char* UsageText() {
          "(1-47)\n"
          "  --prefecture N --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
          "N\n"
+         "                           (blanks around the items of a comma list are ignored)\n"
          "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
          "[Sites]\n"
          "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
@@ -52,9 +160,18 @@ const char* UsageText() {
          "  --resume                 go on with FILE's unfinished job of the same selection "
          "(none:\n"
          "                           a new job; another selection: exit 64, nothing touched)\n"
+         "  -q                       print only failures and errors\n"
+         "  -v                       also print one line per request: path, HTTP status, bytes, "
+         "time\n"
+         "On a terminal the job shows one progress line with the share done and the time left;\n"
+         "otherwise it prints one line per finished city.\n"
          "\n"
          "rebuild-cities refills the site's city table of the area database from the site\n"
          "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
+         "\n"
+         "list-prefectures prints the number and name of every prefecture (the numbers of\n"
+         "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
+         "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
          "\n"
          "Exit status: 0 done with at least one office; 1 done, no office found; 2 interrupted;\n"
          "3 output file cannot be created or written; 9 site unreachable; 64 wrong usage;\n"
@@ -63,152 +180,104 @@ const char* UsageText() {
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
-  CliOptions o;
+  static const char* const kCommands[] = {"crawl", "rebuild-cities", "list-prefectures",
+                                          "list-cities", "help"};
   if (args.empty()) {
     error = "no command given";
     return std::nullopt;
   }
-  std::size_t i = 0;
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    o.command = Command::kHelp;
-    return o;
-  }
-  if (args[0] == "crawl") {
-    o.command = Command::kCrawl;
-  } else if (args[0] == "rebuild-cities") {
-    o.command = Command::kRebuildCities;
-  } else {
+  if (args[0].rfind("-", 0) != 0 &&
+      std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands)) {
     error = "unknown command '" + args[0] + "'";
     return std::nullopt;
   }
-  ++i;
-  bool havePrefectures = false, havePrefecture = false, haveCities = false, havePace = false;
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.command = Command::kHelp;
-      return o;
-    }
-    if (a == "--resume") {
-      o.resume = true;
-      continue;
-    }
-    std::string name = a, value;
-    bool inlineValue = false;
-    if (a.rfind("--", 0) == 0) {
-      const std::size_t eq = a.find('=');
-      if (eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-        inlineValue = true;
-      }
-    } else {
-      error = "unexpected argument '" + a + "'";
-      return std::nullopt;
-    }
-    static const char* const kKnown[] = {"--site",         "--out",    "--prefectures",
-                                         "--prefecture",   "--cities", "--site1-origin",
-                                         "--site2-origin", "--db",     "--pace"};
-    bool known = false;
-    for (const char* k : kKnown)
-      known = known || name == k;
-    if (!known) {
-      error = "unknown option '" + name + "'";
-      return std::nullopt;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (name == "--site") {
-      if (value != "1" && value != "2") {
-        error = "--site must be 1 or 2";
-        return std::nullopt;
-      }
-      o.site = value[0] - '0';
-    } else if (name == "--out") {
-      if (value.empty()) {
-        error = "--out needs a file name";
-        return std::nullopt;
-      }
-      o.out = value;
-    } else if (name == "--prefectures") {
-      havePrefectures = true;
-      o.prefectures.clear();
-      if (value == "all") {
-        o.allPrefectures = true;
-      } else {
-        for (const std::string& p : SplitCommaList(value)) {
-          int n = 0;
-          if (!ParsePrefectureNumber(p, n)) {
-            error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
-            return std::nullopt;
-          }
-          o.prefectures.push_back(n);
-        }
-      }
-    } else if (name == "--prefecture") {
-      havePrefecture = true;
-      if (!ParsePrefectureNumber(value, o.prefecture)) {
-        error = "--prefecture takes a number from 1 to 47, not '" + value + "'";
-        return std::nullopt;
-      }
-    } else if (name == "--cities") {
-      haveCities = true;
-      o.cities = SplitCommaList(value);
-      for (const std::string& c : o.cities) {
-        if (c.empty()) {
-          error = "--cities has an empty name";
-          return std::nullopt;
-        }
-      }
-    } else if (name == "--site1-origin" || name == "--site2-origin") {
-      if (value.empty() || !IsValidOrigin(value)) {
-        error = name + " must be http(s)://host[:port], not '" + value + "'";
-        return std::nullopt;
-      }
-      (name == "--site1-origin" ? o.site1Origin : o.site2Origin) = NormalizeOrigin(value);
-    } else if (name == "--db") {
-      o.db = value;
-    } else if (name == "--pace") {
-      havePace = true;
-      char* end = nullptr;
-      errno = 0;
-      o.pace = std::strtod(value.c_str(), &end);
-      // Bounded so that every pause it scales stays a sensible length of time.
-      if (value.empty() || *end != '\0' || errno != 0 || !(o.pace >= 0 && o.pace <= kMaxPace)) {
-        error = "--pace takes a number from 0 to 1000, not '" + value + "'";
-        return std::nullopt;
-      }
-    }
-  }
-  if (o.site == 0) {
-    error = "--site 1|2 is required";
-    return std::nullopt;
-  }
-  if (o.command == Command::kRebuildCities) {
-    if (!o.out.empty() || havePrefectures || havePrefecture || haveCities || havePace || o.resume) {
-      error = "rebuild-cities takes only --site, --site1-origin, --site2-origin and --db";
-      return std::nullopt;
-    }
+
+  CliOptions o;
+  std::string prefecturesText, citiesText, site1, site2;
+  CLI::App app("", "miravel-cli");
+  app.set_help_flag("-h,--help");  // inherited by every command
+  app.require_subcommand(0, 1);
+  // Arguments no command takes are collected and reported below, in the order given.
+  app.allow_extras();
+  // An option given twice takes its last value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  CLI::App* crawl = app.add_subcommand("crawl");
+  crawl->add_option("--site", o.site)->check(kSiteNumber)->required();
+  crawl->add_option("--out", o.out)->check(kNotEmpty)->required();
+  crawl->add_option("--prefectures", prefecturesText);
+  crawl->add_option("--prefecture", o.prefecture)->check(kPrefectureNumber);
+  crawl->add_option("--cities", citiesText);
+  AddOriginOptions(*crawl, site1, site2);
+  crawl->add_option("--db", o.db);
+  crawl->add_option("--pace", o.pace)->check(kPaceFactor);
+  crawl->add_flag("--resume", o.resume);
+  CLI::Option* quiet = crawl->add_flag("-q");
+  CLI::Option* verbose = crawl->add_flag("-v");
+  quiet->excludes(verbose);
+
+  CLI::App* rebuild = app.add_subcommand("rebuild-cities");
+  rebuild->add_option("--site", o.site)->check(kSiteNumber)->required();
+  AddOriginOptions(*rebuild, site1, site2);
+  rebuild->add_option("--db", o.db);
+
+  CLI::App* listPrefectures = app.add_subcommand("list-prefectures");
+  listPrefectures->add_option("--db", o.db);
+
+  CLI::App* listCities = app.add_subcommand("list-cities");
+  listCities->add_option("--prefecture", o.prefecture)->check(kPrefectureNumber)->required();
+  listCities->add_option("--site", o.site)->check(kSiteNumber);
+  listCities->add_option("--db", o.db);
+
+  CLI::App* help = app.add_subcommand("help");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
+  try {
+    app.parse(reversed);
+  } catch (const CLI::Success&) {  // --help anywhere
+    o.command = Command::kHelp;
     return o;
-  }
-  if (o.out.empty()) {
-    error = "--out FILE is required";
+  } catch (const CLI::ValidationError& e) {
+    error = OptionMessage(e, false);
+    return std::nullopt;
+  } catch (const CLI::ArgumentMismatch& e) {
+    error = OptionMessage(e, true);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    error = OneLine(e.what());
     return std::nullopt;
   }
-  if (havePrefectures == (havePrefecture || haveCities)) {
-    error = "give either --prefectures, or --prefecture with --cities";
+  const std::vector<std::string> extras = app.remaining(true);
+  if (!extras.empty()) {
+    error = UnexpectedMessage(extras);
     return std::nullopt;
   }
-  if (havePrefecture != haveCities) {
-    error = "--prefecture and --cities go together";
+
+  if (help->parsed()) {
+    o.command = Command::kHelp;
+  } else if (crawl->parsed()) {
+    o.command = Command::kCrawl;
+    if (!CheckSelection(o, *crawl, prefecturesText, citiesText, error))
+      return std::nullopt;
+    o.verbosity = quiet->count() > 0     ? Verbosity::kQuiet
+                  : verbose->count() > 0 ? Verbosity::kVerbose
+                                         : Verbosity::kNormal;
+    StoreOrigin(*crawl, "--site1-origin", site1, o.site1Origin);
+    StoreOrigin(*crawl, "--site2-origin", site2, o.site2Origin);
+  } else if (rebuild->parsed()) {
+    o.command = Command::kRebuildCities;
+    StoreOrigin(*rebuild, "--site1-origin", site1, o.site1Origin);
+    StoreOrigin(*rebuild, "--site2-origin", site2, o.site2Origin);
+  } else if (listPrefectures->parsed()) {
+    o.command = Command::kListPrefectures;
+  } else if (listCities->parsed()) {
+    o.command = Command::kListCities;
+    if (o.site == 0)
+      o.site = 1;
+  } else {
+    error = "no command given";
     return std::nullopt;
   }
-  o.allPrefectureMode = havePrefectures;
   return o;
 }
 

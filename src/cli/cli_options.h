@@ -7,11 +7,18 @@
 
 namespace mv::cli {
 
-enum class Command { kHelp, kCrawl, kRebuildCities };
+enum class Command { kHelp, kCrawl, kRebuildCities, kListPrefectures, kListCities };
+
+// How much a job prints on standard error besides its errors.
+enum class Verbosity {
+  kNormal,   // progress, failure lines, the summary
+  kQuiet,    // -q: failure lines and errors only
+  kVerbose,  // -v: as normal, plus one line per request
+};
 
 struct CliOptions {
   Command command = Command::kHelp;
-  int site = 0;                            // 1 or 2
+  int site = 0;                            // 1 or 2 (list-cities: 1 unless given)
   std::string out;                         // crawl: the CSV file
   bool allPrefectureMode = true;           // --prefectures ... (else --prefecture N --cities ...)
   bool allPrefectures = false;             // --prefectures all
@@ -23,6 +30,7 @@ struct CliOptions {
   std::string db;                          // --db (empty: beside the program)
   double pace = 1.0;                       // --pace
   bool resume = false;                     // --resume: go on with --out's unfinished job
+  Verbosity verbosity = Verbosity::kNormal;
 };
 
 // Parses argv. On a usage error returns nullopt and sets `error` to a one-line explanation.

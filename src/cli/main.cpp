@@ -13,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
+#include "cli/list_command.h"
 #include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
@@ -38,10 +39,15 @@ struct Environment {
   std::string site2Origin;
 };
 
+// The area database: --db, or the one beside the program.
+std::string AreaDbPath(const CliOptions& o) {
+  return o.db.empty() ? ExecutableDir() + "/db/mv_data.db" : o.db;
+}
+
 // Resolves the database path and the origins (flags first, then db/mv.ini [Sites]).
 bool ResolveEnvironment(const CliOptions& o, Environment& env) {
   const std::string exeDir = ExecutableDir();
-  env.dbPath = o.db.empty() ? exeDir + "/db/mv_data.db" : o.db;
+  env.dbPath = AreaDbPath(o);
   const std::string ini = exeDir + "/db/mv.ini";
   env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
@@ -144,12 +150,14 @@ int RunCrawl(const CliOptions& o) {
   job->pace = o.pace;
   job->resume = o.resume;
 
-  CliJobHost host(*db, stderr, IsTerminal(stderr));
+  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();
-  if (job->resumedFrom)
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  if (job->resumedFrom && !quiet)
     std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
 
   if (!job->outputError.empty()) {
@@ -161,8 +169,10 @@ int RunCrawl(const CliOptions& o) {
     return kExitSoftware;
   }
   if (StopRequested()) {
-    std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                 o.out.c_str());
+    if (!quiet) {
+      std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                   o.out.c_str());
+    }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
@@ -172,10 +182,12 @@ int RunCrawl(const CliOptions& o) {
     return kExitUnreachable;
   }
   if (job->FGetStatus == kGetStatusNone) {
-    std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+    if (!quiet)
+      std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
     return kExitNoData;
   }
-  std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+  if (!quiet)
+    std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
   return kExitDone;
 }
 
@@ -207,6 +219,10 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kListPrefectures:
+      return RunListPrefectures(AreaDbPath(*options), stdout);
+    case Command::kListCities:
+      return RunListCities(AreaDbPath(*options), options->prefecture, options->site, stdout);
   }
   return kExitUsage;
 }

@@ -27,6 +27,8 @@ class JobHost {
   virtual void ProgressInit(CrawlJob& job, int maximum) = 0;  // bar: 0..maximum, position 0
   virtual void ProgressStep(CrawlJob& job) = 0;               // bar advances by one
   virtual void ProgressText(CrawlJob& job, const SjisText& text) = 0;  // status line
+  // A city's crawl has ended without a stop request; by default nothing is done.
+  virtual void CityFinished(CrawlJob& /*job*/) {}
 
   // The completion path, run once at the very end of the job from a synchronised operation,
   // after the output file has been closed and FRunning cleared.

@@ -184,6 +184,8 @@ void TMyThread::CrawlCity() {
   } else {
     crawlers_.site2(*this);
   }
+  if (!Terminated())
+    SyncCityFinished();
 }
 
 void TMyThread::SyncCityList() {
@@ -222,6 +224,10 @@ void TMyThread::SyncProgressText() {
     host_.ProgressText(job, job.gAreaLabel + " : " + std::to_string(job.gGetCount) + "/" +
                                 std::to_string(job.gHitCount) + Sjis("件 取得中..."));
   });
+}
+
+void TMyThread::SyncCityFinished() {
+  Synchronize([this] { host_.CityFinished(*job_); });
 }
 
 void TMyThread::SyncFinish() {

@@ -55,6 +55,7 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   void SyncProgressInit();
   void SyncProgressStep();
   void SyncProgressText();
+  void SyncCityFinished();
   void SyncFinish();
 
  private:

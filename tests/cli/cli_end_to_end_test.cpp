@@ -76,8 +76,9 @@ TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
     EXPECT_TRUE(gotBytes == wantBytes)
         << label << ": the CSV differs from the prediction (" << gotBytes.size() << " vs "
         << wantBytes.size() << " bytes)";
-    // Plain progress lines on a pipe, in UTF-8.
-    EXPECT_NE(run.err.find("件 取得中..."), std::string::npos) << label;
+    // A plain line per finished city off a terminal, in UTF-8.
+    EXPECT_NE(run.err.find(" - "), std::string::npos) << label;
+    EXPECT_NE(run.err.find("件\n"), std::string::npos) << label;
     std::remove(got.c_str());
     std::remove(want.c_str());
   }

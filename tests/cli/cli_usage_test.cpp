@@ -12,11 +12,25 @@ namespace {
 const std::string kCli = MV_CLI_PATH;
 const std::string kDb = MV_AREA_DB;
 
-TEST(CliUsage, HelpPrintsUsageAndSucceeds) {
-  const ProcessResult r = RunProcess(kCli, {"--help"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("miravel-cli crawl --site 1|2 --out FILE"), std::string::npos);
-  EXPECT_NE(r.out.find("rebuild-cities"), std::string::npos);
+TEST(CliUsage, HelpPrintsTheWholeUsageOnStdoutFromEveryCommand) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"},
+      {"-h"},
+      {"help"},
+      {"crawl", "--help"},
+      {"list-cities", "-h"},
+      {"crawl", "--site", "1", "--help"},
+  };
+  for (const auto& args : cases) {
+    const ProcessResult r = RunProcess(kCli, args);
+    EXPECT_EQ(r.exitCode, 0) << args.back();
+    EXPECT_TRUE(r.err.empty()) << args.back() << r.err;
+    for (const char* part : {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]", "[--resume]",
+                             "rebuild-cities", "miravel-cli list-prefectures [--db FILE]",
+                             "miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]"}) {
+      EXPECT_NE(r.out.find(part), std::string::npos) << args.back() << ": " << part;
+    }
+  }
 }
 
 TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
@@ -44,8 +58,19 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
        "http://host/path"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--verbose"},
       {"crawl", "--site", "1", "--out", "x.csv", "--prefectures"},
+      {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "-q", "-v"},
+      {"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "stray"},
+      {"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13", "--cities", "港区, ,新宿区"},
+      {"crawl", "--site=x", "--out", "x.csv", "--prefectures", "1"},
       {"rebuild-cities", "--site", "1", "--out", "x.csv"},
+      {"rebuild-cities", "--site", "1", "-q"},
       {"rebuild-cities", "--site", "1", "--resume"},
+      {"list-prefectures", "--site", "1"},
+      {"list-cities"},  // no --prefecture
+      {"list-cities", "--prefecture", "48"},
+      {"list-cities", "--prefecture", "13", "--site", "3"},
+      {"list-cities", "--prefecture", "13", "--cities", "港区"},
+      {"--prefectures", "1"},  // an option but no command
       {"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13", "--cities", "存在しない市",
        "--db", kDb},
   };
@@ -55,9 +80,70 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       joined += a + " ";
     const ProcessResult r = RunProcess(kCli, args);
     EXPECT_EQ(r.exitCode, 64) << joined;
-    EXPECT_NE(r.err.find("miravel-cli: "), std::string::npos) << joined;
     EXPECT_TRUE(r.out.empty()) << joined;
+    if (r.err.rfind("miravel-cli: prefecture 13 has no city", 0) == 0)
+      continue;  // found wrong only once the area database is open
+    // One line saying what is wrong, then the pointer to --help.
+    ASSERT_EQ(r.err.rfind("miravel-cli: ", 0), 0u) << joined << r.err;
+    const std::size_t firstBreak = r.err.find('\n');
+    EXPECT_EQ(r.err.substr(firstBreak + 1), "Try 'miravel-cli --help'.\n") << joined << r.err;
   }
+}
+
+TEST(CliUsage, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"fetch"}, "unknown command 'fetch'"},
+      {{"crawl", "--site", "3", "--out", "x.csv", "--prefectures", "1"}, "--site"},
+      {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1,48"}, "'48'"},
+      {{"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13"}, "--cities"},
+      {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "-q", "-v"}, "-q"},
+      {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--pace", "fast"},
+       "'fast'"},
+      {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--verbose"}, "--verbose"},
+      {{"list-cities", "--prefecture", "0"}, "--prefecture"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = RunProcess(kCli, c.args);
+    EXPECT_EQ(r.exitCode, 64) << c.message;
+    EXPECT_NE(r.err.substr(0, r.err.find('\n')).find(c.message), std::string::npos)
+        << c.message << " in " << r.err;
+  }
+}
+
+TEST(CliUsage, ListPrefecturesPrintsNumberThenNameInNumberOrder) {
+  const ProcessResult r = RunProcess(kCli, {"list-prefectures", "--db", kDb});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(r.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 47u) << r.out;
+  EXPECT_EQ(lines[0], "1 北海道");
+  EXPECT_EQ(lines[12], "13 東京都");
+  EXPECT_EQ(lines[46], "47 沖縄県");
+}
+
+TEST(CliUsage, ListCitiesPrintsTheChosenTableInIdOrder) {
+  // Both tables of the shipped database hold every municipality in code order.
+  for (const char* site : {"1", "2"}) {
+    const ProcessResult r =
+        RunProcess(kCli, {"list-cities", "--prefecture", "13", "--site", site, "--db", kDb});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("千代田区 13101\n中央区 13102\n港区 13103\n", 0), 0u) << site;
+  }
+  const ProcessResult byDefault =
+      RunProcess(kCli, {"list-cities", "--prefecture", "14", "--db", kDb});
+  EXPECT_EQ(byDefault.exitCode, 0);
+  EXPECT_NE(byDefault.out.find("\n横浜市保土ケ谷区 14106\n"), std::string::npos) << byDefault.out;
+  const ProcessResult noDb =
+      RunProcess(kCli, {"list-prefectures", "--db", "/nonexistent/mv_data.db"});
+  EXPECT_EQ(noDb.exitCode, 66);
+  EXPECT_NE(noDb.err.find("/nonexistent/mv_data.db"), std::string::npos);
 }
 
 // A pace beyond the range once overflowed the pause arithmetic; it is a usage error now, the

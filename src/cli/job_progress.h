@@ -1,0 +1,45 @@
+// How far a job has come, for the progress line: the work done and ahead, counted in requests,
+// and the share done, which never goes backwards.
+//
+// A city costs its list request(s) plus one request per office that can be read from its first
+// list page (the only page read). That number is known once the city's list page is read; for the
+// cities not read yet it is estimated as the mean over the cities read so far. Each piece of work
+// done moves the share by its part of the work then ahead, so a better estimate changes the speed
+// of the share from then on, never the share already shown.
+#pragma once
+
+namespace mv::cli {
+
+class JobProgress {
+ public:
+  // A job over `cities` cities, each costing `listRequests` before its offices.
+  void Begin(int cities, int listRequests);
+  // The current city's list page has been read: `readable` offices will be handled from it.
+  void ListRead(int readable);
+  // One office of the current city has been handled.
+  void OfficeHandled();
+  // The current city is done (also when fewer offices were handled than expected).
+  void CityFinished();
+  // The job has ended: whatever was left is no longer ahead.
+  void Complete();
+
+  bool ListReadForCity() const { return listRead_; }
+  double Share() const { return share_; }
+  double RequestsDone() const { return done_; }
+  double RequestsAhead() const;
+
+ private:
+  void Advance(double requests);
+  double MeanOffices() const;
+
+  int listRequests_ = 1;
+  int citiesLeft_ = 0;     // the current city included
+  bool listRead_ = false;  // the current city's list page has been read
+  int officesLeft_ = 0;    // the current city's offices not handled yet
+  int citiesRead_ = 0;     // cities whose list page has been read
+  long officesSeen_ = 0;   // their readable offices
+  double done_ = 0;        // requests done
+  double share_ = 0;       // 0..1
+};
+
+}  // namespace mv::cli

@@ -1,0 +1,55 @@
+#include "cli/list_command.h"
+
+#include <exception>
+#include <vector>
+
+#include "areadb/area_db.h"
+#include "cli/exit_codes.h"
+
+namespace mv::cli {
+
+namespace {
+
+int Flushed(std::FILE* out) {
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(stderr, "miravel-cli: cannot write the list\n");
+    return kExitOutput;
+  }
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunListPrefectures(const std::string& dbPath, std::FILE* out) {
+  std::vector<SjisText> names;
+  try {
+    AreaDb db(dbPath);
+    names = db.SelectAreaNames();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    return kExitNoInput;
+  }
+  // Row i of the prefecture list is the prefecture a crawl's selection calls i + 1.
+  for (std::size_t i = 0; i < names.size(); ++i)
+    std::fprintf(out, "%zu %s\n", i + 1, SjisToUtf8(names[i]).c_str());
+  return Flushed(out);
+}
+
+int RunListCities(const std::string& dbPath, int prefecture, int site, std::FILE* out) {
+  std::vector<CityRow> rows;
+  try {
+    AreaDb db(dbPath);
+    rows = site == 1 ? db.SelectCitiesOfArea(std::to_string(prefecture))
+                     : db.SelectSite2Cities(prefecture);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    return kExitNoInput;
+  }
+  for (const CityRow& row : rows) {
+    std::fprintf(out, "%s %s\n", SjisToUtf8(row.cityName).c_str(),
+                 SjisToUtf8(row.cityCode).c_str());
+  }
+  return Flushed(out);
+}
+
+}  // namespace mv::cli

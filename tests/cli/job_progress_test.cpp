@@ -1,0 +1,75 @@
+// The share of a job done: weighted by what can be read, never going backwards.
+#include <gtest/gtest.h>
+
+#include "cli/job_progress.h"
+
+namespace mv::cli {
+namespace {
+
+// Runs cities with these readable offices through `progress`, checking after every step that
+// the share never went back and stays within 0..1.
+void RunCities(JobProgress& progress, const std::vector<int>& readable) {
+  double last = progress.Share();
+  for (int offices : readable) {
+    progress.ListRead(offices);
+    EXPECT_GE(progress.Share(), last);
+    last = progress.Share();
+    for (int i = 0; i < offices; ++i) {
+      progress.OfficeHandled();
+      EXPECT_GE(progress.Share(), last);
+      EXPECT_LE(progress.Share(), 1.0);
+      last = progress.Share();
+    }
+    progress.CityFinished();
+    EXPECT_GE(progress.Share(), last);
+    last = progress.Share();
+  }
+}
+
+TEST(JobProgress, ShareNeverGoesBackAndEndsAtOne) {
+  // Cities far apart in size: a small city after a large one must not pull the share back.
+  const std::vector<std::vector<int>> jobs = {
+      {100, 0, 3, 100, 1, 0, 0, 57},
+      {0, 0, 0},
+      {1},
+      {100, 100, 100, 100},
+  };
+  for (const auto& cities : jobs) {
+    JobProgress progress;
+    progress.Begin(static_cast<int>(cities.size()), 2);
+    EXPECT_EQ(progress.Share(), 0);
+    RunCities(progress, cities);
+    EXPECT_EQ(progress.Share(), 1.0);
+    EXPECT_EQ(progress.RequestsAhead(), 0);
+  }
+}
+
+TEST(JobProgress, WorkAheadIsWhatTheFirstListPageHolds) {
+  JobProgress progress;
+  progress.Begin(3, 1);
+  EXPECT_EQ(progress.RequestsAhead(), 3);  // three list pages; no office count known yet
+  progress.ListRead(40);                   // 40 offices readable, whatever the count reported
+  EXPECT_EQ(progress.RequestsAhead(), 40 + 2 * (1 + 40));
+  for (int i = 0; i < 10; ++i)
+    progress.OfficeHandled();
+  EXPECT_EQ(progress.RequestsDone(), 11);
+  EXPECT_EQ(progress.RequestsAhead(), 30 + 2 * 41);
+  // The city ends early: its offices left are no longer ahead, and the share stays.
+  const double share = progress.Share();
+  progress.CityFinished();
+  EXPECT_EQ(progress.Share(), share);
+  EXPECT_EQ(progress.RequestsAhead(), 2 * 41);
+}
+
+TEST(JobProgress, AStoppedJobKeepsItsShareACompletedOneShowsAll) {
+  JobProgress progress;
+  progress.Begin(10, 2);
+  RunCities(progress, {5, 5});
+  EXPECT_GT(progress.Share(), 0.1);
+  EXPECT_LT(progress.Share(), 0.5);
+  progress.Complete();
+  EXPECT_EQ(progress.Share(), 1.0);
+}
+
+}  // namespace
+}  // namespace mv::cli
