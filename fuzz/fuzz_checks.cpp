@@ -81,4 +81,10 @@ void CheckOfficeRecord(const OfficeRecord& record) {
   }
 }
 
+void CheckOfficeRecordOf(const OfficeRecord& record, const SjisText& code, const std::string& url) {
+  CheckOfficeRecord(record);
+  FUZZ_CHECK(record[kColCompanyCode] == code);
+  FUZZ_CHECK(record[kColDetailUrl] == url);
+}
+
 }  // namespace mv::fuzz

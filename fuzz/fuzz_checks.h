@@ -45,4 +45,8 @@ bool ParseQuotedCsvLine(std::string_view line, std::vector<std::string>& values)
 // holds a line end (one office is one line) and every value is valid Shift-JIS.
 void CheckOfficeRecord(const OfficeRecord& record);
 
+// CheckOfficeRecord, and the record's first and last columns hold the office's code and URL
+// whatever the page held.
+void CheckOfficeRecordOf(const OfficeRecord& record, const SjisText& code, const std::string& url);
+
 }  // namespace mv::fuzz

@@ -13,15 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = SplitPageLines(fuzz::AsText(data, size));
 
   const OfficeRecord record = ParseSite1DetailLines(lines, kCode, kUrl, nullptr);
-  fuzz::CheckOfficeRecord(record);
-  FUZZ_CHECK(record[kColCompanyCode] == kCode);
-  FUZZ_CHECK(record[kColDetailUrl] == kUrl);
+  fuzz::CheckOfficeRecordOf(record, kCode, kUrl);
 
   // A job being stopped still gets its one line for the office.
   const std::atomic<bool> stop{true};
   const OfficeRecord stopped = ParseSite1DetailLines(lines, kCode, kUrl, &stop);
-  fuzz::CheckOfficeRecord(stopped);
-  FUZZ_CHECK(stopped[kColCompanyCode] == kCode);
-  FUZZ_CHECK(stopped[kColDetailUrl] == kUrl);
+  fuzz::CheckOfficeRecordOf(stopped, kCode, kUrl);
   return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const SjisText kNoCode = Sjis("－");
   const auto lines = SplitPageLines(fuzz::AsText(data, size));
 
-  const int hits = ParseSite1HitCount(lines, nullptr);
+  ParseSite1HitCount(lines, nullptr);
   const std::atomic<bool> stop{true};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!IsSite1EntryStart(lines[i]))
@@ -27,13 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!code.empty())
       continue;
     const OfficeRecord record = ParseSite1ListEntryLines(lines, static_cast<int>(i), kUrl, nullptr);
-    fuzz::CheckOfficeRecord(record);
-    FUZZ_CHECK(record[kColCompanyCode] == kNoCode);
-    FUZZ_CHECK(record[kColDetailUrl] == kUrl);
+    fuzz::CheckOfficeRecordOf(record, kNoCode, kUrl);
     const OfficeRecord stopped = ParseSite1ListEntryLines(lines, static_cast<int>(i), kUrl, &stop);
-    fuzz::CheckOfficeRecord(stopped);
-    FUZZ_CHECK(stopped[kColDetailUrl] == kUrl);
+    fuzz::CheckOfficeRecordOf(stopped, kNoCode, kUrl);
   }
-  (void)hits;
   return 0;
 }

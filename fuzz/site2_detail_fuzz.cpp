@@ -14,14 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<SjisText> tokens = TokenizePageLines(SplitPageLines(fuzz::AsText(data, size)));
 
   const OfficeRecord record = ParseSite2OfficeTokens(tokens, kKey, kUrl);
-  fuzz::CheckOfficeRecord(record);
-  FUZZ_CHECK(record[kColCompanyCode] == kKey);
-  FUZZ_CHECK(record[kColDetailUrl] == kUrl);
+  fuzz::CheckOfficeRecordOf(record, kKey, kUrl);
 
   const std::atomic<bool> stop{true};
   const OfficeRecord stopped = ParseSite2OfficeTokens(tokens, kKey, kUrl, &stop);
-  fuzz::CheckOfficeRecord(stopped);
-  FUZZ_CHECK(stopped[kColCompanyCode] == kKey);
-  FUZZ_CHECK(stopped[kColDetailUrl] == kUrl);
+  fuzz::CheckOfficeRecordOf(stopped, kKey, kUrl);
   return 0;
 }

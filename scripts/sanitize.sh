@@ -21,36 +21,28 @@ failed=0
 # Everything that runs a job on a worker thread.
 threaded='^(JobDriverTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|FaultSuite|CliRebuild)\.|^app\.(job_control_test|window_end_to_end_test|city_update_test)$'
 
-configure_and_build() {  # dir sanitizer [targets...]
-  local dir="$1" kind="$2"
+# Builds in `dir` with the sanitizer `kind` and runs ctest there with the remaining arguments.
+build_and_test() {  # kind dir [ctest arguments...]
+  local kind="$1" dir="$2"
   shift 2
   cmake -S . -B "$dir" -DMV_SANITIZE="$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-    cmake --build "$dir" -j "$jobs" "$@"
+    cmake --build "$dir" -j "$jobs" || return 1
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
 }
 
 for kind in $which; do
   case "$kind" in
     address)
-      dir="${ASAN_BUILD_DIR:-build-asan}"
-      echo "sanitize: ASan + UBSan, every test ($dir)" >&2
-      configure_and_build "$dir" address || exit 1
-      (
-        cd "$dir" &&
-          ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
-          LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
-          UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
-          ctest --output-on-failure -j "$jobs"
-      ) || failed=1
+      echo "sanitize: ASan + UBSan, every test (${ASAN_BUILD_DIR:-build-asan})" >&2
+      ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+        LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1" \
+        build_and_test address "${ASAN_BUILD_DIR:-build-asan}" || failed=1
       ;;
     thread)
-      dir="${TSAN_BUILD_DIR:-build-tsan}"
-      echo "sanitize: TSan, the threaded tests ($dir)" >&2
-      configure_and_build "$dir" thread || exit 1
-      (
-        cd "$dir" &&
-          TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
-          ctest --output-on-failure -j "$jobs" -R "$threaded"
-      ) || failed=1
+      echo "sanitize: TSan, the threaded tests (${TSAN_BUILD_DIR:-build-tsan})" >&2
+      TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp" \
+        build_and_test thread "${TSAN_BUILD_DIR:-build-tsan}" -R "$threaded" || failed=1
       ;;
     *)
       echo "sanitize: SANITIZE is address and/or thread, not '$kind'" >&2

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/fetch_retry.h"
 #include "common/file_path.h"
 #include "common/page_file.h"
 #include "common/site_origin.h"
@@ -61,7 +62,7 @@ bool FetchPageLines(const std::string& url, const RebuildSettings& settings,
   std::filesystem::remove(PathFromUtf8(settings.pageFile), ec);
   if (PageFileExists(settings.pageFile))
     return false;  // could not be removed: never reuse it
-  if (!DownloadPage(url, settings.pageFile, fetch))
+  if (!FetchPageWithRetries(url, settings.pageFile, fetch, settings.pace).Arrived())
     return false;
   try {
     lines = LoadPageLines(settings.pageFile);

@@ -35,6 +35,8 @@ struct RebuildSettings {
   // Request settings for every fetch. An empty site1Host is filled from site1Origin so the
   // dialog pages carry the site-1 Referer line.
   FetchSettings fetch;
+  // Factor applied to the waits before a retry (0 = none).
+  double pace = 1.0;
 };
 
 // What one prefecture of a run gave.

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "common/request_headers.h"
 
@@ -33,6 +35,8 @@ struct Transfer {
   bool opened = false;        // the target has been created or truncated
   bool createFailed = false;  // the target could not be created: the body is discarded
   bool writeFailed = false;   // a write to the target failed: the transfer is ended
+  bool stalled = false;       // the stall time-out ended the transfer
+  int retryAfter = -1;        // Retry-After of the current response, in seconds
   const std::atomic<bool>* cancel = nullptr;
   Clock::duration stallLimit{};
   Clock::time_point lastData{};
@@ -92,7 +96,117 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
     t.lastReceived = dlnow;
     t.lastData = now;
   }
-  return now - t.lastData > t.stallLimit ? 1 : 0;
+  if (now - t.lastData > t.stallLimit) {
+    t.stalled = true;
+    return 1;
+  }
+  return 0;
+}
+
+// Response header lines: a status line starts a new response (after a redirect), so only the
+// last response's Retry-After is kept.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.substr(0, 5) == "HTTP/") {
+    t.retryAfter = -1;
+  } else {
+    const int seconds = RetryAfterSeconds(line);
+    if (seconds >= 0)
+      t.retryAfter = seconds;
+  }
+  return bytes;
+}
+
+// The failure of a transfer that libcurl ended with `rc`, in this system's terms.
+void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
+  long osErrno = 0;
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      r.kind = FetchFailure::kNameNotResolved;
+      r.cause = "Could not resolve host";
+      return;
+    case CURLE_COULDNT_CONNECT:
+      if (osErrno == ECONNREFUSED) {
+        r.kind = FetchFailure::kConnectionRefused;
+        r.cause = "Connection refused";
+      } else {
+        r.kind = FetchFailure::kNoConnection;
+        r.cause = osErrno == ENETUNREACH    ? "Network is unreachable"
+                  : osErrno == EHOSTUNREACH ? "No route to host"
+                                            : "Could not connect";
+      }
+      return;
+    case CURLE_GOT_NOTHING:
+      r.kind = FetchFailure::kConnectionReset;
+      r.cause = "Connection closed without an answer";
+      return;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      r.kind = FetchFailure::kConnectionReset;
+      r.cause = "Connection reset";
+      return;
+    case CURLE_OPERATION_TIMEDOUT:
+      if (r.httpStatus == 0 && t.lastReceived == 0 && !t.opened) {
+        r.kind = FetchFailure::kConnectTimeout;
+        r.cause = "Connection timed out";
+      } else {
+        r.kind = FetchFailure::kStallTimeout;
+        r.cause = "Transfer stalled";
+      }
+      return;
+    case CURLE_PARTIAL_FILE:
+      r.kind = FetchFailure::kBodyCutShort;
+      r.cause = "Body cut short";
+      return;
+    case CURLE_PEER_FAILED_VERIFICATION:
+#if LIBCURL_VERSION_NUM < 0x073e00
+    case CURLE_SSL_CACERT:
+#endif
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      r.kind = FetchFailure::kTlsCertificate;
+      r.cause = "TLS certificate could not be verified";
+      return;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      r.kind = FetchFailure::kTls;
+      r.cause = "TLS connection failed";
+      return;
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (t.stalled) {
+        r.kind = FetchFailure::kStallTimeout;
+        r.cause = "Transfer stalled";
+      } else {
+        r.kind = FetchFailure::kCancelled;
+        r.cause = "Cancelled";
+      }
+      return;
+    case CURLE_TOO_MANY_REDIRECTS:
+      r.kind = FetchFailure::kOther;
+      r.cause = "Too many redirects";
+      return;
+    default:
+      break;
+  }
+  if (t.createFailed || t.writeFailed) {
+    r.kind = FetchFailure::kLocalFile;
+    r.cause = "Cannot write the page file";
+    return;
+  }
+  r.kind = FetchFailure::kOther;
+  r.cause = curl_easy_strerror(rc);
 }
 
 struct EasyCloser {
@@ -114,23 +228,31 @@ bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string&
 
 }  // namespace
 
-bool DownloadPage(const std::string& url, const std::string& targetPath,
-                  const FetchSettings& settings) {
+FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
+                         const FetchSettings& settings) {
+  const Clock::time_point started = Clock::now();
+  FetchResult result;
   GlobalInitOnce();
   const char* agent = kUserAgents[NextUserAgentIndex()];
 
   std::unique_ptr<curl_slist, ListCloser> headers;
   for (const std::string& line : RequestHeaderLines(url, settings.site1Host)) {
-    if (!AddHeader(headers, line))
-      return false;
+    if (!AddHeader(headers, line)) {
+      result.cause = "Out of memory";
+      return result;
+    }
   }
   // An empty value removes the header curl would otherwise add on its own.
-  if (!AddHeader(headers, "Expect:"))
-    return false;
+  if (!AddHeader(headers, "Expect:")) {
+    result.cause = "Out of memory";
+    return result;
+  }
 
   std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
-  if (!easy)
-    return false;
+  if (!easy) {
+    result.cause = "Cannot start a transfer";
+    return result;
+  }
   CURL* h = easy.get();
 
   Transfer t;
@@ -172,11 +294,40 @@ bool DownloadPage(const std::string& url, const std::string& targetPath,
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
 
   const CURLcode rc = curl_easy_perform(h);
   if (rc == CURLE_OK && !t.opened)
     t.OpenTarget();  // an empty body still empties the target
-  return rc == CURLE_OK && !t.createFailed && !t.writeFailed;
+
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+  result.retryAfterSeconds = t.retryAfter;
+  result.bytes = t.lastReceived;
+  curl_off_t received = 0;
+  if (curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK)
+    result.bytes = received;
+  result.milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  if (rc == CURLE_OK && !t.createFailed && !t.writeFailed) {
+    result.stored = true;
+    if (result.httpStatus >= 400) {
+      result.kind = FetchFailure::kHttpStatus;
+      result.cause = "HTTP " + std::to_string(result.httpStatus);
+    } else {
+      result.kind = FetchFailure::kNone;
+    }
+    return result;
+  }
+  if (rc == CURLE_OK || rc == CURLE_WRITE_ERROR) {
+    if (t.createFailed || t.writeFailed) {
+      result.kind = FetchFailure::kLocalFile;
+      result.cause = "Cannot write the page file";
+      return result;
+    }
+  }
+  Classify(h, rc, t, result);
+  return result;
 }
 
 }  // namespace mv

@@ -35,12 +35,46 @@ struct FetchSettings {
   long stallTimeoutMs = 30000;
 };
 
+// What one request gave. `kind` says why an attempt did not deliver a page, in terms that do not
+// depend on the transfer library; `cause` says it in English words for the command line.
+enum class FetchFailure {
+  kNone,               // a response arrived and its body was stored in full
+  kConnectionRefused,  // nothing listens at the address
+  kConnectionReset,    // the connection was closed or reset without a (whole) answer
+  kNoConnection,       // no connection for another reason (network or host unreachable)
+  kNameNotResolved,    // the host name could not be resolved
+  kConnectTimeout,     // no connection within the connect time-out
+  kStallTimeout,       // nothing arrived for the stall time-out
+  kBodyCutShort,       // the connection ended before the whole body arrived
+  kTlsCertificate,     // the server's certificate could not be verified
+  kTls,                // another TLS failure (handshake, protocol)
+  kHttpStatus,         // an answer with status 400 or above (its body is stored)
+  kCancelled,          // the stop flag ended the transfer
+  kLocalFile,          // the target file could not be created or written
+  kOther,              // anything else (too many redirects, a refused scheme, ...)
+};
+
+struct FetchResult {
+  // A response arrived and its body is stored in full in the target (also for kHttpStatus).
+  bool stored = false;
+  // The status of the last response (after redirects); 0 when none arrived.
+  long httpStatus = 0;
+  FetchFailure kind = FetchFailure::kOther;
+  // The failure in English words ("HTTP 503", "Connection refused", "Could not resolve host");
+  // empty when kind is kNone.
+  std::string cause;
+  // A Retry-After of N seconds on the last response; -1 when there was none or not in seconds.
+  int retryAfterSeconds = -1;
+  // Body bytes received and the time the request took.
+  long long bytes = 0;
+  long long milliseconds = 0;
+};
+
 // Performs one GET of `url` (absolute http:// or https:// URL, passed unchanged) and stores the
 // body byte for byte in `targetPath`. The target is created (truncated) only once the response
 // has started; when the URL cannot be opened it is left exactly as it was. An HTTP error status
-// still stores its body. Returns true when a response was received and its body stored in full;
-// false otherwise (nothing is reported to the user).
-bool DownloadPage(const std::string& url, const std::string& targetPath,
-                  const FetchSettings& settings = {});
+// still stores its body. Nothing is reported to the user; the result says what happened.
+FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
+                         const FetchSettings& settings = {});
 
 }  // namespace mv

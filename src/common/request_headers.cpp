@@ -1,6 +1,8 @@
 #include "common/request_headers.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 
 #include "common/download_page.h"
@@ -65,6 +67,29 @@ std::vector<std::string> RequestHeaderLines(const std::string& url, const std::s
   if (!domain.empty() && url.find(domain) != std::string::npos)
     lines.push_back("Referer:https://" + site1Host + "/search/");
   return lines;
+}
+
+int RetryAfterSeconds(std::string_view line) {
+  constexpr std::string_view kName = "retry-after:";
+  if (line.size() <= kName.size())
+    return -1;
+  for (std::size_t i = 0; i < kName.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i])
+      return -1;
+  }
+  std::size_t i = kName.size();
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+    ++i;
+  long seconds = 0;
+  std::size_t digits = 0;
+  for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i, ++digits) {
+    if (seconds < 1000000)
+      seconds = seconds * 10 + (line[i] - '0');
+  }
+  while (i < line.size() &&
+         (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n'))
+    ++i;
+  return digits > 0 && i == line.size() ? static_cast<int>(std::min(seconds, 1000000L)) : -1;
 }
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv {
@@ -11,5 +12,9 @@ namespace mv {
 // Accept-Encoding and Connection, then "Referer:https://<site1Host>/search/" when the URL
 // contains the site-1 domain of `site1Host` (see Site1Domain).
 std::vector<std::string> RequestHeaderLines(const std::string& url, const std::string& site1Host);
+
+// The seconds of a response's "Retry-After: N" header line (name without regard to case); -1 for
+// any other line or an HTTP date.
+int RetryAfterSeconds(std::string_view line);
 
 }  // namespace mv

@@ -16,6 +16,13 @@ FetchSettings CrawlJob::Fetch() const {
   return s;
 }
 
+void CrawlJob::NoteFirstListPage(int reported, int listed) {
+  if (reported > listed) {
+    ++citiesOverFirstPage;
+    officesNotRead += reported - listed;
+  }
+}
+
 void CrawlJob::OutputFailed(const std::string& what) {
   if (outputError.empty())
     outputError = what + ": " + std::strerror(errno ? errno : EIO);

@@ -19,7 +19,11 @@ namespace mv {
 inline constexpr int kGetStatusNone = 0;          // no office line written
 inline constexpr int kGetStatusData = 1;          // at least one office line written
 inline constexpr int kGetStatusOutputFailed = 3;  // the CSV file could not be created or written
-inline constexpr int kGetStatusUnreachable = 9;   // pages were requested, none could be fetched
+inline constexpr int kGetStatusUnreachable = 9;   // no page could be fetched, or too many in a row
+
+// After this many pages in a row have failed after all their attempts, the site is taken for
+// unreachable and the job ends early (every line written so far is kept).
+inline constexpr int kFailedPagesInARowLimit = 5;
 
 // The selection controls as they stood when the job started (they stay disabled for the whole
 // job, so this is the selection the job runs on).
@@ -64,11 +68,21 @@ class CrawlJob {
 
   // --- bookkeeping of this implementation ---
   std::atomic<bool> stopRequested{false};  // the worker's stop flag (Terminate / Terminated)
-  int pagesRequested = 0;                  // fetches attempted
-  int pagesFetched = 0;                    // fetches that delivered a page
   int officesWritten = 0;
-  std::string outputError;   // why the CSV could not be created or written
-  std::string errorMessage;  // an error that escaped the crawl
+
+  // --- accounting: read by the completion path ---
+  int pagesRequested = 0;         // pages asked for, each once whatever its number of attempts
+  int pagesFetched = 0;           // pages that arrived
+  int pagesFailed = 0;            // pages that could not be fetched after all their attempts
+  int retries = 0;                // requests repeated after a failure that may pass
+  int incompleteRecords = 0;      // office lines with code and URL only: the detail page failed
+  int citiesOverFirstPage = 0;    // cities reporting more offices than their first list page lists
+  int officesNotRead = 0;         // the offices of those cities beyond their first list page
+  int failedInARow = 0;           // pages failed one after another since the last that arrived
+  bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
+  FetchResult lastFailure;        // the last page that failed after all its attempts
+  std::string outputError;        // why the CSV could not be created or written
+  std::string errorMessage;       // an error that escaped the crawl
 
   // --- resuming (job_resume.h) ---
   bool resume = false;  // go on with FSaveFile's unfinished job of this selection, if any
@@ -83,6 +97,10 @@ class CrawlJob {
   // The fetch settings of this job: the site-1 host for the Referer line, the stop flag and the
   // time-outs.
   FetchSettings Fetch() const;
+
+  // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
+  // it. Only the first list page is read, so the difference is not read.
+  void NoteFirstListPage(int reported, int listed);
 };
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/download_page.h"
 #include "common/sjis_text.h"
 
 namespace mv {
@@ -33,6 +34,16 @@ class JobHost {
   // The completion path, run once at the very end of the job from a synchronised operation,
   // after the output file has been closed and FRunning cleared.
   virtual void Finish(CrawlJob& job) = 0;
+
+  // Told on the worker's thread as it happens, outside synchronised operations (a host that
+  // shows them on another thread hands them over itself); by default nothing is done.
+  // Each request as it ends: its URL, HTTP status, bytes received and time taken.
+  virtual void RequestDone(CrawlJob& /*job*/, const std::string& /*url*/,
+                           const FetchResult& /*attempt*/) {}
+  // A page that could not be fetched after all its attempts: its URL, the last attempt and the
+  // number of attempts.
+  virtual void PageFailed(CrawlJob& /*job*/, const std::string& /*url*/,
+                          const FetchResult& /*last*/, int /*attempts*/) {}
 };
 
 }  // namespace mv

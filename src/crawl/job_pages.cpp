@@ -3,41 +3,49 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
-#include "common/download_page.h"
+#include "common/fetch_retry.h"
 #include "common/file_path.h"
 #include "common/paced_duration.h"
 #include "common/page_file.h"
+#include "common/stop_wait.h"
 #include "crawl/crawl_job.h"
+#include "crawl/my_thread.h"
 
 namespace mv {
 
-bool FetchJobPage(CrawlJob& job, const std::string& url) {
+bool FetchJobPage(TMyThread& worker, const std::string& url) {
+  CrawlJob& job = worker.Job();
+  JobHost& host = worker.Host();
   std::error_code ec;
   std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
   ++job.pagesRequested;
-  const bool ok = DownloadPage(url, job.gTmpFile, job.Fetch());
-  // A body cut short still shows that the site answered; its part is this page's own text.
-  if (PageFileExists(job.gTmpFile))
+  const PageFetch fetch = FetchPageWithRetries(url, job.gTmpFile, job.Fetch(), job.pace,
+                                               [&](const std::string& u, const FetchResult& attempt,
+                                                   int) { host.RequestDone(job, u, attempt); });
+  job.retries += fetch.Retries();
+  if (fetch.Arrived()) {
     ++job.pagesFetched;
-  return ok;
+    job.failedInARow = 0;
+    return true;
+  }
+  if (fetch.failed) {
+    ++job.pagesFailed;
+    job.lastFailure = fetch.last;
+    host.PageFailed(job, url, fetch.last, fetch.attempts);
+    if (++job.failedInARow >= kFailedPagesInARowLimit) {
+      job.endedUnreachable = true;
+      job.stopRequested = true;
+    }
+  }
+  return false;
 }
 
 void PauseJob(CrawlJob& job, int ms) {
   const std::chrono::microseconds pause = PacedDuration(ms, job.pace);
   if (pause.count() == 0)
     return;
-  using Clock = std::chrono::steady_clock;
-  const auto until = Clock::now() + pause;
-  // Sleep in short slices so that a stop request is noticed while waiting.
-  constexpr auto kSlice = std::chrono::milliseconds(50);
-  while (!job.stopRequested.load()) {
-    const auto now = Clock::now();
-    if (now >= until)
-      return;
-    std::this_thread::sleep_for(until - now < kSlice ? until - now : kSlice);
-  }
+  WaitUnlessStopped(pause, &job.stopRequested);
 }
 
 std::vector<std::string> LoadJobPageLines(const CrawlJob& job) {

@@ -7,12 +7,14 @@
 namespace mv {
 
 class CrawlJob;
+class TMyThread;
 
-// Removes the job's temporary page file, then downloads `url` into it, so that a fetch that
-// fails reads as a missing page and never as the previous one. Counts the attempt and, when the
-// page arrived, the fetch on the job. Returns whether the page arrived in full; a page cut short is
-// kept in the file (it is this page's own text) and counts as reached.
-bool FetchJobPage(CrawlJob& job, const std::string& url);
+// Removes the job's temporary page file, then fetches `url` into it with retries, so that a page
+// that could not be fetched reads as a missing page and never as the previous one. Keeps the
+// job's account (pages requested, fetched and failed, retries), tells the host of every request
+// and of a page that failed, and ends the job early as unreachable once too many pages in a row
+// have failed. Returns whether the page arrived.
+bool FetchJobPage(TMyThread& worker, const std::string& url);
 
 // Waits `ms` milliseconds times the job's pace factor. Returns early when the job is told to
 // stop (the caller tests the stop flag next anyway).

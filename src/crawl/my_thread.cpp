@@ -79,7 +79,9 @@ void TMyThread::Execute() {
     std::error_code ec;
     std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
   }
-  if (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0) {
+  if (job.FGetStatus != kGetStatusOutputFailed &&
+      (job.endedUnreachable ||
+       (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0))) {
     job.FGetStatus = kGetStatusUnreachable;
   }
   EndJobProgress(job);

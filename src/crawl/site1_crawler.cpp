@@ -30,11 +30,11 @@ void CrawlSite1City(TMyThread& worker) {
   const std::string prefecture = Site1PrefectureSegment(job.selection.cmbAreaIndex, job.gAreaCode);
 
   // The area page is requested as a browser would before the list; its text is not used.
-  FetchJobPage(job, Site1AreaUrl(job.site1Origin, prefecture));
+  FetchJobPage(worker, Site1AreaUrl(job.site1Origin, prefecture));
   PauseJob(job, 1000);
 
   const std::string listUrl = Site1ListUrl(job.site1Origin, prefecture, cityCode);
-  FetchJobPage(job, listUrl);
+  FetchJobPage(worker, listUrl);
   PauseJob(job, 300);
   // The list stays in memory while the detail pages are fetched into the same file.
   const std::vector<std::string> lines = LoadJobPageLines(job);
@@ -44,6 +44,10 @@ void CrawlSite1City(TMyThread& worker) {
     worker.SyncProgressText();
     return;
   }
+  int listed = 0;
+  for (const std::string& line : lines)
+    listed += IsSite1EntryStart(line) ? 1 : 0;
+  job.NoteFirstListPage(job.gHitCount, listed);
 
   // Only the first list page is read, so every entry's list page is page 1.
   const std::string entryUrl = listUrl + "&page=1";

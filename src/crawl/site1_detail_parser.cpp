@@ -201,7 +201,9 @@ OfficeRecord ParseSite1DetailLines(const Lines& lines, const SjisText& officeCod
 void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
   CrawlJob& job = worker.Job();
   const std::string url = Site1DetailUrl(job.site1Origin, officeCode);
-  FetchJobPage(job, url);
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!FetchJobPage(worker, url))
+    ++job.incompleteRecords;
   PauseJob(job, 300);
   const Lines lines = LoadJobPageLines(job);
   WriteOfficeRecord(job, ParseSite1DetailLines(lines, officeCode, url, &job.stopRequested));

@@ -30,7 +30,7 @@ void CrawlSite2City(TMyThread& worker) {
   // The configured origin's scheme is kept, so a local mirror over plain http works as well.
   const std::string url =
       NormalizeOrigin(job.site2Origin) + "/agency/" + job.gAreaAlpha + "/area/" + cityCode + "/";
-  FetchJobPage(job, url);
+  FetchJobPage(worker, url);
   PauseJob(job, 300);
   std::vector<SjisText> tokens;
   LoadPageTokens(job.gTmpFile, tokens);
@@ -42,7 +42,9 @@ void CrawlSite2City(TMyThread& worker) {
   }
 
   // Detail fetches overwrite the temporary page file; the keys are already in memory.
-  for (const SjisText& key : Site2OfficeKeys(tokens)) {
+  const std::vector<SjisText> keys = Site2OfficeKeys(tokens);
+  job.NoteFirstListPage(job.gHitCount, static_cast<int>(keys.size()));
+  for (const SjisText& key : keys) {
     if (worker.Terminated())
       break;
     ParseSite2Office(worker, key);

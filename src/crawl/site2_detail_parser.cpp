@@ -196,7 +196,9 @@ OfficeRecord ParseSite2OfficeTokens(const std::vector<SjisText>& tokens, const S
 void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
   CrawlJob& job = worker.Job();
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
-  FetchJobPage(job, url);
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!FetchJobPage(worker, url))
+    ++job.incompleteRecords;
   PauseJob(job, 300);
   std::vector<SjisText> tokens;
   LoadPageTokens(job.gTmpFile, tokens);

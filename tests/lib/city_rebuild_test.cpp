@@ -182,6 +182,7 @@ class CityRebuildRun : public ::testing::Test {
     settings_.pageFile = (dir_ / "tmp.dat").string();
     settings_.fetch.connectTimeoutMs = 2000;
     settings_.fetch.stallTimeoutMs = 2000;
+    settings_.pace = 0;  // no waits between the attempts at a failing page
 
     ASSERT_FALSE(server_.Origin().empty());
     settings_.site1Origin = server_.Origin();
@@ -258,10 +259,12 @@ TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   ASSERT_EQ(progress.size(), 47u);
   EXPECT_EQ(progress.front(), std::make_pair(1, 47));
   EXPECT_EQ(progress.back(), std::make_pair(47, 47));
-  ASSERT_EQ(server_.Requested().size(), 47u);
+  // The page cut short each time is asked for four times in all.
+  ASSERT_EQ(server_.Requested().size(), 50u);
   EXPECT_EQ(server_.Requested()[0], "pref=01");
-  EXPECT_EQ(server_.Requested()[12], "pref=13");
-  EXPECT_EQ(server_.Requested()[46], "pref=47");
+  EXPECT_EQ(server_.Requested()[4], "pref=02");
+  EXPECT_EQ(server_.Requested()[15], "pref=13");
+  EXPECT_EQ(server_.Requested()[49], "pref=47");
   EXPECT_TRUE(PageFileExists(settings_.pageFile));  // the last page is left in place
 }
 
@@ -293,9 +296,10 @@ TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   ASSERT_EQ(progress.size(), 47u);
   EXPECT_EQ(progress.front(), std::make_pair(1, 47));
   EXPECT_EQ(progress.back(), std::make_pair(47, 47));
-  ASSERT_EQ(server_.Requested().size(), 47u);
+  ASSERT_EQ(server_.Requested().size(), 50u);
   EXPECT_EQ(server_.Requested()[0], "hokkaido");
-  EXPECT_EQ(server_.Requested()[46], "okinawa");
+  EXPECT_EQ(server_.Requested()[4], "aomori");
+  EXPECT_EQ(server_.Requested()[49], "okinawa");
 }
 
 TEST_F(CityRebuildRun, UnusableSettingsChangeNothing) {

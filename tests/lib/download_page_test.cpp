@@ -215,13 +215,13 @@ TEST(DownloadRequest, SendsExactlyTheFixedHeaderLines) {
 
   ResetUserAgentGeneratorForTest();
   // Not a site-1 URL (no "localhost" in it): four lines after the agent.
-  EXPECT_TRUE(DownloadPage(server.Origin() + "/list?a=1&b=%E3", "/dev/null", site1));
+  EXPECT_TRUE(DownloadPage(server.Origin() + "/list?a=1&b=%E3", "/dev/null", site1).stored);
   // A site-1 URL: the Referer line follows, without a blank after its colon.
-  EXPECT_TRUE(DownloadPage("http://localhost:" + port + "/detail/9", "/dev/null", site1));
+  EXPECT_TRUE(DownloadPage("http://localhost:" + port + "/detail/9", "/dev/null", site1).stored);
   // The domain anywhere in the URL is enough.
-  EXPECT_TRUE(DownloadPage(server.Origin() + "/x/localhost", "/dev/null", site1));
+  EXPECT_TRUE(DownloadPage(server.Origin() + "/x/localhost", "/dev/null", site1).stored);
   // No site-1 host: nothing is a site-1 URL.
-  EXPECT_TRUE(DownloadPage("http://localhost:" + port + "/y", "/dev/null", FetchSettings{}));
+  EXPECT_TRUE(DownloadPage("http://localhost:" + port + "/y", "/dev/null", FetchSettings{}).stored);
 
   const auto common = [&](const std::string& requestLine, const std::string& host, int agent) {
     return Lines{requestLine,
@@ -266,16 +266,16 @@ TEST_F(DownloadPageTest, StoresBodiesByteForByte) {
   PageServer server;
   for (std::size_t n : {1000u, 2500u, 1u}) {
     SCOPED_TRACE(n);
-    EXPECT_TRUE(DownloadPage(server.Url("/body/" + std::to_string(n)), target_));
+    EXPECT_TRUE(DownloadPage(server.Url("/body/" + std::to_string(n)), target_).stored);
     EXPECT_EQ(test::ReadFileBytes(target_),
               Body(n));  // also: a shorter page replaces a longer one whole
   }
   // An empty body still empties the file.
-  EXPECT_TRUE(DownloadPage(server.Url("/body/0"), target_));
+  EXPECT_TRUE(DownloadPage(server.Url("/body/0"), target_).stored);
   EXPECT_TRUE(Exists(target_));
   EXPECT_EQ(test::ReadFileBytes(target_), "");
   // An error page is stored like any other.
-  EXPECT_TRUE(DownloadPage(server.Url("/missing"), target_));
+  EXPECT_TRUE(DownloadPage(server.Url("/missing"), target_).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), "<html>no such office</html>\r\n");
 }
 
@@ -284,40 +284,41 @@ TEST_F(DownloadPageTest, FailedOpenLeavesTheTargetAsItWas) {
   const std::string closed =
       "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/body/10";
   // Absent stays absent.
-  EXPECT_FALSE(DownloadPage(closed, target_));
+  EXPECT_FALSE(DownloadPage(closed, target_).stored);
   EXPECT_FALSE(Exists(target_));
   // An earlier page stays byte for byte, as does one left by a redirect that leads nowhere.
   const std::string old = "old page\r\n\x82\xa0";
   Spit(target_, old);
-  EXPECT_FALSE(DownloadPage(closed, target_));
+  EXPECT_FALSE(DownloadPage(closed, target_).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), old);
-  EXPECT_FALSE(DownloadPage(server.Url("/loop"), target_));
+  EXPECT_FALSE(DownloadPage(server.Url("/loop"), target_).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), old);
-  EXPECT_FALSE(DownloadPage(server.Url("/to-file"), target_));  // only http and https are followed
+  EXPECT_FALSE(
+      DownloadPage(server.Url("/to-file"), target_).stored);  // only http and https are followed
   EXPECT_EQ(test::ReadFileBytes(target_), old);
-  EXPECT_FALSE(DownloadPage("file:///etc/hostname", target_));
+  EXPECT_FALSE(DownloadPage("file:///etc/hostname", target_).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), old);
 }
 
 TEST_F(DownloadPageTest, FollowsARedirect) {
   PageServer server;
-  EXPECT_TRUE(DownloadPage(server.Url("/moved"), target_));
+  EXPECT_TRUE(DownloadPage(server.Url("/moved"), target_).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), Body(1000));
 }
 
 TEST_F(DownloadPageTest, TargetThatCannotBeCreatedFailsQuietly) {
   PageServer server;
   const std::string bad = testing::TempDir() + "mv_no_such_folder/page.dat";
-  EXPECT_FALSE(DownloadPage(server.Url("/body/2500"), bad));
+  EXPECT_FALSE(DownloadPage(server.Url("/body/2500"), bad).stored);
   EXPECT_FALSE(Exists(bad));
-  EXPECT_FALSE(DownloadPage(server.Url("/body/0"), bad));
+  EXPECT_FALSE(DownloadPage(server.Url("/body/0"), bad).stored);
 }
 
 TEST_F(DownloadPageTest, StalledTransferEndsKeepingWhatArrived) {
   PageServer server;
   FetchSettings settings;
   settings.stallTimeoutMs = 200;
-  EXPECT_FALSE(DownloadPage(server.Url("/hold"), target_, settings));
+  EXPECT_FALSE(DownloadPage(server.Url("/hold"), target_, settings).stored);
   EXPECT_EQ(test::ReadFileBytes(target_), std::string(100, 'h'));
 }
 
@@ -333,7 +334,7 @@ TEST_F(DownloadPageTest, CancelAbortsATransferInProgress) {
     cancel = true;
   });
   // Without the cancel the page would end normally once the server lets go, and count as stored.
-  const bool ok = DownloadPage(server.Url("/hold"), target_, settings);
+  const bool ok = DownloadPage(server.Url("/hold"), target_, settings).stored;
   server.Release();
   canceller.join();
   EXPECT_FALSE(ok);

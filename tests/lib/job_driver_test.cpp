@@ -1,5 +1,6 @@
 // The job driver over a recording host and recording crawlers, with a real area database.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +56,18 @@ class RecordingHost : public JobHost {
       finished->set_value();
   }
 
+  // Told outside synchronised operations, as they happen.
+  void RequestDone(CrawlJob&, const std::string& url, const FetchResult& attempt) override {
+    requests.push_back(url + " " + attempt.cause);
+  }
+  void PageFailed(CrawlJob&, const std::string& url, const FetchResult& last,
+                  int attempts) override {
+    failures.push_back(url + ": " + last.cause + " (" + std::to_string(attempts) + ")");
+  }
+
   Events events;
+  Events requests;
+  Events failures;
   std::promise<void>* finished = nullptr;
 
  private:
@@ -290,7 +302,7 @@ TEST_F(JobDriverTest, OutcomeFollowsWhatTheCrawlersReached) {
   };
   const Case cases[] = {
       {"nothing requested", [](TMyThread&) {}, kGetStatusNone},
-      {"no page fetched", [&](TMyThread& w) { EXPECT_FALSE(FetchJobPage(w.Job(), unreachable)); },
+      {"no page fetched", [&](TMyThread& w) { EXPECT_FALSE(FetchJobPage(w, unreachable)); },
        kGetStatusUnreachable},
       {"pages fetched, no office",
        [](TMyThread& w) {
@@ -343,6 +355,50 @@ TEST_F(JobDriverTest, ErrorEscapingACrawlerStillReachesTheCompletionPath) {
   EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
             Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
   EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+}
+
+// Pages that fail one after another: the fifth in a row ends the job as unreachable, the lines
+// written before are kept, and the host hears of every request and every failed page.
+TEST_F(JobDriverTest, FivePagesInARowFailingEndTheJobEarlyAsUnreachable) {
+  httplib::Server site;
+  site.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("page", "text/html");
+  });
+  const int port = site.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { site.listen_after_bind(); });
+  const std::string ok = "http://127.0.0.1:" + std::to_string(port) + "/ok";
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/list";
+
+  SelectTokyoCities({"千代田区", "港区"}, true);
+  int cities = 0;
+  Run(Recorders([&](TMyThread& w) {
+    ++cities;
+    EXPECT_TRUE(FetchJobPage(w, ok));
+    WriteOfficeRecord(w.Job(), OfficeRecord{});
+    // One failure, a page that arrives (the count starts again), then failures until the end.
+    EXPECT_FALSE(FetchJobPage(w, refused));
+    EXPECT_TRUE(FetchJobPage(w, ok));
+    for (int i = 0; i < 8 && !w.Terminated(); ++i)
+      FetchJobPage(w, refused);
+  }));
+  site.stop();
+  serving.join();
+
+  EXPECT_EQ(cities, 1);  // the second city is not started
+  EXPECT_EQ(job_->FGetStatus, kGetStatusUnreachable);
+  EXPECT_TRUE(job_->endedUnreachable);
+  EXPECT_EQ(job_->pagesRequested, 8);
+  EXPECT_EQ(job_->pagesFetched, 2);
+  EXPECT_EQ(job_->pagesFailed, 6);
+  EXPECT_EQ(job_->retries, 6 * 3);
+  EXPECT_EQ(job_->lastFailure.kind, FetchFailure::kConnectionRefused);
+  const std::string failure = refused + ": Connection refused (4)";
+  EXPECT_EQ(host_->failures, Events(6, failure));
+  EXPECT_EQ(host_->requests.size(), 2u + 6u * 4u);
+  EXPECT_EQ(host_->requests.front(), ok + " ");
+  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
+            Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
 }
 
 TEST_F(JobDriverTest, StartRunsTheJobOnItsOwnThreadAfterTheCallerLetsGo) {

@@ -228,8 +228,16 @@ TEST_F(Site1CrawlerTest, WritesAsManyOfficesAsReportedEachFromItsOwnPage) {
   EXPECT_EQ(records[1], second);
   EXPECT_EQ(records[2], third);
 
+  // The broken page is asked for four times in all, then its office is an incomplete record.
+  const std::string broken = "/search/velkan/agent/102";
   EXPECT_EQ(site_.Requests(), (Lines{"/search/velkan/agent/area/13", ListPath("13", "13101"),
-                                     "/search/velkan/agent/101", "/search/velkan/agent/102"}));
+                                     "/search/velkan/agent/101", broken, broken, broken, broken}));
+  EXPECT_EQ(job_->pagesRequested, 4);
+  EXPECT_EQ(job_->pagesFetched, 3);
+  EXPECT_EQ(job_->pagesFailed, 1);
+  EXPECT_EQ(job_->retries, 3);
+  EXPECT_EQ(job_->incompleteRecords, 1);
+  EXPECT_EQ(job_->lastFailure.kind, FetchFailure::kBodyCutShort);
   EXPECT_EQ(host_.texts,
             (Lines{"東京都 - 千代田区 : 1/3件 取得中...", "東京都 - 千代田区 : 2/3件 取得中...",
                    "東京都 - 千代田区 : 3/3件 取得中..."}));
