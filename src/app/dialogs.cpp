@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -21,12 +22,16 @@ QString ForDisplay(const QString& text) {
   return t;
 }
 
-int Run(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, caption, ForDisplay(text), buttons, parent);
+void Prepare(QMessageBox& box, QMessageBox::StandardButton defaultButton) {
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+int Run(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, caption, ForDisplay(text), buttons, parent);
+  Prepare(box, defaultButton);
   return box.exec();
 }
 
@@ -38,8 +43,20 @@ void QtDialogs::Information(QWidget* parent, const QString& caption, const QStri
 
 bool QtDialogs::Question(QWidget* parent, const QString& caption, const QString& text,
                          bool defaultNo) {
-  return Run(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-             defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, caption, ForDisplay(text),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  Prepare(box, defaultNo ? QMessageBox::No : QMessageBox::Yes);
+  openQuestions_.emplace_back(&box);
+  const int answer = box.exec();
+  std::erase_if(openQuestions_, [&box](const QPointer<QMessageBox>& q) { return q == &box; });
+  return answer == QMessageBox::Yes;
+}
+
+void QtDialogs::CloseOpenQuestions() {
+  for (const QPointer<QMessageBox>& box : openQuestions_) {
+    if (box)
+      box->button(QMessageBox::No)->click();
+  }
 }
 
 void QtDialogs::Plain(QWidget* parent, const QString& text) {

@@ -2,8 +2,11 @@
 // can answer them without a person in front of the screen.
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +31,10 @@ class Dialogs {
   virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
                         bool defaultNo = false) = 0;
 
+  // Closes every question still open as if いいえ had been answered: its Question call returns
+  // false. The completion path does so before it tells the job's outcome.
+  virtual void CloseOpenQuestions() = 0;
+
   // A plain message with an OK button only, captioned with the application's title.
   virtual void Plain(QWidget* parent, const QString& text) = 0;
 
@@ -45,12 +52,14 @@ class QtDialogs : public Dialogs {
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   bool Question(QWidget* parent, const QString& caption, const QString& text,
                 bool defaultNo) override;
+  void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
 
  private:
   QString lastDir_;  // the folder of the last file chosen in this run
+  std::vector<QPointer<QMessageBox>> openQuestions_;
 };
 
 }  // namespace mv::app

@@ -14,12 +14,11 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "app/click_label.h"
 #include "app/japanese_ui.h"
+#include "app/job_workers.h"
 #include "app/prefecture_names.h"
 #include "app/qt_job_host.h"
 #include "areadb/area_db.h"
@@ -49,15 +48,17 @@ class FixedRowDelegate : public QStyledItemDelegate {
 
 TFrmMain::TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), paths_(std::move(paths)), dialogs_(dialogs) {
-  host_ = std::make_shared<QtJobHost>(*this);
+  workers_ = new JobWorkers(*this, this);
+  connect(workers_, &JobWorkers::workerEnded, this, &TFrmMain::UpdateStartEnabled,
+          Qt::QueuedConnection);
   BuildControls();
   FSaveFile.clear();
-  FThread.reset();
+  FThread = nullptr;
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
-  WaitForWorkers();
+  StopWorkers();
   if (gSaveCursor)
     QApplication::restoreOverrideCursor();
 }
@@ -249,12 +250,17 @@ void TFrmMain::LoadSettings() {
   const int selMode = ReadIniInt(path, "Config", "SelMode", 0);
   if (selMode == 1)
     rdSelCtgr2->setChecked(true);
-  const int area = ReadIniInt(path, "Config", "Area", 0);
+  // An Area that is not one of the list's items is ignored, and with it SelArea, which described
+  // the ticks of that area's list, not of the list shown now.
+  const int area = ReadIniInt(path, "Config", "Area", -1);
+  const bool areaRejected =
+      !ReadIniString(path, "Config", "Area").empty() && (area < 0 || area >= cmbArea->count());
   if (area > 0 && area < cmbArea->count()) {
     cmbArea->setCurrentIndex(area);
     LoadAreaList();
   }
-  const std::string selArea = ReadIniString(path, "Config", "SelArea");
+  const std::string selArea =
+      areaRejected ? std::string() : ReadIniString(path, "Config", "SelArea");
   int checked = 0;
   if (!selArea.empty()) {
     settingRows_ = true;
@@ -292,12 +298,14 @@ void TFrmMain::SaveSettings() {
 }
 
 bool TFrmMain::FormCloseQuery() {
-  if (!btnCancel->isEnabled()) {
+  if (phase_ == JobPhase::Idle) {
     SaveSettings();
     return true;
   }
+  // A job that ends while the question is open closes it as いいえ (JobFinished).
   if (dialogs_.Question(this, QStringLiteral("終了確認"),
-                        QStringLiteral("取得処理の実行中ですが終了しますか？"))) {
+                        QStringLiteral("取得処理の実行中ですが終了しますか？")) &&
+      JobUnderWay()) {
     gEndCode = gEndCode == kEndCloseRequested ? kEndCloseSent : kEndCloseRequested;
     btnCancelClick();
   }
@@ -335,27 +343,6 @@ AreaDb& TFrmMain::Database() {
   if (!Adocn)
     Adocn = std::make_unique<AreaDb>(paths_.DbPath());
   return *Adocn;
-}
-
-void TFrmMain::WaitForWorkers() {
-  // No synchronised call reaches the window from now on; calls already queued are dropped,
-  // which releases the workers waiting for them.
-  host_->Close();
-  FThread.reset();
-  for (auto& w : workers_) {
-    if (auto worker = w.lock())
-      worker->Terminate();
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
-                                  [](const std::weak_ptr<TMyThread>& w) { return w.expired(); }),
-                   workers_.end());
-    if (workers_.empty() || std::chrono::steady_clock::now() > deadline)
-      break;
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 }  // namespace mv::app

@@ -14,6 +14,8 @@
 #include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "app/job_end_code.h"
+#include "app/job_phase.h"
+#include "app/qt_job_host.h"
 #include "common/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
@@ -39,7 +41,7 @@ class TVistaAltFix;
 namespace mv::app {
 
 class ClickLabel;
-class QtJobHost;
+class JobWorkers;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -96,11 +98,11 @@ class TFrmMain : public QWidget {
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
 
-  // --- called by the job host on the window's thread, for the job `job` ---
-  void JobProgressInit(CrawlJob& job, int maximum);
-  void JobProgressStep(CrawlJob& job);
-  void JobProgressText(CrawlJob& job, const SjisText& text);
-  void JobFinished(CrawlJob& job);
+  // --- called by a job's host on the window's thread, for the job `id` ---
+  void JobProgressInit(JobId id, int maximum);
+  void JobProgressStep(JobId id);
+  void JobProgressText(JobId id, const SjisText& text);
+  void JobFinished(JobId id);
   AreaDb& Database();
 
   // --- state ---
@@ -108,15 +110,17 @@ class TFrmMain : public QWidget {
   bool gDbReady = false;
   const QString gIniName = QStringLiteral("db/mv.ini");
   QString FSaveFile;
-  std::shared_ptr<TMyThread> FThread;  // the running worker; null when idle
+  TMyThread* FThread = nullptr;  // the current job's worker (owned by workers_); null when idle
   int gEndCode = 0;
   bool gSaveCursor = false;  // the busy cursor is shown over the saved one
 
-  // The running job (null when idle) and whether it still runs.
+  // Where the window stands in the job's life.
+  JobPhase Phase() const { return phase_; }
+  // The current job (null when idle) and whether its worker still runs.
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
   bool FRunning() const;
   // Workers let go by a second Cancel that have not ended yet; Start waits for them.
-  int DetachedWorkers() const { return detachedWorkers_; }
+  int ReleasedWorkers() const;
 
   // The rows' Shift-JIS texts as the database gave them (the job uses these, not the shown
   // UTF-8, so a name survives the round trip byte for byte).
@@ -161,26 +165,36 @@ class TFrmMain : public QWidget {
   void SetSelectionEnabled(bool enabled);
   // Starts the job on FSaveFile; `resume`: go on with the file's unfinished job.
   void StartWorker(bool resume);
+  // Running, Stopping or Closing: the current job's worker has not delivered its completion.
+  bool JobUnderWay() const;
+  // The completion path: the current job's worker has ended; its outcome is told.
+  void CompleteJob();
+  // Cancel pressed again while a stop is pending: the window stops waiting for the worker.
+  void ReleaseJob();
   void UpdateStartEnabled();
-  void WaitForWorkers();
+  // The end of the window: every worker is stopped and waited for, and a file one of them could
+  // not write is still reported.
+  void StopWorkers();
 
   AppPaths paths_;
   Dialogs& dialogs_;
   desktop::TVistaAltFix* altFix_ = nullptr;
   std::unique_ptr<AreaDb> Adocn;  // opened with the first query
-  std::shared_ptr<QtJobHost> host_;
+  // The job's life: its phase, the current job and its identity, the job whose outcome
+  // FinishJob tells (null when its worker was let go), and the owner of every worker thread.
+  JobPhase phase_ = JobPhase::Idle;
+  JobId currentJob_ = 0;
+  JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;
-  std::shared_ptr<CrawlJob> lastJob_;  // the job whose outcome FinishJob reports
-  std::vector<std::weak_ptr<TMyThread>> workers_;
-  int detachedWorkers_ = 0;
+  std::shared_ptr<CrawlJob> lastJob_;
+  JobWorkers* workers_ = nullptr;
   SiteCrawlers crawlers_;
   double pace_ = 1.0;
   std::vector<SjisText> areaItems_;
   QMetaObject::Connection chkAreaHandler_;
   bool settingRows_ = false;  // rows are being ticked by the program
   bool shownOnce_ = false;
-  bool closeAllowed_ = false;
-  bool idle_ = true;  // no job is running and none is being finished
+  bool closeAllowed_ = false;  // the program is ending: the window closes without asking
 };
 
 }  // namespace mv::app

@@ -1,5 +1,6 @@
-// Starting, stopping and ending a job: Start, Cancel, Clear, the completion path and the
-// progress the worker reports.
+// A job's life in the window: Start, Cancel, the completion path, the progress the worker
+// reports, and Clear. The phase (job_phase.h) decides what each of them does; JobWorkers owns
+// the worker threads; DescribeOutcome says what the user is told at the end.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,11 +12,11 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include "app/click_label.h"
 #include "app/frm_main.h"
-#include "app/qt_job_host.h"
+#include "app/job_outcome.h"
+#include "app/job_workers.h"
 #include "crawl/job_resume.h"
 #include "desktop/taskbar_progress.h"
 
@@ -46,7 +47,20 @@ bool TFrmMain::FRunning() const {
   return job_ && job_->FRunning.load();
 }
 
+bool TFrmMain::JobUnderWay() const {
+  return phase_ == JobPhase::Running || phase_ == JobPhase::Stopping || phase_ == JobPhase::Closing;
+}
+
+int TFrmMain::ReleasedWorkers() const {
+  return workers_->ReleasedCount();
+}
+
+// --- where a job starts ---
+
 void TFrmMain::btnActionClick() {
+  // A worker let go by a second Cancel still uses the job's page file: Start waits for it.
+  if (phase_ != JobPhase::Idle || workers_->ReleasedCount() > 0)
+    return;
   bool anyChecked = false;
   for (int i = 0; i < clstArea->count() && !anyChecked; ++i)
     anyChecked = clstArea->item(i)->checkState() == Qt::Checked;
@@ -84,7 +98,6 @@ void TFrmMain::btnActionClick() {
   gEndCode = kEndDone;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   gSaveCursor = true;
-  idle_ = false;
   btnAction->setEnabled(false);
   btnClear->setEnabled(false);
   btnCancel->setEnabled(true);
@@ -108,89 +121,104 @@ void TFrmMain::StartWorker(bool resume) {
   job->site2Origin = SiteOrigin(2);
   job->pace = pace_;
   job->resume = resume;
-  // Running from now on, so that a Cancel pressed before the thread is under way asks to stop
-  // instead of taking the job for finished.
   job->FRunning = true;
-  auto worker = std::make_shared<TMyThread>(job, *host_, crawlers_);
-  FThread = worker;
+  currentJob_ = ++lastJobId_;
   job_ = job;
-  workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
-                                [](const std::weak_ptr<TMyThread>& w) { return w.expired(); }),
-                 workers_.end());
-  workers_.push_back(worker);
-  // The thread keeps the host alive with the worker: the worker never refers to a host that is
-  // gone, even when the window is closed under it.
-  std::thread([worker, host = host_] { worker->Execute(); }).detach();
+  phase_ = JobPhase::Running;
+  FThread = &workers_->Start(currentJob_, std::move(job), crawlers_);
 }
 
+// --- where a job is stopped ---
+
 void TFrmMain::btnCancelClick() {
-  const bool running = FRunning();
-  if (gEndCode == kEndDone && running) {
+  switch (phase_) {
+    case JobPhase::Idle:
+      return;
+    case JobPhase::Finishing:
+      CompleteJob();
+      return;
+    case JobPhase::Running:
+    case JobPhase::Stopping:
+    case JobPhase::Closing:
+      break;
+  }
+  if (gEndCode == kEndCloseRequested) {
+    // The close request: the worker is told to stop and the program ends with the job.
+    workers_->Stop(currentJob_);
+    gEndCode = kEndCloseSent;
+    phase_ = JobPhase::Closing;
+    return;
+  }
+  if (phase_ == JobPhase::Running) {
     if (!dialogs_.Question(this, QStringLiteral("中断確認"),
                            QStringLiteral("取得処理を中断します。\nよろしいですか？")))
       return;
-    // The job may have ended while the question was open.
-    if (!FRunning() || gEndCode != kEndDone)
+    // The job ended, or a close was confirmed, while the question was open.
+    if (phase_ != JobPhase::Running)
       return;
     gEndCode = kEndStopped;
-    if (FThread)
-      FThread->Terminate();
+    phase_ = JobPhase::Stopping;
+    workers_->Stop(currentJob_);
     return;
   }
-  if (gEndCode == kEndCloseRequested && running) {
-    if (FThread)
-      FThread->Terminate();
-    gEndCode = kEndCloseSent;
-    return;
-  }
-  if (running) {
-    // Cancel pressed again while a stop is pending: the window lets the worker go and is idle
-    // at once. The worker ends on its own; Start waits for it (see JobFinished).
-    if (FThread)
-      FThread->Terminate();
-    FThread.reset();
-    lastJob_ = job_;
-    job_.reset();
-    ++detachedWorkers_;
-    FinishJob(gEndCode);
-    return;
-  }
-  // The completion path: the worker has ended.
-  FThread.reset();
-  lastJob_ = job_;
-  job_.reset();
-  const CrawlJob* job = lastJob_.get();
-  if (job && job->FGetStatus == kGetStatusOutputFailed &&
-      (gEndCode == kEndDone || gEndCode == kEndStopped)) {
-    gEndCode = kEndOutputFailed;
-  } else if (job && gEndCode == kEndDone) {
-    if (!job->errorMessage.empty())
-      gEndCode = kEndCrawlError;
-    else if (job->FGetStatus == kGetStatusUnreachable)
-      gEndCode = kEndUnreachable;
-    else if (job->FGetStatus == kGetStatusNone)
-      gEndCode = kEndNoData;
-  }
+  // Cancel pressed again while a stop is pending: the window is idle at once (or the program
+  // ends, after a confirmed close) without waiting for the worker.
+  ReleaseJob();
   FinishJob(gEndCode);
 }
+
+void TFrmMain::ReleaseJob() {
+  workers_->Release(currentJob_);
+  FThread = nullptr;
+  currentJob_ = 0;
+  job_.reset();
+  lastJob_.reset();  // its result is not known yet: nothing of it is told now
+}
+
+// --- where a job ends ---
+
+void TFrmMain::JobFinished(JobId id) {
+  workers_->CompletionSeen(id);
+  if (id == currentJob_) {
+    phase_ = JobPhase::Finishing;
+    // A question about the running job (中断確認, 終了確認) is answered いいえ: the job has
+    // ended, and the outcome below is what the user is told.
+    dialogs_.CloseOpenQuestions();
+    Guarded([this] { btnCancelClick(); });
+    return;
+  }
+  // A worker let go by a second Cancel has wound down (its file closed, the page file removed).
+  // Its end is not reported, except a file it could not write; Start is enabled once it is
+  // joined.
+  const std::shared_ptr<CrawlJob> job = workers_->JobOf(id);
+  if (job && job->FGetStatus == kGetStatusOutputFailed)
+    dialogs_.Information(this, QStringLiteral("Error"), OutputFailureText(*job));
+}
+
+void TFrmMain::CompleteJob() {
+  FThread = nullptr;
+  currentJob_ = 0;
+  lastJob_ = std::move(job_);
+  job_.reset();
+  gEndCode = DescribeOutcome(gEndCode, lastJob_.get()).endCode;
+  FinishJob(gEndCode);
+}
+
+// --- where a job is reported ---
 
 void TFrmMain::FinishJob(int endCode) {
   if (gSaveCursor) {
     QApplication::restoreOverrideCursor();
     gSaveCursor = false;
   }
-  const bool told = endCode == kEndDone || endCode == kEndNoData || endCode == kEndOutputFailed ||
-                    endCode == kEndCrawlError || endCode == kEndUnreachable;
-  if (told) {
+  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get());
+  if (outcome.alert) {
     QApplication::beep();
     QApplication::alert(this, 0);  // flashes until the window comes to the front
   }
-  switch (endCode) {
-    case kEndDone:
-      if (dialogs_.Question(
-              this, QStringLiteral("処理終了"),
-              QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"),
-              /*defaultNo=*/true)) {
+  switch (outcome.message) {
+    case JobOutcome::Message::AskToOpen:
+      if (dialogs_.Question(this, outcome.caption, outcome.text, /*defaultNo=*/true)) {
         if (QFileInfo(FSaveFile).isFile()) {
           dialogs_.OpenFile(FSaveFile);
         } else {
@@ -199,49 +227,23 @@ void TFrmMain::FinishJob(int endCode) {
         }
       }
       break;
-    case kEndNoData:
-      dialogs_.Information(this, QStringLiteral("検索終了"),
-                           QStringLiteral("条件に該当するデータは見つかりませんでした。"));
+    case JobOutcome::Message::Notice:
+      dialogs_.Information(this, outcome.caption, outcome.text);
       break;
-    case kEndOutputFailed: {
-      QString text = QStringLiteral("ファイルに書き込めませんでした。\n") + FSaveFile +
-                     QStringLiteral(
-                         "\n\n保存先のフォルダ、書き込みの権限、ディスクの空き容量を"
-                         "確認してください。");
-      if (lastJob_ && !lastJob_->outputError.empty())
-        text += QStringLiteral("\n（") + QString::fromStdString(lastJob_->outputError) +
-                QStringLiteral("）");
-      dialogs_.Information(this, QStringLiteral("Error"), text);
+    case JobOutcome::Message::None:
       break;
-    }
-    case kEndCrawlError: {
-      QString text = QStringLiteral("取得処理中にエラーが発生したため中断しました。\n") +
-                     QStringLiteral("保存したファイルには途中までの情報が含まれています。");
-      if (lastJob_ && !lastJob_->errorMessage.empty())
-        text += QStringLiteral("\n（") + QString::fromStdString(lastJob_->errorMessage) +
-                QStringLiteral("）");
-      dialogs_.Information(this, QStringLiteral("Error"), text);
-      break;
-    }
-    case kEndUnreachable:
-      dialogs_.Information(this, QStringLiteral("Error"),
-                           QStringLiteral("サイトへのアクセスができませんでした。\r\n"
-                                          "しばらく時間を置いてから再度実行してください。"));
-      break;
-    case kEndCloseRequested:
-    case kEndCloseSent:
-      btnCancel->setEnabled(false);
-      SaveSettings();
-      TerminateApplication();
-      return;
-    default:
-      break;
+  }
+  if (outcome.endsProgram) {
+    btnCancel->setEnabled(false);
+    SaveSettings();
+    TerminateApplication();
+    return;
   }
   if (FTaskbarReady)
     desktop::SetTaskbarProgressState(desktop::tbpsNone);
   prgBar->setValue(0);
   SetStatusText(QString());
-  idle_ = true;
+  phase_ = JobPhase::Idle;
   UpdateStartEnabled();
   btnClear->setEnabled(true);
   btnCancel->setEnabled(false);
@@ -249,8 +251,19 @@ void TFrmMain::FinishJob(int endCode) {
 }
 
 void TFrmMain::UpdateStartEnabled() {
-  btnAction->setEnabled(idle_ && detachedWorkers_ == 0);
+  btnAction->setEnabled(phase_ == JobPhase::Idle && workers_->ReleasedCount() == 0);
 }
+
+void TFrmMain::StopWorkers() {
+  // The completions that never reached the window (the window closed under its worker, or the
+  // worker was let go) still report a file that could not be written.
+  for (const std::shared_ptr<CrawlJob>& job : workers_->StopAllAndWait()) {
+    if (job->FGetStatus == kGetStatusOutputFailed)
+      dialogs_.Information(this, QStringLiteral("Error"), OutputFailureText(*job));
+  }
+}
+
+// --- the selection reset ---
 
 void TFrmMain::btnClearClick() {
   if (!dialogs_.Question(this, QStringLiteral("変更確認"),
@@ -267,37 +280,27 @@ void TFrmMain::btnClearClick() {
     clstArea->setCurrentRow(0);
 }
 
-void TFrmMain::JobProgressInit(CrawlJob& job, int maximum) {
-  if (&job != job_.get())
-    return;  // a job the window has let go
+// --- the progress the current job reports (a job let go is not shown) ---
+
+void TFrmMain::JobProgressInit(JobId id, int maximum) {
+  if (id != currentJob_)
+    return;
   prgBar->setRange(0, std::max(maximum, 1));
   prgBar->setValue(0);
 }
 
-void TFrmMain::JobProgressStep(CrawlJob& job) {
-  if (&job != job_.get())
+void TFrmMain::JobProgressStep(JobId id) {
+  if (id != currentJob_)
     return;
   prgBar->setValue(std::min(prgBar->value() + 1, prgBar->maximum()));
   if (FTaskbarReady)
     desktop::SetTaskbarProgressValue(prgBar->value(), prgBar->maximum());
 }
 
-void TFrmMain::JobProgressText(CrawlJob& job, const SjisText& text) {
-  if (&job != job_.get())
+void TFrmMain::JobProgressText(JobId id, const SjisText& text) {
+  if (id != currentJob_)
     return;
   SetStatusText(QString::fromStdString(SjisToUtf8(text)));
-}
-
-void TFrmMain::JobFinished(CrawlJob& job) {
-  if (&job == job_.get()) {
-    Guarded([this] { btnCancelClick(); });
-    return;
-  }
-  // A worker let go by a second Cancel has cleaned up (its file closed, the page file removed):
-  // its completion is not reported, and a new job may start now.
-  if (detachedWorkers_ > 0)
-    --detachedWorkers_;
-  UpdateStartEnabled();
 }
 
 }  // namespace mv::app

@@ -42,9 +42,10 @@ DevSwitches ParseDevSwitches(const QStringList& args) {
 
 int main(int argc, char** argv) {
   const StartupTiming timing;
-  // A second copy ends at once, before any window exists, and shows nothing.
+  // A second copy ends at once, before any window exists, and shows nothing. A lock that cannot
+  // be created anywhere does not keep the program from running.
   SingleInstanceLock lock;
-  if (!lock.Acquire())
+  if (lock.Acquire() == LockResult::HeldByAnotherCopy)
     return 1;
 
   // A file-size limit reached while writing the CSV fails the write (the job then reports it)

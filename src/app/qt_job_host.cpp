@@ -1,63 +1,86 @@
 #include "app/qt_job_host.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <exception>
 
 #include "app/frm_main.h"
+#include "common/tsan_annotations.h"
 
 namespace mv::app {
+
+// One synchronised call, on the stack of the waiting worker.
+struct QtJobHost::Call {
+  const std::function<void()>* op = nullptr;
+  bool ran = false;
+  std::exception_ptr error;
+};
+
+QtJobHost::QtJobHost(TFrmMain& form, JobId id) : form_(form), id_(id) {}
 
 void QtJobHost::Synchronize(const std::function<void()>& op) {
   if (closed_)
     throw WindowClosedError();
-  if (QThread::currentThread() == form_.thread()) {
+  if (QThread::currentThread() == thread()) {
     op();
     return;
   }
-  bool ran = false;
-  std::exception_ptr error;
-  // Blocks until the window's thread has run the call, or until the call is dropped (the window
-  // removes pending calls while it waits for its workers at the end).
-  QMetaObject::invokeMethod(
-      &form_,
-      [&] {
-        ran = true;
-        if (closed_) {
-          error = std::make_exception_ptr(WindowClosedError());
-          return;
-        }
-        try {
-          op();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (!ran)
+  Call call;
+  call.op = &op;
+  // The blocking queued call orders the worker's and the window's accesses through a lock and
+  // a semaphore inside the toolkit, which the thread sanitizer does not see: the hand-over in
+  // both directions is marked here.
+  MV_HAPPENS_BEFORE(&call);
+  // Blocks until the window's thread has run the call, or until the call is dropped unrun
+  // (DropPendingCalls, while the window waits for its workers at the end).
+  QMetaObject::invokeMethod(this, "RunCall", Qt::BlockingQueuedConnection,
+                            Q_ARG(void*, static_cast<void*>(&call)));
+  MV_HAPPENS_AFTER(&call);
+  if (!call.ran)
     throw WindowClosedError();
-  if (error)
-    std::rethrow_exception(error);
+  if (call.error)
+    std::rethrow_exception(call.error);
+}
+
+void QtJobHost::RunCall(void* p) {
+  Call& call = *static_cast<Call*>(p);
+  MV_HAPPENS_AFTER(&call);
+  call.ran = true;
+  if (closed_) {
+    call.error = std::make_exception_ptr(WindowClosedError());
+  } else {
+    try {
+      (*call.op)();
+    } catch (...) {
+      call.error = std::current_exception();
+    }
+  }
+  MV_HAPPENS_BEFORE(&call);
+}
+
+void QtJobHost::DropPendingCalls() {
+  QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
 AreaDb& QtJobHost::Database() {
   return form_.Database();
 }
 
-void QtJobHost::ProgressInit(CrawlJob& job, int maximum) {
-  form_.JobProgressInit(job, maximum);
+void QtJobHost::ProgressInit(CrawlJob&, int maximum) {
+  form_.JobProgressInit(id_, maximum);
 }
 
-void QtJobHost::ProgressStep(CrawlJob& job) {
-  form_.JobProgressStep(job);
+void QtJobHost::ProgressStep(CrawlJob&) {
+  form_.JobProgressStep(id_);
 }
 
-void QtJobHost::ProgressText(CrawlJob& job, const SjisText& text) {
-  form_.JobProgressText(job, text);
+void QtJobHost::ProgressText(CrawlJob&, const SjisText& text) {
+  form_.JobProgressText(id_, text);
 }
 
-void QtJobHost::Finish(CrawlJob& job) {
-  form_.JobFinished(job);
+void QtJobHost::Finish(CrawlJob&) {
+  form_.JobFinished(id_);
 }
 
 }  // namespace mv::app

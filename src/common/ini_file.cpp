@@ -46,6 +46,9 @@ std::vector<std::string> ReadLines(const std::string& path) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
+    // A UTF-8 byte-order mark that an editor put at the start is not part of the first line.
+    if (lines.empty() && line.starts_with("\xEF\xBB\xBF"))
+      line.erase(0, 3);
     lines.push_back(line);
   }
   return lines;
@@ -72,6 +75,14 @@ bool KeyValueOf(const std::string& line, std::string& key, std::string& value) {
   return true;
 }
 
+// A value in a matching pair of double or single quotes loses them, as the profile functions
+// read it: "abc" and 'abc' are abc.
+std::string Unquoted(const std::string& v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
 }  // namespace
 
 std::string ReadIniString(const std::string& path, const std::string& section,
@@ -85,7 +96,7 @@ std::string ReadIniString(const std::string& path, const std::string& section,
     }
     std::string k, v;
     if (inSection && KeyValueOf(line, k, v) && SameName(k, key))
-      return v;
+      return Unquoted(v);
   }
   return fallback;
 }

@@ -7,7 +7,8 @@
 namespace mv {
 
 // The value of `key` in `[section]`, or `fallback` when the file, section or key is missing.
-// Section and key names compare without regard to ASCII case; the value is trimmed.
+// Section and key names compare without regard to ASCII case; the value is trimmed and loses a
+// pair of quotes around it. A UTF-8 byte-order mark at the start of the file is ignored.
 std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& fallback = {});
 

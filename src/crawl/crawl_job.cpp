@@ -24,8 +24,10 @@ void CrawlJob::NoteFirstListPage(int reported, int listed) {
 }
 
 void CrawlJob::OutputFailed(const std::string& what) {
-  if (outputError.empty())
-    outputError = what + ": " + std::strerror(errno ? errno : EIO);
+  if (outputError.empty()) {
+    outputErrno = errno ? errno : EIO;
+    outputError = what + ": " + std::strerror(outputErrno);
+  }
   FGetStatus = kGetStatusOutputFailed;
   stopRequested = true;
 }

@@ -82,6 +82,7 @@ class CrawlJob {
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts
   std::string outputError;        // why the CSV could not be created or written
+  int outputErrno = 0;            // the system's error number behind outputError
   std::string errorMessage;       // an error that escaped the crawl
 
   // --- resuming (job_resume.h) ---

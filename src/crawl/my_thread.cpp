@@ -42,8 +42,22 @@ int AreaNumber(const SjisText& key) {
 TMyThread::TMyThread(std::shared_ptr<CrawlJob> job, JobHost& host, SiteCrawlers crawlers)
     : job_(std::move(job)), host_(host), crawlers_(std::move(crawlers)) {}
 
-void TMyThread::Start() {
-  std::thread([self = shared_from_this()] { self->Execute(); }).detach();
+TMyThread::~TMyThread() {
+  Join();
+}
+
+void TMyThread::Start(std::function<void()> ended) {
+  thread_ = std::thread([this, ended = std::move(ended)] {
+    Execute();
+    ended_ = true;
+    if (ended)
+      ended();
+  });
+}
+
+void TMyThread::Join() {
+  if (thread_.joinable())
+    thread_.join();
 }
 
 void TMyThread::Terminate() {

@@ -2,8 +2,10 @@
 // city to the chosen site's crawler, and ends through the host's completion path.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
@@ -23,13 +25,22 @@ struct SiteCrawlers {
   CityCrawler site2 = CrawlSite2City;
 };
 
-class TMyThread : public std::enable_shared_from_this<TMyThread> {
+class TMyThread {
  public:
   TMyThread(std::shared_ptr<CrawlJob> job, JobHost& host, SiteCrawlers crawlers = {});
+  // Joins the thread when the owner has not (the owner must not let go of the worker on the
+  // worker's own thread).
+  ~TMyThread();
+  TMyThread(const TMyThread&) = delete;
+  TMyThread& operator=(const TMyThread&) = delete;
 
-  // Runs Execute on a thread of its own. The object stays alive until Execute has returned and
-  // the last owner has let it go.
-  void Start();
+  // Runs Execute on a thread of its own, then `ended` (on that thread), after which Ended() is
+  // true. The owner joins the thread with Join; nothing is ever left running on its own.
+  void Start(std::function<void()> ended = {});
+  // Waits until the thread started by Start has returned. Nothing when it was never started.
+  void Join();
+  // The thread body has returned (Execute and `ended` have run): Join will not wait.
+  bool Ended() const { return ended_.load(); }
 
   // The thread body: create the city list, CrawlAreas, remove the temporary page file, clear
   // FRunning, SyncFinish. Can also be called directly (the command line does).
@@ -64,6 +75,8 @@ class TMyThread : public std::enable_shared_from_this<TMyThread> {
   std::shared_ptr<CrawlJob> job_;
   JobHost& host_;
   SiteCrawlers crawlers_;
+  std::thread thread_;
+  std::atomic<bool> ended_{false};
 };
 
 }  // namespace mv

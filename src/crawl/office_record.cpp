@@ -48,7 +48,8 @@ void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record) {
   errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), job.gOutFile) != line.size() ||
       std::fflush(job.gOutFile) != 0) {
-    job.outputError = "cannot write " + job.FSaveFile + ": " + std::strerror(errno ? errno : EIO);
+    job.outputErrno = errno ? errno : EIO;
+    job.outputError = "cannot write " + job.FSaveFile + ": " + std::strerror(job.outputErrno);
     // A write that stopped part way (disk full, file-size limit) is taken back, so the file
     // ends with the last whole line.
     if (before >= 0 && TruncateFile(job.gOutFile, before)) {

@@ -1,7 +1,7 @@
 #include "desktop/vista_alt_fix.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <uxtheme.h>
@@ -15,11 +15,10 @@ TVistaAltFix::TVistaAltFix(QObject* owner) : QObject(owner) {
   active_ = VistaWithTheme();
   if (!active_)
     return;
-  // A zero-interval timer runs whenever the event queue has drained: the idle moment.
-  idle_ = new QTimer(this);
-  idle_->setInterval(0);
-  connect(idle_, &QTimer::timeout, this, &TVistaAltFix::ApplicationEventsIdle);
-  idle_->start();
+  // The idle moment: the event loop has handled every pending event and is about to wait for
+  // the next one.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TVistaAltFix::ApplicationEventsIdle);
   qApp->installNativeEventFilter(this);
 }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
-
 namespace mv::desktop {
 
 // One watched top-level window.
@@ -46,7 +44,6 @@ class TVistaAltFix : public QObject, public QAbstractNativeEventFilter {
 
   bool active_ = false;
   std::vector<std::unique_ptr<TFormObj>> forms_;
-  QTimer* idle_ = nullptr;
 };
 
 }  // namespace mv::desktop

@@ -12,10 +12,26 @@ void FakeDialogs::Information(QWidget*, const QString& caption, const QString& t
 bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text, bool defaultNo) {
   log << QStringLiteral("question|%1|%2").arg(caption, text);
   lastDefaultNo = defaultNo;
+  // The question is open while the hook runs (a hook that lets events run is the user taking
+  // time to answer).
+  OpenQuestion self{caption};
+  open_.push_back(&self);
   if (const auto hook = onQuestion.find(caption); hook != onQuestion.end() && hook->second)
     hook->second();
+  std::erase(open_, &self);
+  if (self.closed)
+    return false;
   const auto it = answers.find(caption);
   return it != answers.end() && it->second;
+}
+
+void FakeDialogs::CloseOpenQuestions() {
+  for (OpenQuestion* q : open_) {
+    if (!q->closed) {
+      q->closed = true;
+      log << QStringLiteral("closed|%1").arg(q->caption);
+    }
+  }
 }
 
 void FakeDialogs::Plain(QWidget*, const QString& text) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/app_paths.h"
 #include "app/dialogs.h"
@@ -16,13 +17,15 @@
 namespace mv::app::test {
 
 // Records every dialog as one line and answers from the test's settings:
-//   "info|caption|text", "question|caption|text", "plain|text", "save|title|filter|name",
-//   "open|path"
+//   "info|caption|text", "question|caption|text", "closed|caption", "plain|text",
+//   "save|title|filter|name", "open|path"
 class FakeDialogs : public Dialogs {
  public:
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   bool Question(QWidget* parent, const QString& caption, const QString& text,
                 bool defaultNo) override;
+  // Logs "closed|caption" for each question still open; each then answers No.
+  void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
@@ -37,6 +40,13 @@ class FakeDialogs : public Dialogs {
   QStringList log;
   // Whether the last question had No preselected.
   bool lastDefaultNo = false;
+
+ private:
+  struct OpenQuestion {
+    QString caption;
+    bool closed = false;
+  };
+  std::vector<OpenQuestion*> open_;
 };
 
 // A program folder: base/db/mv_data.db (a copy of the built database, unless `withDb` is

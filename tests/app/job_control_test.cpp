@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -67,6 +68,31 @@ struct Gate {
         // The worker keeps talking to the window while it waits, as a crawler does.
         w.SyncProgressText();
       }
+    };
+  }
+};
+
+// Writes one office, then waits until the test lets it go, deaf to the stop and without a call
+// onto the window (a worker stuck in a page).
+struct Stuck {
+  std::atomic<bool> entered{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> done{false};
+  bool failOutput = false;  // the office's line meets a full disk
+
+  CityCrawler Crawler() {
+    return [this](TMyThread& w) {
+      CrawlJob& job = w.Job();
+      if (failOutput && job.FGetStatus != kGetStatusOutputFailed) {
+        std::fclose(job.gOutFile);
+        job.gOutFile = std::fopen("/dev/full", "wb");
+        std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+      }
+      WriteOfficeRecord(job, OfficeRecord{});
+      entered = true;
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      done = true;
     };
   }
 };
@@ -355,13 +381,13 @@ class JobControlTest : public QObject {
     QVERIFY(frm_->btnClear->isEnabled());
     QVERIFY(frm_->clstArea->isEnabled());
     QVERIFY(!frm_->btnAction->isEnabled());
-    QCOMPARE(frm_->DetachedWorkers(), 1);
+    QCOMPARE(frm_->ReleasedWorkers(), 1);
     QCOMPARE(dialogs_.log.count(kStopQuestion), 1);
     const QStringList before = dialogs_.log;
 
     gate.release = true;
     QTRY_VERIFY_WITH_TIMEOUT(frm_->btnAction->isEnabled(), kJobTimeoutMs);
-    QCOMPARE(frm_->DetachedWorkers(), 0);
+    QCOMPARE(frm_->ReleasedWorkers(), 0);
     QTest::qWait(50);
     QCOMPARE(dialogs_.log, before);  // no second completion
     QVERIFY(Idle(*frm_));
@@ -409,6 +435,192 @@ class JobControlTest : public QObject {
     QVERIFY(std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5));
     QTRY_VERIFY_WITH_TIMEOUT(job.expired(), kJobTimeoutMs);
     QVERIFY(dialogs_.log.size() == 1);  // the save dialog only
+  }
+  // --- the lifecycle's races ---
+
+  // The worker ends while 中断確認 or 終了確認 waits for an answer: the question is closed as
+  // いいえ before the completion question appears, and the Yes the user would have given does
+  // not count.
+  void workerEndsWhileAQuestionIsOpen_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("中断確認") << QStringLiteral("中断確認");
+    QTest::newRow("終了確認") << QStringLiteral("終了確認");
+  }
+
+  void workerEndsWhileAQuestionIsOpen() {
+    QFETCH(QString, caption);
+    Stuck stuck;
+    frm_->SetSiteCrawlers(Both(stuck.Crawler()));
+    SelectTwoTokyoCities();
+    Start(Out(QStringLiteral("out.csv")));
+    dialogs_.answers[caption] = true;
+    dialogs_.onQuestion[caption] = [&] {
+      stuck.release = true;
+      QVERIFY(QTest::qWaitFor([&] { return dialogs_.log.contains(kDoneQuestion); }, kJobTimeoutMs));
+    };
+    const QString asked = caption == QStringLiteral("中断確認") ? kStopQuestion : kCloseQuestion;
+    if (caption == QStringLiteral("中断確認"))
+      frm_->btnCancel->click();
+    else
+      QVERIFY(!frm_->close());
+    QCOMPARE(dialogs_.log.mid(1),
+             (QStringList{asked, QStringLiteral("closed|") + caption, kDoneQuestion}));
+    QVERIFY(Idle(*frm_));
+    QVERIFY(frm_->isVisible());
+    QCOMPARE(frm_->gEndCode, 0);
+    QCOMPARE(frm_->Phase(), JobPhase::Idle);
+  }
+
+  // Cancel pressed after the worker cleared its running flag but before its completion call
+  // (the worker is held there): Cancel still asks, and the completion is told once, by the
+  // worker's call.
+  void cancelInTheGapBeforeTheWorkersLastCall_data() {
+    QTest::addColumn<bool>("answerBeforeTheCall");
+    QTest::addColumn<QStringList>("end");
+    QTest::newRow("はい before the call arrives: stopped") << true << QStringList{kStopQuestion};
+    QTest::newRow("the call arrives while asking")
+        << false << QStringList{kStopQuestion, QStringLiteral("closed|中断確認"), kDoneQuestion};
+  }
+
+  void cancelInTheGapBeforeTheWorkersLastCall() {
+    QFETCH(bool, answerBeforeTheCall);
+    QFETCH(QStringList, end);
+    std::atomic<bool> inGap{false}, release{false};
+    frm_->SetSiteCrawlers(Both([&](TMyThread& w) {
+      WriteOfficeRecord(w.Job(), OfficeRecord{});
+      if (inGap.exchange(true))
+        return;
+      w.Job().FRunning = false;  // as the worker does right before its completion call
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }));
+    SelectTwoTokyoCities();
+    Start(Out(QStringLiteral("out.csv")));
+    QTRY_VERIFY_WITH_TIMEOUT(inGap, kJobTimeoutMs);
+    QVERIFY(!frm_->FRunning());
+    dialogs_.answers[QStringLiteral("中断確認")] = true;
+    if (!answerBeforeTheCall) {
+      dialogs_.onQuestion[QStringLiteral("中断確認")] = [&] {
+        release = true;
+        QVERIFY(QTest::qWaitFor([&] { return Idle(*frm_); }, kJobTimeoutMs));
+      };
+    }
+    frm_->btnCancel->click();
+    QCOMPARE(dialogs_.log.at(1), kStopQuestion);
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
+    QTest::qWait(20);
+    QCOMPARE(dialogs_.log.mid(1), end);
+    QVERIFY(!frm_->FThread);
+    QCOMPARE(frm_->ReleasedWorkers(), 0);
+  }
+
+  // A confirmed close waits for a worker that does not notice the stop, however long it takes.
+  void closeWaitsForAWorkerDeafToTheStop() {
+    Stuck stuck;
+    frm_->SetSiteCrawlers(Both(stuck.Crawler()));
+    SelectTwoTokyoCities();
+    Start(Out(QStringLiteral("out.csv")));
+    QTRY_VERIFY_WITH_TIMEOUT(stuck.entered, kJobTimeoutMs);
+    dialogs_.answers[QStringLiteral("終了確認")] = true;
+    QVERIFY(!frm_->close());
+    QCOMPARE(frm_->Phase(), JobPhase::Closing);
+    QTest::qWait(300);
+    QVERIFY(frm_->isVisible());
+    QCOMPARE(frm_->Phase(), JobPhase::Closing);
+    stuck.release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!frm_->isVisible(), kJobTimeoutMs);
+    QCOMPARE(dialogs_.log.last(), kCloseQuestion);
+  }
+
+  // The window destroyed under a worker deaf to the stop waits for it: the worker ends before
+  // the window is gone, and its last call onto the window fails instead of reaching it.
+  void destroyingTheWindowWaitsForAWorkerDeafToTheStop() {
+    std::atomic<bool> entered{false}, release{false}, done{false}, reachedWindow{false},
+        refused{false};
+    frm_->SetSiteCrawlers(Both([&](TMyThread& w) {
+      entered = true;
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      try {
+        w.Synchronize([&] { reachedWindow = true; });
+      } catch (const WindowClosedError&) {
+        refused = true;
+      }
+      done = true;
+      throw WindowClosedError();
+    }));
+    SelectTwoTokyoCities();
+    Start(Out(QStringLiteral("out.csv")));
+    QTRY_VERIFY_WITH_TIMEOUT(entered, kJobTimeoutMs);
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      release = true;
+    });
+    frm_.reset();
+    const bool doneWhenGone = done;
+    releaser.join();
+    QVERIFY(doneWhenGone);
+    QVERIFY(refused);
+    QVERIFY(!reachedWindow);
+    QCOMPARE(dialogs_.log.size(), 1);  // the save dialog only
+  }
+
+  // A file that could not be written is told whichever way the job ends, once.
+  void outputFailureIsToldOnEveryEndPath_data() {
+    QTest::addColumn<QString>("actions");  // c = Cancel, x = close, both answered はい
+    QTest::addColumn<bool>("endsProgram");
+    QTest::newRow("completed") << QString() << false;
+    QTest::newRow("stopped") << QStringLiteral("c") << false;
+    QTest::newRow("close confirmed") << QStringLiteral("x") << true;
+    QTest::newRow("second Cancel: told when the worker ends") << QStringLiteral("cc") << false;
+    QTest::newRow("Cancel after a confirmed close: told before the program ends")
+        << QStringLiteral("xc") << true;
+  }
+
+  void outputFailureIsToldOnEveryEndPath() {
+    QFETCH(QString, actions);
+    QFETCH(bool, endsProgram);
+    Stuck stuck;
+    stuck.failOutput = true;
+    frm_->SetSiteCrawlers(Both(stuck.Crawler()));
+    SelectTwoTokyoCities();
+    const QString path = Out(QStringLiteral("out.csv"));
+    Start(path);
+    QTRY_VERIFY_WITH_TIMEOUT(stuck.entered, kJobTimeoutMs);
+    dialogs_.answers[QStringLiteral("中断確認")] = true;
+    dialogs_.answers[QStringLiteral("終了確認")] = true;
+    for (const QChar a : actions) {
+      if (a == QLatin1Char('c'))
+        frm_->btnCancel->click();
+      else
+        frm_->close();
+    }
+    const QStringList asked = dialogs_.log;
+    if (actions.endsWith(QStringLiteral("c")) && actions.size() == 2) {
+      // The worker was let go: nothing is told before it ends.
+      QVERIFY(endsProgram ? !frm_->isVisible() : !frm_->btnAction->isEnabled());
+      QTest::qWait(50);
+      QCOMPARE(dialogs_.log, asked);
+    }
+    stuck.release = true;
+    if (endsProgram) {
+      QTRY_VERIFY_WITH_TIMEOUT(!frm_->isVisible() && stuck.done, kJobTimeoutMs);
+      if (actions == QStringLiteral("xc"))
+        frm_.reset();  // the program's end waits for the worker and tells its outcome
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.log.size(), asked.size() + 1, kJobTimeoutMs);
+    const QString told = dialogs_.log.last();
+    QVERIFY2(
+        told.startsWith(QStringLiteral("info|Error|ファイルに書き込めませんでした。\n") + path),
+        qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("（ディスクの空きが足りません）")), qPrintable(told));
+    if (frm_) {
+      QTest::qWait(50);
+      QCOMPARE(dialogs_.log.size(), asked.size() + 1);
+    }
   }
 };
 

@@ -329,13 +329,16 @@ class MainWindowTest : public QObject {
     QTest::newRow("all ticked")
         << QStringLiteral("[Config]\nSelMode=1\nSelArea=%1\n").arg(QString(50, QLatin1Char('1')))
         << true << 0 << QString(47, QLatin1Char('1')) << true << 0;
+    // A rejected Area takes its SelArea (the ticks of a city list) with it.
     QTest::newRow("area out of range")
-        << QStringLiteral("[Config]\nArea=48\nSelArea=1\n") << false << 0
-        << QStringLiteral("1") + QString(46, QLatin1Char('0')) << false << 0;
+        << QStringLiteral("[Config]\nArea=48\nSelArea=1\n") << false << 0 << none << false << 0;
     QTest::newRow("negative area")
-        << QStringLiteral("[Config]\nArea=-3\n") << false << 0 << none << false << 0;
+        << QStringLiteral("[Config]\nArea=-3\nSelArea=11\n") << false << 0 << none << false << 0;
     QTest::newRow("area not a number")
-        << QStringLiteral("[Config]\nArea=tokyo\n") << false << 0 << none << false << 0;
+        << QStringLiteral("[Config]\nArea=tokyo\nSelArea=1\n") << false << 0 << none << false << 0;
+    QTest::newRow("byte-order mark and quoted values")
+        << QStringLiteral("\uFEFF[Config]\nSelMode=\"1\"\nArea=\"0\"\nSelArea=\"0101\"\n") << true
+        << 0 << QStringLiteral("0101") + QString(43, QLatin1Char('0')) << false << 1;
     QTest::newRow("site out of range")
         << QStringLiteral("[Config]\nSelMode=7\n") << false << 0 << none << false << 0;
   }

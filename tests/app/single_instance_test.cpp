@@ -1,6 +1,10 @@
 // One copy of the window per user.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,6 +12,31 @@
 #include "app/single_instance.h"
 
 using namespace mv::app;
+
+namespace {
+
+// Sets an environment variable (unsets it for a null value) for the life of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  ~EnvVar() {
+    if (saved_.isNull())
+      qunsetenv(name_);
+    else
+      qputenv(name_, saved_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+};
+
+}  // namespace
 
 class SingleInstanceTest : public QObject {
   Q_OBJECT
@@ -17,39 +46,99 @@ class SingleInstanceTest : public QObject {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("Miravel_Search.lock")).toStdString();
     SingleInstanceLock first(path), second(path);
-    QVERIFY(first.Acquire());
-    QVERIFY(!second.Acquire());
+    QCOMPARE(first.Acquire(), LockResult::Acquired);
+    QCOMPARE(second.Acquire(), LockResult::HeldByAnotherCopy);
     first.Release();
-    QVERIFY(second.Acquire());
+    QCOMPARE(second.Acquire(), LockResult::Acquired);
   }
 
-  void lockLivesInTheRuntimeFolder() {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", "/run/user/4242");
-    QCOMPARE(SingleInstanceLockPath(), std::string("/run/user/4242/Miravel_Search.lock"));
-    qunsetenv("XDG_RUNTIME_DIR");
-    QCOMPARE(SingleInstanceLockPath(),
-             "/tmp/Miravel_Search-" + std::to_string(::getuid()) + ".lock");
-    if (!saved.isNull())
-      qputenv("XDG_RUNTIME_DIR", saved);
+  // The runtime folder holds a lock only when it is the user's own, existing, writable folder;
+  // the temporary folder always does.
+  void lockFallsBackWhenTheRuntimeFolderCannotBeUsed_data() {
+    QTest::addColumn<QString>("runtime");  // "%DIR%" = a folder of the user's
+    QTest::addColumn<bool>("used");
+    QTest::newRow("the user's folder") << "%DIR%" << true;
+    QTest::newRow("unset") << QString() << false;
+    QTest::newRow("gone") << "%DIR%/gone" << false;
+    QTest::newRow("a file") << "%DIR%/file" << false;
+    QTest::newRow("another user's folder") << "%DIR%/other" << false;
+  }
+
+  void lockFallsBackWhenTheRuntimeFolderCannotBeUsed() {
+    QFETCH(QString, runtime);
+    QFETCH(bool, used);
+    QTemporaryDir dir, tmp;
+    QFile(dir.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("other"));
+    if (runtime.endsWith(QStringLiteral("/other"))) {
+      if (::getuid() != 0)
+        QSKIP("only the administrator can give a folder to another user");
+      QVERIFY(::chown(QFile::encodeName(dir.filePath(QStringLiteral("other"))).constData(),
+                      ::getuid() + 1, ::getgid()) == 0);
+    }
+    runtime.replace(QStringLiteral("%DIR%"), dir.path());
+    EnvVar xdg("XDG_RUNTIME_DIR", runtime.toUtf8()), tmpdir("TMPDIR", tmp.path().toUtf8());
+    const std::string inTmp =
+        tmp.filePath(QStringLiteral("Miravel_Search-%1.lock").arg(::getuid())).toStdString();
+    std::vector<std::string> want;
+    if (used)
+      want.push_back(runtime.toStdString() + "/Miravel_Search.lock");
+    want.push_back(inTmp);
+    QCOMPARE(SingleInstanceLockPaths(), want);
+
+    SingleInstanceLock lock;
+    QCOMPARE(lock.Acquire(), LockResult::Acquired);
+    QCOMPARE(lock.HeldPaths(), want);
+  }
+
+  void lockHeldByAnotherCopyInAnyPlaceWins() {
+    QTemporaryDir dir;
+    const std::string a = dir.filePath(QStringLiteral("a.lock")).toStdString();
+    const std::string b = dir.filePath(QStringLiteral("b.lock")).toStdString();
+    SingleInstanceLock other(b);
+    QCOMPARE(other.Acquire(), LockResult::Acquired);
+    SingleInstanceLock mine(std::vector<std::string>{a, b});
+    QCOMPARE(mine.Acquire(), LockResult::HeldByAnotherCopy);
+    QVERIFY(mine.HeldPaths().empty());
+    QCOMPARE(SingleInstanceLock(a).Acquire(), LockResult::Acquired);  // the first one let go
+  }
+
+  void lockThatCannotBeCreatedAnywhereLetsTheProgramRun() {
+    SingleInstanceLock lock(
+        std::vector<std::string>{"/nonexistent-folder/a.lock", "/nonexistent-folder/b.lock"});
+    QCOMPARE(lock.Acquire(), LockResult::Unavailable);
+    QVERIFY(lock.HeldPaths().empty());
+  }
+
+  // Whether or not the runtime folder can be used, the first copy runs and a second ends.
+  void secondCopyEndsAtOnceShowingNothing_data() {
+    QTest::addColumn<bool>("runtimeUsable");
+    QTest::newRow("lock in the runtime folder") << true;
+    QTest::newRow("runtime folder gone, lock in the temporary folder") << false;
   }
 
   void secondCopyEndsAtOnceShowingNothing() {
-    QTemporaryDir runtime;
+    QFETCH(bool, runtimeUsable);
+    QTemporaryDir runtime, tmp;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+               runtimeUsable ? runtime.path() : runtime.filePath(QStringLiteral("gone")));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     const std::string lockPath =
-        runtime.filePath(QStringLiteral("Miravel_Search.lock")).toStdString();
+        runtimeUsable
+            ? runtime.filePath(QStringLiteral("Miravel_Search.lock")).toStdString()
+            : tmp.filePath(QStringLiteral("Miravel_Search-%1.lock").arg(::getuid())).toStdString();
 
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(MV_MIRAVEL_PATH), {});
     QVERIFY(first.waitForStarted(5000));
     // Wait until the first copy holds the lock.
-    QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceLock(lockPath).Acquire(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SingleInstanceLock(lockPath).Acquire() == LockResult::HeldByAnotherCopy, 10000);
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -67,7 +156,7 @@ class SingleInstanceTest : public QObject {
     first.kill();
     first.waitForFinished(5000);
     // The lock goes with its owner.
-    QVERIFY(SingleInstanceLock(lockPath).Acquire());
+    QCOMPARE(SingleInstanceLock(lockPath).Acquire(), LockResult::Acquired);
   }
 };
 

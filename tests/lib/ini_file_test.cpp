@@ -34,5 +34,33 @@ TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
   std::remove(path.c_str());
 }
 
+// Files as editors leave them: a byte-order mark before the first section, quoted values.
+TEST(IniFile, ReadsPastAByteOrderMarkAndUnquotesValues) {
+  const std::string path = testing::TempDir() + "mv_ini_bom_test.ini";
+  {
+    std::ofstream(path, std::ios::binary)
+        << "\xEF\xBB\xBF[Config]\r\nSelMode=\"1\"\r\nArea = '13' \r\nSelArea=\"0110\r\n"
+        << "Empty=\"\"\r\nInner=a\"b\"c\r\nOne=\"\r\n";
+  }
+  const struct {
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {"SelMode", "1"}, {"Area", "13"},       {"SelArea", "\"0110"},  // unmatched: kept
+      {"Empty", ""},    {"Inner", "a\"b\"c"}, {"One", "\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadIniString(path, "Config", c.key, "missing"), c.want) << c.key;
+  EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 13);
+
+  // A write finds the section behind the mark instead of adding a second one.
+  ASSERT_TRUE(WriteIniString(path, "Config", "SelMode", "0"));
+  const std::string written = test::ReadFileBytes(path);
+  EXPECT_EQ(written.find("[Config]"), written.rfind("[Config]")) << written;
+  EXPECT_EQ(ReadIniInt(path, "Config", "SelMode", 7), 0);
+  EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 13);
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace mv

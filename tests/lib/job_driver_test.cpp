@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -52,8 +53,6 @@ class RecordingHost : public JobHost {
     Check("finish");
     EXPECT_FALSE(job.FRunning);
     EXPECT_EQ(job.gOutFile, nullptr);  // the file is closed before the completion path runs
-    if (finished)
-      finished->set_value();
   }
 
   // Told outside synchronised operations, as they happen.
@@ -68,7 +67,6 @@ class RecordingHost : public JobHost {
   Events events;
   Events requests;
   Events failures;
-  std::promise<void>* finished = nullptr;
 
  private:
   void Check(const std::string& event) {
@@ -401,19 +399,23 @@ TEST_F(JobDriverTest, FivePagesInARowFailingEndTheJobEarlyAsUnreachable) {
             Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
 }
 
-TEST_F(JobDriverTest, StartRunsTheJobOnItsOwnThreadAfterTheCallerLetsGo) {
+TEST_F(JobDriverTest, StartRunsTheJobOnItsOwnThreadThatTheOwnerJoins) {
   SelectTokyoCities({"千代田区"}, true);
-  std::promise<void> finished;
-  host_->finished = &finished;
   const std::thread::id caller = std::this_thread::get_id();
-  std::thread::id crawlThread;
-  {
-    auto worker = std::make_shared<TMyThread>(
-        job_, *host_, Recorders([&](TMyThread&) { crawlThread = std::this_thread::get_id(); }));
-    worker->Start();
-  }  // the caller's reference is gone; the worker keeps itself alive
-  ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  std::thread::id crawlThread, endedThread;
+  std::atomic<bool> release{false};
+  TMyThread worker(job_, *host_, Recorders([&](TMyThread&) {
+                     crawlThread = std::this_thread::get_id();
+                     while (!release)
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   }));
+  worker.Start([&] { endedThread = std::this_thread::get_id(); });
+  EXPECT_FALSE(worker.Ended());  // held in the crawler
+  release = true;
+  worker.Join();  // returns only once the thread body, the end callback included, has run
+  EXPECT_TRUE(worker.Ended());
   EXPECT_NE(crawlThread, caller);
+  EXPECT_EQ(endedThread, crawlThread);
   EXPECT_EQ(host_->events.back(), "finish");
 }
 
