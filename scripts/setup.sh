@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
   clang libclang-rt-14-dev
+  help2man desktop-file-utils dpkg-dev
   g++-mingw-w64-x86-64-posix wine64 wine nodejs
 )
 

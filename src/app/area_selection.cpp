@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/click_label.h"
@@ -93,8 +94,8 @@ JobSelection TFrmMain::SnapshotSelection() const {
 }
 
 void TFrmMain::SetSelectionEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{lblSelCtgr1, lblSelCtgr2, rdSelCtgr1,
-                                                    rdSelCtgr2, chkArea, clstArea, cmbArea})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           lblSelCtgr1, lblSelCtgr2, rdSelCtgr1, rdSelCtgr2, chkArea, clstArea, cmbArea, btnSites})
     w->setEnabled(enabled);
 }
 

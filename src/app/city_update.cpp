@@ -29,7 +29,7 @@ void TFrmMain::UpdateCityTable(int site) {
   RebuildSettings settings;
   settings.site1Origin = SiteOrigin(1);
   settings.site2Origin = SiteOrigin(2);
-  settings.pageFile = paths_.RebuildPageFile();
+  settings.pageFile = paths_.rebuildPageFile;
   // Without a site to ask, the table is left as it is rather than emptied.
   if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
     dialogs_.Information(

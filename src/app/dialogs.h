@@ -19,6 +19,12 @@ struct SaveFileRequest {
   QString fileName;  // the proposed name
 };
 
+// Both sites' origins as the "接続先の設定" dialog shows and returns them.
+struct SiteOrigins {
+  QString site1;
+  QString site2;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -44,6 +50,10 @@ class Dialogs {
 
   // Opens `path` with the desktop's program for its type. False when that failed.
   virtual bool OpenFile(const QString& path) = 0;
+
+  // The "接続先の設定" dialog: one text field per site filled with `current`, OK and キャンセル.
+  // What was entered on OK; nothing when the user cancelled.
+  virtual std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) = 0;
 };
 
 // The real dialogs on the screen.
@@ -56,6 +66,7 @@ class QtDialogs : public Dialogs {
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
+  std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
  private:
   QString lastDir_;  // the folder of the last file chosen in this run

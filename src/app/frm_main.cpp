@@ -46,7 +46,7 @@ class FixedRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TFrmMain::TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent)
+TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), paths_(std::move(paths)), dialogs_(dialogs) {
   workers_ = new JobWorkers(*this, this);
   connect(workers_, &JobWorkers::workerEnded, this, &TFrmMain::UpdateStartEnabled,
@@ -115,6 +115,8 @@ void TFrmMain::BuildControls() {
     AddAreaRows(rows);
   }
 
+  btnSites = new QPushButton(QStringLiteral("接続先の設定 (&S)"), this);
+  named(btnSites, "btnSites", 8, 138, 150, 26);
   btnAction = new QPushButton(QStringLiteral("取得開始 (&R)"), this);
   named(btnAction, "btnAction", 8, 170, 150, 30);
   btnClear = new QPushButton(QStringLiteral("クリア (&N)"), this);
@@ -146,14 +148,15 @@ void TFrmMain::BuildControls() {
   saveDlg.title = QStringLiteral("取得情報の保存先を指定してください");
   saveDlg.filter = QStringLiteral("CSVファイル (*.csv)");
 
-  // Tab order: the site box, the area box, then the three buttons.
+  // Tab order: the site box, the area box, then the buttons from the top.
   grpSelArea->setFocusPolicy(Qt::NoFocus);
   grpSelSubArea->setFocusPolicy(Qt::NoFocus);
   QWidget::setTabOrder(rdSelCtgr1, rdSelCtgr2);
   QWidget::setTabOrder(rdSelCtgr2, chkArea);
   QWidget::setTabOrder(chkArea, cmbArea);
   QWidget::setTabOrder(cmbArea, clstArea);
-  QWidget::setTabOrder(clstArea, btnAction);
+  QWidget::setTabOrder(clstArea, btnSites);
+  QWidget::setTabOrder(btnSites, btnAction);
   QWidget::setTabOrder(btnAction, btnClear);
   QWidget::setTabOrder(btnClear, btnCancel);
 
@@ -164,6 +167,7 @@ void TFrmMain::BuildControls() {
   on(lblSelCtgr1, &ClickLabel::clicked, &TFrmMain::lblSelCtgr1Click);
   on(lblSelCtgr2, &ClickLabel::clicked, &TFrmMain::lblSelCtgr2Click);
   on(cmbArea, &QComboBox::activated, &TFrmMain::cmbAreaClick);
+  on(btnSites, &QPushButton::clicked, &TFrmMain::btnSitesClick);
   on(btnAction, &QPushButton::clicked, &TFrmMain::btnActionClick);
   on(btnClear, &QPushButton::clicked, &TFrmMain::btnClearClick);
   on(btnCancel, &QPushButton::clicked, &TFrmMain::btnCancelClick);
@@ -198,8 +202,10 @@ void TFrmMain::FormCreate() {
   FTaskbarReady = false;
   gDbReady = false;
   FTaskbarReady = desktop::InitializeTaskbarAPI();
-  // The database is opened with the first query.
-  gDbReady = QFileInfo(QString::fromStdString(paths_.DbPath())).isFile();
+  // The database is opened with the first query; an installed program copies its shipped
+  // database into the user's data folder first.
+  std::string dbError;
+  gDbReady = PrepareAreaDb(paths_, dbError);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -236,7 +242,7 @@ void TFrmMain::WMDeferredStart() {
 }
 
 std::string TFrmMain::IniPath() const {
-  return paths_.baseDir + "/" + gIniName.toStdString();
+  return paths_.settingsFile;
 }
 
 void TFrmMain::LoadSettings() {
@@ -287,7 +293,7 @@ void TFrmMain::LoadSettings() {
 
 void TFrmMain::SaveSettings() {
   const std::string path = IniPath();
-  if (!QFileInfo(QString::fromStdString(paths_.DbDir())).isDir())
+  if (!PrepareSettingsFolder(paths_))
     return;
   std::string selArea;
   for (int i = 0; i < clstArea->count(); ++i)
@@ -341,7 +347,7 @@ void TFrmMain::SetStatusText(const QString& text) {
 
 AreaDb& TFrmMain::Database() {
   if (!Adocn)
-    Adocn = std::make_unique<AreaDb>(paths_.DbPath());
+    Adocn = std::make_unique<AreaDb>(paths_.areaDb);
   return *Adocn;
 }
 

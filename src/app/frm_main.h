@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "app/job_end_code.h"
 #include "app/job_phase.h"
 #include "app/qt_job_host.h"
+#include "common/runtime_paths.h"
 #include "common/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
@@ -49,7 +49,7 @@ class TFrmMain : public QWidget {
   // The event the window posts to itself once it is shown, to run the rest of the start-up.
   static constexpr int kDeferredStartEvent = 1024 + 100;
 
-  TFrmMain(AppPaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // --- controls (named as in the form's layout) ---
@@ -69,6 +69,7 @@ class TFrmMain : public QWidget {
   QProgressBar* prgBar = nullptr;
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
+  QPushButton* btnSites = nullptr;  // 接続先の設定
   SaveFileRequest saveDlg;
 
   // --- start-up, settings and close (frm_main.cpp) ---
@@ -94,6 +95,14 @@ class TFrmMain : public QWidget {
   void btnClearClick();
   void FinishJob(int endCode);
 
+  // --- the sites' origins (origin_settings.cpp) ---
+  void btnSitesClick();
+  // Runs the "接続先の設定" dialog until it is cancelled or both origins are stored (an entered
+  // origin that is not one is refused with the reason, and nothing is stored). True when stored.
+  bool EditSiteOrigins();
+  // True when site 1 or 2 has an origin, after asking for it with the dialog when it has none.
+  bool EnsureSiteOrigin(int site);
+
   // --- city-table updates (city_update.cpp) ---
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
@@ -108,7 +117,6 @@ class TFrmMain : public QWidget {
   // --- state ---
   bool FTaskbarReady = false;
   bool gDbReady = false;
-  const QString gIniName = QStringLiteral("db/mv.ini");
   QString FSaveFile;
   TMyThread* FThread = nullptr;  // the current job's worker (owned by workers_); null when idle
   int gEndCode = 0;
@@ -176,7 +184,7 @@ class TFrmMain : public QWidget {
   // not write is still reported.
   void StopWorkers();
 
-  AppPaths paths_;
+  RuntimePaths paths_;
   Dialogs& dialogs_;
   desktop::TVistaAltFix* altFix_ = nullptr;
   std::unique_ptr<AreaDb> Adocn;  // opened with the first query

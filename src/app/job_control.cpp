@@ -69,6 +69,8 @@ void TFrmMain::btnActionClick() {
                          QStringLiteral("取得するエリアは１つ以上を選択してください。"));
     return;
   }
+  if (!EnsureSiteOrigin(rdSelCtgr2->isChecked() ? 2 : 1))
+    return;
   const QString brand =
       rdSelCtgr2->isChecked() ? QStringLiteral("Tesska") : QStringLiteral("Miravel");
   QString name =
@@ -116,7 +118,7 @@ void TFrmMain::StartWorker(bool resume) {
   auto job = std::make_shared<CrawlJob>();
   job->selection = SnapshotSelection();
   job->FSaveFile = QFile::encodeName(FSaveFile).toStdString();
-  job->gTmpFile = paths_.JobPageFile();
+  job->gTmpFile = paths_.jobPageFile;
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
   job->pace = pace_;

@@ -7,14 +7,16 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
-#include "app/app_paths.h"
 #include "app/dialogs.h"
 #include "app/frm_main.h"
 #include "app/japanese_ui.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
-#include "common/executable_dir.h"
+#include "common/path_environment.h"
+#include "common/private_temp_dir.h"
+#include "common/version.h"
 
 using namespace mv::app;
 
@@ -38,10 +40,42 @@ DevSwitches ParseDevSwitches(const QStringList& args) {
   return s;
 }
 
+constexpr const char kHelpText[] =
+    "Usage: miravel [--help | --version]\n"
+    "\n"
+    "The office-list collector's window: choose site 1 (Miravel) or site 2 (Tesska), tick\n"
+    "prefectures (or one prefecture's cities), press 取得開始 and name the CSV file. The button\n"
+    "接続先の設定 sets the sites' origins (scheme://host[:port]).\n"
+    "\n"
+    "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
+    "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first use)\n"
+    "and $XDG_CONFIG_HOME/miravel/mv.ini. Only one copy runs per user.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+
+// --help and --version answer on standard output, before any window or lock; -1 otherwise.
+int AnswerInfoSwitch(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--version") {
+      std::printf("miravel %s\n", mv::ProgramVersion());
+      return 0;
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelpText, stdout);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const StartupTiming timing;
+  if (const int rc = AnswerInfoSwitch(argc, argv); rc >= 0)
+    return rc;
   // A second copy ends at once, before any window exists, and shows nothing. A lock that cannot
   // be created anywhere does not keep the program from running.
   SingleInstanceLock lock;
@@ -62,8 +96,20 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   QtDialogs dialogs;
+  mv::RuntimePaths paths = mv::CurrentRuntimePaths();
+  // Installed, the page files go to a folder of this run's own, removed when the window ends.
+  std::unique_ptr<mv::PrivateTempDir> pageFolder;
+  if (paths.layout == mv::Layout::kInstalled) {
+    pageFolder = std::make_unique<mv::PrivateTempDir>();
+    if (pageFolder->path().empty()) {
+      QMessageBox::critical(nullptr, AppTitle(),
+                            QStringLiteral("一時フォルダを作成できませんでした。"));
+      return 1;
+    }
+    paths.UsePageFolder(pageFolder->path());
+  }
   try {
-    TFrmMain frm(AppPaths{mv::ExecutableDir()}, dialogs);
+    TFrmMain frm(paths, dialogs);
     QObject::connect(&frm, &TFrmMain::startupFinished, &frm, [&] {
       if (printTiming) {
         std::fprintf(stderr, "miravel: %s\n", timing.Report().c_str());

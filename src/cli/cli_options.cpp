@@ -7,6 +7,7 @@
 
 #include "common/comma_list.h"
 #include "common/site_origin.h"
+#include "common/version.h"
 
 namespace mv::cli {
 
@@ -50,7 +51,10 @@ const CLI::Validator kPaceFactor(
 
 const CLI::Validator kOrigin(
     [](std::string& v) {
-      return !v.empty() && IsValidOrigin(v) ? "" : "must be http(s)://host[:port], not '" + v + "'";
+      const OriginProblem problem = CheckOrigin(v);
+      return problem == OriginProblem::kNone
+                 ? ""
+                 : "must be http(s)://host[:port], not '" + v + "': " + OriginProblemText(problem);
     },
     "URL");
 
@@ -140,9 +144,10 @@ const char* UsageText() {
          "                    [--pace FACTOR] [-q | -v]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
+         "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
          "  miravel-cli list-prefectures [--db FILE]\n"
          "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
-         "  miravel-cli --help\n"
+         "  miravel-cli --help | --version\n"
          "\n"
          "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2 "
          "(Tesska)\n"
@@ -152,9 +157,10 @@ const char* UsageText() {
          "  --prefecture N --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
          "N\n"
          "                           (blanks around the items of a comma list are ignored)\n"
-         "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: db/mv.ini "
-         "[Sites]\n"
-         "  --db FILE                the area database; default: db/mv_data.db beside the program\n"
+         "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: the "
+         "settings\n"
+         "                           file's [Sites] (see config)\n"
+         "  --db FILE                the area database; default: the one config shows\n"
          "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
          "0 = no pauses)\n"
          "  --resume                 go on with FILE's unfinished job of the same selection "
@@ -173,15 +179,26 @@ const char* UsageText() {
          "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
          "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
          "\n"
+         "config prints the settings file and the area database in use and both origins; with\n"
+         "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
+         "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
+         "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first\n"
+         "use) and $XDG_CONFIG_HOME/miravel/mv.ini.\n"
+         "\n"
          "Exit status: 0 done with at least one office; 1 done, no office found; 2 interrupted;\n"
          "3 output file cannot be created or written; 9 site unreachable; 64 wrong usage;\n"
-         "66 area database or settings unusable; 70 unexpected error.\n";
+         "66 area database or settings unusable; 70 unexpected error; 78 the site's origin is not "
+         "set.\n";
+}
+
+std::string VersionText() {
+  return std::string("miravel-cli ") + ProgramVersion() + "\n";
 }
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
-  static const char* const kCommands[] = {"crawl", "rebuild-cities", "list-prefectures",
-                                          "list-cities", "help"};
+  static const char* const kCommands[] = {"crawl",       "rebuild-cities", "list-prefectures",
+                                          "list-cities", "config",         "help"};
   if (args.empty()) {
     error = "no command given";
     return std::nullopt;
@@ -201,6 +218,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   app.allow_extras();
   // An option given twice takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* version = app.add_flag("--version");
 
   CLI::App* crawl = app.add_subcommand("crawl");
   crawl->add_option("--site", o.site)->check(kSiteNumber)->required();
@@ -229,6 +247,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   listCities->add_option("--site", o.site)->check(kSiteNumber);
   listCities->add_option("--db", o.db);
 
+  CLI::App* config = app.add_subcommand("config");
+  AddOriginOptions(*config, site1, site2);
+
   CLI::App* help = app.add_subcommand("help");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
@@ -255,6 +276,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
 
   if (help->parsed()) {
     o.command = Command::kHelp;
+  } else if (version->count() > 0 && !app.get_subcommands().size()) {
+    o.command = Command::kVersion;
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
     if (!CheckSelection(o, *crawl, prefecturesText, citiesText, error))
@@ -268,6 +291,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kRebuildCities;
     StoreOrigin(*rebuild, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*rebuild, "--site2-origin", site2, o.site2Origin);
+  } else if (config->parsed()) {
+    o.command = Command::kConfig;
+    StoreOrigin(*config, "--site1-origin", site1, o.site1Origin);
+    StoreOrigin(*config, "--site2-origin", site2, o.site2Origin);
   } else if (listPrefectures->parsed()) {
     o.command = Command::kListPrefectures;
   } else if (listCities->parsed()) {

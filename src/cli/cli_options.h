@@ -7,7 +7,15 @@
 
 namespace mv::cli {
 
-enum class Command { kHelp, kCrawl, kRebuildCities, kListPrefectures, kListCities };
+enum class Command {
+  kHelp,
+  kVersion,
+  kCrawl,
+  kRebuildCities,
+  kListPrefectures,
+  kListCities,
+  kConfig
+};
 
 // How much a job prints on standard error besides its errors.
 enum class Verbosity {
@@ -27,7 +35,7 @@ struct CliOptions {
   std::vector<std::string> cities;         // --cities NAME[,NAME...] (UTF-8)
   std::optional<std::string> site1Origin;  // --site1-origin
   std::optional<std::string> site2Origin;  // --site2-origin
-  std::string db;                          // --db (empty: beside the program)
+  std::string db;                          // --db (empty: the layout's area database)
   double pace = 1.0;                       // --pace
   bool resume = false;                     // --resume: go on with --out's unfinished job
   Verbosity verbosity = Verbosity::kNormal;
@@ -38,5 +46,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 
 // The text printed by --help.
 const char* UsageText();
+
+// The line printed by --version.
+std::string VersionText();
 
 }  // namespace mv::cli

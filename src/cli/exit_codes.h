@@ -11,5 +11,6 @@ inline constexpr int kExitUnreachable = 9;  // no page of the job could be fetch
 inline constexpr int kExitUsage = 64;       // wrong usage
 inline constexpr int kExitNoInput = 66;     // the area database or the settings cannot be used
 inline constexpr int kExitSoftware = 70;    // an unexpected error ended the job
+inline constexpr int kExitNoOrigin = 78;    // the site's origin is not set; nothing requested
 
 }  // namespace mv::cli

@@ -14,13 +14,13 @@
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/list_command.h"
-#include "cli/private_temp_dir.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-#include "common/executable_dir.h"
 #include "common/ini_file.h"
 #include "common/page_file.h"
+#include "common/path_environment.h"
+#include "common/private_temp_dir.h"
 #include "common/site_origin.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
@@ -34,32 +34,58 @@ void Error(const std::string& message) {
 }
 
 struct Environment {
+  RuntimePaths paths = CurrentRuntimePaths();
   std::string dbPath;
   std::string site1Origin;
   std::string site2Origin;
 };
 
-// The area database: --db, or the one beside the program.
-std::string AreaDbPath(const CliOptions& o) {
-  return o.db.empty() ? ExecutableDir() + "/db/mv_data.db" : o.db;
+const char* SiteName(int site) {
+  return site == 1 ? "Miravel" : "Tesska";
 }
 
-// Resolves the database path and the origins (flags first, then db/mv.ini [Sites]).
-bool ResolveEnvironment(const CliOptions& o, Environment& env) {
-  const std::string exeDir = ExecutableDir();
-  env.dbPath = AreaDbPath(o);
-  const std::string ini = exeDir + "/db/mv.ini";
+// Resolves the origins (flags first, then the settings file's [Sites]). A stored origin that is
+// not one is an unusable setting.
+bool ResolveOrigins(const CliOptions& o, Environment& env) {
+  const std::string& ini = env.paths.settingsFile;
   env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
   for (std::string* origin : {&env.site1Origin, &env.site2Origin}) {
     if (!IsValidOrigin(*origin)) {
-      Error("the origin '" + *origin + "' in " + ini + " must be http(s)://host[:port]");
+      Error("the origin '" + *origin + "' in " + ini +
+            " must be http(s)://host[:port]: " + OriginProblemText(CheckOrigin(*origin)));
       return false;
     }
     *origin = NormalizeOrigin(*origin);
   }
-  if (!PageFileExists(env.dbPath)) {
-    Error("area database not found: " + env.dbPath);
+  return true;
+}
+
+// A site without an origin is a missing setting: the command ends before anything is requested.
+bool HasOrigin(int site, const Environment& env) {
+  if (!(site == 1 ? env.site1Origin : env.site2Origin).empty())
+    return true;
+  Error("site " + std::to_string(site) + " (" + SiteName(site) + ") has no origin: give --site" +
+        std::to_string(site) + "-origin URL, or store one with 'miravel-cli config --site" +
+        std::to_string(site) + "-origin URL' (Site" + std::to_string(site) +
+        "Origin in [Sites] of " + env.paths.settingsFile + ")");
+  return false;
+}
+
+// The area database: --db, or the layout's (copied into place on first use when installed).
+bool ResolveDatabase(const CliOptions& o, Environment& env) {
+  if (!o.db.empty()) {
+    env.dbPath = o.db;
+    if (!PageFileExists(env.dbPath)) {
+      Error("area database not found: " + env.dbPath);
+      return false;
+    }
+    return true;
+  }
+  env.dbPath = env.paths.areaDb;
+  std::string error;
+  if (!PrepareAreaDb(env.paths, error)) {
+    Error(error);
     return false;
   }
   return true;
@@ -115,7 +141,11 @@ std::string ResumeSummary(const JobProgressRecord& from) {
 
 int RunCrawl(const CliOptions& o) {
   Environment env;
-  if (!ResolveEnvironment(o, env))
+  if (!ResolveOrigins(o, env))
+    return kExitNoInput;
+  if (!HasOrigin(o.site, env))
+    return kExitNoOrigin;
+  if (!ResolveDatabase(o, env))
     return kExitNoInput;
   std::unique_ptr<AreaDb> db;
   try {
@@ -193,9 +223,52 @@ int RunCrawl(const CliOptions& o) {
 
 int RunRebuild(const CliOptions& o) {
   Environment env;
-  if (!ResolveEnvironment(o, env))
+  if (!ResolveOrigins(o, env))
     return kExitNoInput;
-  return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, ExecutableDir());
+  if (!HasOrigin(o.site, env))
+    return kExitNoOrigin;
+  if (!ResolveDatabase(o, env))
+    return kExitNoInput;
+  return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin);
+}
+
+// list-prefectures and list-cities, on the area database of --db or of the layout.
+int RunList(const CliOptions& o) {
+  Environment env;
+  if (!ResolveDatabase(o, env))
+    return kExitNoInput;
+  if (o.command == Command::kListPrefectures)
+    return RunListPrefectures(env.dbPath, stdout);
+  return RunListCities(env.dbPath, o.prefecture, o.site, stdout);
+}
+
+// Stores the origins given, then prints the files in use and both origins.
+int RunConfig(const CliOptions& o) {
+  const RuntimePaths paths = CurrentRuntimePaths();
+  const std::string& ini = paths.settingsFile;
+  if (o.site1Origin || o.site2Origin) {
+    if (!PrepareSettingsFolder(paths)) {
+      Error("cannot create the folder of " + ini);
+      return kExitNoInput;
+    }
+    const std::pair<const std::optional<std::string>*, const char*> stores[] = {
+        {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}};
+    for (const auto& [origin, key] : stores) {
+      if (*origin && !WriteIniString(ini, "Sites", key, **origin)) {
+        Error("cannot write " + ini);
+        return kExitNoInput;
+      }
+    }
+  }
+  std::printf("settings file: %s\n", ini.c_str());
+  std::printf("area database: %s\n", paths.areaDb.c_str());
+  for (int site : {1, 2}) {
+    const std::string key = "Site" + std::to_string(site) + "Origin";
+    const std::string origin = ReadIniString(ini, "Sites", key);
+    std::printf("site %d (%s) origin: %s\n", site, SiteName(site),
+                origin.empty() ? "(not set)" : origin.c_str());
+  }
+  return kExitDone;
 }
 
 }  // namespace
@@ -215,14 +288,18 @@ int main(int argc, char** argv) {
     case Command::kHelp:
       std::fputs(UsageText(), stdout);
       return kExitDone;
+    case Command::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return kExitDone;
+    case Command::kConfig:
+      return RunConfig(*options);
     case Command::kCrawl:
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
     case Command::kListPrefectures:
-      return RunListPrefectures(AreaDbPath(*options), stdout);
     case Command::kListCities:
-      return RunListCities(AreaDbPath(*options), options->prefecture, options->site, stdout);
+      return RunList(*options);
   }
   return kExitUsage;
 }

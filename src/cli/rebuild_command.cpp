@@ -8,20 +8,12 @@
 #include "areadb/area_db.h"
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
-#include "cli/private_temp_dir.h"
+#include "common/private_temp_dir.h"
 
 namespace mv::cli {
 
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin, const std::string&) {
-  const std::string& origin = site == 1 ? site1Origin : site2Origin;
-  if (origin.empty()) {
-    std::fprintf(stderr,
-                 "miravel-cli: site %d has no origin: give --site%d-origin or set Site%dOrigin in "
-                 "db/mv.ini [Sites]\n",
-                 site, site, site);
-    return kExitUsage;
-  }
+                     const std::string& site2Origin) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");

@@ -2,6 +2,32 @@
 
 namespace mv {
 
+std::string OriginProblemText(OriginProblem problem) {
+  switch (problem) {
+    case OriginProblem::kNone:
+      return {};
+    case OriginProblem::kEmpty:
+      return "no origin given";
+    case OriginProblem::kNotUrl:
+      return "it is not a URL";
+    case OriginProblem::kScheme:
+      return "the scheme must be http or https";
+    case OriginProblem::kNoHost:
+      return "the host is missing";
+    case OriginProblem::kUserInfo:
+      return "a user name or password is not allowed";
+    case OriginProblem::kPort:
+      return "the port must be a number from 1 to 65535";
+    case OriginProblem::kPath:
+      return "a path is not allowed";
+    case OriginProblem::kQuery:
+      return "a query (?...) is not allowed";
+    case OriginProblem::kFragment:
+      return "a fragment (#...) is not allowed";
+  }
+  return {};
+}
+
 std::string NormalizeOrigin(const std::string& origin) {
   std::string o = origin;
   while (!o.empty() && o.back() == '/')
@@ -22,26 +48,7 @@ std::string OriginHost(const std::string& origin) {
 }
 
 bool IsValidOrigin(const std::string& origin) {
-  if (origin.empty())
-    return true;
-  const std::string o = NormalizeOrigin(origin);
-  std::string rest;
-  if (o.rfind("http://", 0) == 0) {
-    rest = o.substr(7);
-  } else if (o.rfind("https://", 0) == 0) {
-    rest = o.substr(8);
-  } else {
-    return false;
-  }
-  if (rest.empty())
-    return false;
-  for (char c : rest) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\') {
-      return false;
-    }
-  }
-  return true;
+  return origin.empty() || CheckOrigin(origin) == OriginProblem::kNone;
 }
 
 }  // namespace mv

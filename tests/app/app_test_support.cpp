@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/test_files.h"
+
 namespace mv::app::test {
 
 void FakeDialogs::Information(QWidget*, const QString& caption, const QString& text) {
@@ -48,6 +50,15 @@ bool FakeDialogs::OpenFile(const QString& path) {
   return true;
 }
 
+std::optional<SiteOrigins> FakeDialogs::EditOrigins(QWidget*, const SiteOrigins& current) {
+  log << QStringLiteral("origins|%1|%2").arg(current.site1, current.site2);
+  if (originAnswers.empty())
+    return std::nullopt;
+  const std::optional<SiteOrigins> answer = originAnswers.front();
+  originAnswers.pop_front();
+  return answer;
+}
+
 AppFolder::AppFolder(bool withDb) {
   QDir(base_.path()).mkpath(QStringLiteral("db"));
   if (withDb)
@@ -60,6 +71,11 @@ void AppFolder::WriteIni(const QString& text) const {
   QFile f(IniPath());
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);
   f.write(text.toUtf8());
+}
+
+void AppFolder::WriteDeadOrigins() const {
+  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(mv::test::ClosedLoopbackPort());
+  WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1\n").arg(origin));
 }
 
 QString AppFolder::ReadIni() const {

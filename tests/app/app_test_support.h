@@ -5,20 +5,22 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/dialogs.h"
+#include "common/runtime_paths.h"
 
 namespace mv::app::test {
 
 // Records every dialog as one line and answers from the test's settings:
 //   "info|caption|text", "question|caption|text", "closed|caption", "plain|text",
-//   "save|title|filter|name", "open|path"
+//   "save|title|filter|name", "open|path", "origins|site1|site2" (the values the origin dialog
+//   opens with)
 class FakeDialogs : public Dialogs {
  public:
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
@@ -29,6 +31,7 @@ class FakeDialogs : public Dialogs {
   void Plain(QWidget* parent, const QString& text) override;
   std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
+  std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
   // Answers to questions by caption (No when not given).
   std::map<QString, bool> answers;
@@ -36,6 +39,9 @@ class FakeDialogs : public Dialogs {
   std::map<QString, std::function<void()>> onQuestion;
   // The file the save dialog returns; nothing = the user cancels.
   std::optional<QString> saveAs;
+  // What the origin dialog returns, one answer per opening; nothing (or no answer left) = the
+  // user cancels.
+  std::deque<std::optional<SiteOrigins>> originAnswers;
 
   QStringList log;
   // Whether the last question had No preselected.
@@ -55,10 +61,13 @@ class AppFolder {
  public:
   explicit AppFolder(bool withDb = true);
 
-  AppPaths Paths() const { return AppPaths{base_.path().toStdString()}; }
+  RuntimePaths Paths() const { return PortablePaths(base_.path().toStdString()); }
   QString Path(const QString& relative) const { return base_.filePath(relative); }
   QString IniPath() const { return Path(QStringLiteral("db/mv.ini")); }
   void WriteIni(const QString& text) const;
+  // Sets both sites' origins to a loopback port nobody listens on: Start goes ahead, and a real
+  // crawler finds the site unreachable.
+  void WriteDeadOrigins() const;
   // The settings file with its line ends as "\n".
   QString ReadIni() const;
 

@@ -125,6 +125,7 @@ class DesktopTest : public QObject {
     // A job over four areas moves the button 1/4 .. 4/4 and clears it at the end.
     FakeDialogs dialogs;
     AppFolder folder;
+    folder.WriteDeadOrigins();
     auto frm = std::make_unique<TFrmMain>(folder.Paths(), dialogs);
     QVERIFY(frm->FTaskbarReady);
     QSignalSpy started(frm.get(), &TFrmMain::startupFinished);

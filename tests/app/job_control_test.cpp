@@ -153,6 +153,7 @@ class JobControlTest : public QObject {
  private slots:
   void init() {
     folder_ = std::make_unique<AppFolder>();
+    folder_->WriteDeadOrigins();
     dialogs_ = FakeDialogs();
     QVERIFY(OpenWindow());
     dialogs_.log.clear();
@@ -270,7 +271,7 @@ class JobControlTest : public QObject {
                              << QStringList{QStringLiteral(
                                     "info|検索終了|条件に該当するデータは見つかりませんでした。")}
                              << 0;
-    QTest::newRow("site not configured")
+    QTest::newRow("site unreachable")
         << 2 << out << false << false
         << QStringList{QStringLiteral("info|Error|サイトへのアクセスができませんでした。\r\n"
                                       "しばらく時間を置いてから再度実行してください。")}
@@ -292,6 +293,8 @@ class JobControlTest : public QObject {
       frm_->SetSiteCrawlers(Both(WriteOneOffice));
     else if (crawler == 1)
       frm_->SetSiteCrawlers(Both([](TMyThread&) {}));
+    else
+      frm_->SetPace(0);
     dialogs_.answers[QStringLiteral("処理終了")] = openFile;
     if (fileGone)
       dialogs_.onQuestion[QStringLiteral("処理終了")] = [path] { QFile::remove(path); };

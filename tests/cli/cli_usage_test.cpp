@@ -72,7 +72,7 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"list-cities", "--prefecture", "13", "--cities", "港区"},
       {"--prefectures", "1"},  // an option but no command
       {"crawl", "--site", "1", "--out", "x.csv", "--prefecture", "13", "--cities", "存在しない市",
-       "--db", kDb},
+       "--db", kDb, "--site1-origin", "http://127.0.0.1:9"},
   };
   for (const auto& args : cases) {
     std::string joined;
@@ -149,9 +149,18 @@ TEST(CliUsage, ListCitiesPrintsTheChosenTableInIdOrder) {
 // A pace beyond the range once overflowed the pause arithmetic; it is a usage error now, the
 // largest accepted one is not.
 TEST(CliUsage, PaceHasARange) {
-  const std::vector<std::string> job = {
-      "crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--db", "/nonexistent/mv.db",
-      "--pace"};
+  const std::vector<std::string> job = {"crawl",
+                                        "--site",
+                                        "1",
+                                        "--out",
+                                        "x.csv",
+                                        "--prefectures",
+                                        "1",
+                                        "--db",
+                                        "/nonexistent/mv.db",
+                                        "--site1-origin",
+                                        "http://127.0.0.1:9",
+                                        "--pace"};
   std::vector<std::string> args = job;
   args.push_back("1e13");
   const ProcessResult tooLarge = RunProcess(kCli, args);
@@ -164,8 +173,9 @@ TEST(CliUsage, PaceHasARange) {
 }
 
 TEST(CliUsage, MissingDatabaseIsReported) {
-  const ProcessResult r = RunProcess(kCli, {"crawl", "--site", "1", "--out", "/tmp/x.csv",
-                                            "--prefectures", "13", "--db", "/nonexistent/mv.db"});
+  const ProcessResult r =
+      RunProcess(kCli, {"crawl", "--site", "1", "--out", "/tmp/x.csv", "--prefectures", "13",
+                        "--db", "/nonexistent/mv.db", "--site1-origin", "http://127.0.0.1:9"});
   EXPECT_EQ(r.exitCode, 66);
   EXPECT_NE(r.err.find("/nonexistent/mv.db"), std::string::npos);
 }

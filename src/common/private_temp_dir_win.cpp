@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "cli/private_temp_dir.h"
 #include "common/file_path.h"
+#include "common/private_temp_dir.h"
 #include "common/wide_text_win.h"
 
-namespace mv::cli {
+namespace mv {
 
 PrivateTempDir::PrivateTempDir() {
   // The user's temporary folder (only its owner may read it); a new folder of a random name,
@@ -24,7 +24,7 @@ PrivateTempDir::PrivateTempDir() {
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t name[32];
-    swprintf(name, 32, L"miravel-cli-%012llx",
+    swprintf(name, 32, L"miravel-%012llx",
              static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
     const std::wstring dir = std::wstring(base) + name;
     if (CreateDirectoryW(dir.c_str(), nullptr)) {
@@ -43,4 +43,4 @@ PrivateTempDir::~PrivateTempDir() {
   }
 }
 
-}  // namespace mv::cli
+}  // namespace mv

@@ -1,4 +1,4 @@
-#include "cli/private_temp_dir.h"
+#include "common/private_temp_dir.h"
 
 #include <unistd.h>
 
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
-namespace mv::cli {
+namespace mv {
 
 PrivateTempDir::PrivateTempDir() {
   const char* base = std::getenv("TMPDIR");
-  const std::string tmpl = std::string(base && *base ? base : "/tmp") + "/miravel-cli-XXXXXX";
+  const std::string tmpl = std::string(base && *base ? base : "/tmp") + "/miravel-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (::mkdtemp(buf.data()))
@@ -24,4 +24,4 @@ PrivateTempDir::~PrivateTempDir() {
   }
 }
 
-}  // namespace mv::cli
+}  // namespace mv

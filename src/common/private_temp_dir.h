@@ -1,9 +1,9 @@
-// A private folder for a command's page file, so that two running copies never share one.
+// A private folder for page files, so that two running copies never share one.
 #pragma once
 
 #include <string>
 
-namespace mv::cli {
+namespace mv {
 
 class PrivateTempDir {
  public:
@@ -21,4 +21,4 @@ class PrivateTempDir {
   std::string path_;
 };
 
-}  // namespace mv::cli
+}  // namespace mv
