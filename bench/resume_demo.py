@@ -20,8 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bin")
 DB = os.path.join(BIN, "db", "mv_data.db")
 SELECTIONS = {
-    1: ["--prefecture", "13", "--cities",
-        "千代田区,中央区,港区,新宿区,文京区,台東区,墨田区,江東区,品川区"],
+    1: ["--prefectures", "13"],
     2: ["--prefectures", "13,14"],
 }
 
@@ -64,7 +63,7 @@ def main():
         print(f"seed {args.seed}, site {args.site}: {' '.join(SELECTIONS[args.site])}")
         start = time.monotonic()
         for kill in range(1, 4):
-            delay = rng.uniform(0.05, 0.5)
+            delay = rng.uniform(0.1, 1.5)
             proc = subprocess.Popen(crawl, stderr=subprocess.DEVNULL)
             time.sleep(delay)
             proc.send_signal(signal.SIGKILL)

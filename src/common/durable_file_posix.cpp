@@ -48,7 +48,9 @@ bool TruncateFile(std::FILE* file, long long length) {
 
 bool ReplaceFileDurably(const std::string& path, const std::string& content) {
   const std::string fresh = path + ".new";
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made anew, never through a link someone put in its place (the folder may be shared).
+  ::unlink(fresh.c_str());
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0)
     return false;
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;

@@ -31,7 +31,9 @@ bool TruncateFile(std::FILE* file, long long length) {
 bool ReplaceFileDurably(const std::string& path, const std::string& content) {
   const std::wstring target = WideFromUtf8(path);
   const std::wstring fresh = target + L".new";
-  HANDLE h = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  // Made anew, never through a file someone put in its place.
+  DeleteFileW(fresh.c_str());
+  HANDLE h = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     SetErrnoFromLastError();

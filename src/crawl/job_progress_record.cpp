@@ -58,6 +58,21 @@ bool ToNumber(const std::string& s, long long max, long long& out) {
   return out <= max;
 }
 
+// The accounting figures, each on a line of its own.
+struct CountField {
+  const char* name;
+  int JobProgressRecord::*field;
+};
+constexpr CountField kCounts[] = {
+    {"incomplete-records", &JobProgressRecord::incompleteRecords},
+    {"pages-requested", &JobProgressRecord::pagesRequested},
+    {"pages-fetched", &JobProgressRecord::pagesFetched},
+    {"pages-failed", &JobProgressRecord::pagesFailed},
+    {"retries", &JobProgressRecord::retries},
+    {"cities-over-first-page", &JobProgressRecord::citiesOverFirstPage},
+    {"offices-not-read", &JobProgressRecord::officesNotRead},
+};
+
 std::string Format(const JobProgressRecord& r) {
   std::ostringstream out;
   out << kMagic << "\n"
@@ -66,8 +81,10 @@ std::string Format(const JobProgressRecord& r) {
       << "next-city " << r.nextCity << "\n"
       << "csv-length " << r.csvLength << "\n"
       << "offices " << r.offices << "\n"
-      << "last-city " << Hex(r.lastCity) << "\n"
-      << "end\n";
+      << "last-city " << Hex(r.lastCity) << "\n";
+  for (const CountField& f : kCounts)
+    out << f.name << " " << r.*f.field << "\n";
+  out << "end\n";
   return out.str();
 }
 
@@ -122,12 +139,17 @@ std::optional<JobProgressRecord> ReadProgressRecord(const std::string& csvPath, 
   }
   JobProgressRecord r;
   long long nextArea = 0, nextCity = 0, offices = 0;
-  const bool ok = magic && end && fields.count("selection") &&
-                  ToNumber(fields["next-area"], 1000000, nextArea) &&
-                  ToNumber(fields["next-city"], 1000000, nextCity) &&
-                  ToNumber(fields["csv-length"], (1LL << 62), r.csvLength) &&
-                  ToNumber(fields["offices"], 1000000000, offices) &&
-                  FromHex(fields["last-city"], r.lastCity);
+  bool ok = magic && end && fields.count("selection") &&
+            ToNumber(fields["next-area"], 1000000, nextArea) &&
+            ToNumber(fields["next-city"], 1000000, nextCity) &&
+            ToNumber(fields["csv-length"], (1LL << 62), r.csvLength) &&
+            ToNumber(fields["offices"], 1000000000, offices) &&
+            FromHex(fields["last-city"], r.lastCity);
+  for (const CountField& f : kCounts) {
+    long long v = 0;
+    ok = ok && ToNumber(fields[f.name], 1000000000, v);
+    r.*f.field = static_cast<int>(v);
+  }
   if (!ok) {
     if (unreadable)
       *unreadable = true;

@@ -19,6 +19,14 @@ struct JobProgressRecord {
   long long csvLength = 0;  // the CSV's length at the end of the last finished city
   int offices = 0;          // office lines within those bytes
   SjisText lastCity;        // the area label of the last finished city; empty when none yet
+  // The job's accounting up to the end of that city, carried on by a resumed job.
+  int incompleteRecords = 0;
+  int pagesRequested = 0;
+  int pagesFetched = 0;
+  int pagesFailed = 0;
+  int retries = 0;
+  int citiesOverFirstPage = 0;
+  int officesNotRead = 0;
 };
 
 // "<csv>.miravel-resume".

@@ -17,6 +17,22 @@ namespace mv {
 
 namespace {
 
+// The job's figures that a record keeps and a resumed job carries on.
+struct CarriedCount {
+  int JobProgressRecord::*saved;
+  int CrawlJob::*job;
+};
+constexpr CarriedCount kCarried[] = {
+    {&JobProgressRecord::offices, &CrawlJob::officesWritten},
+    {&JobProgressRecord::incompleteRecords, &CrawlJob::incompleteRecords},
+    {&JobProgressRecord::pagesRequested, &CrawlJob::pagesRequested},
+    {&JobProgressRecord::pagesFetched, &CrawlJob::pagesFetched},
+    {&JobProgressRecord::pagesFailed, &CrawlJob::pagesFailed},
+    {&JobProgressRecord::retries, &CrawlJob::retries},
+    {&JobProgressRecord::citiesOverFirstPage, &CrawlJob::citiesOverFirstPage},
+    {&JobProgressRecord::officesNotRead, &CrawlJob::officesNotRead},
+};
+
 // The record of `csvPath` when it belongs to `selection` and its CSV still holds every byte it
 // counts.
 std::optional<JobProgressRecord> ResumableRecord(const std::string& csvPath,
@@ -63,7 +79,8 @@ bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   job.resumedFrom = record;
   job.progress = record;
   job.keepsProgress = true;
-  job.officesWritten = record.offices;
+  for (const CarriedCount& c : kCarried)
+    job.*c.job = record.*c.saved;
   job.FGetStatus = record.offices > 0 ? kGetStatusData : kGetStatusNone;
   return true;
 }
@@ -87,6 +104,7 @@ bool OpenNew(CrawlJob& job) {
   }
   job.keepsProgress = IsRegularFile(job.gOutFile);
   if (job.keepsProgress) {
+    SyncFileToDisk(job.gOutFile);  // the header is on the disk before a record counts it
     job.progress = JobProgressRecord{};
     job.progress.selection = SelectionKey(job.selection);
     job.progress.csvLength = static_cast<long long>(header.size());
@@ -127,6 +145,11 @@ std::size_t FirstCityToCrawl(const CrawlJob& job, std::size_t area) {
 void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::size_t rows) {
   if (!job.keepsProgress || !job.gOutFile || job.FGetStatus == kGetStatusOutputFailed)
     return;
+  // A city that ended while pages were failing one after another is not taken for finished
+  // yet: when the failures go on until the job ends as unreachable, a resume redoes it instead
+  // of keeping its incomplete lines; when a page arrives again, the next record covers it.
+  if (job.failedInARow > 0)
+    return;
   // The city's lines must be on the disk before a record that counts them.
   errno = 0;
   if (!SyncFileToDisk(job.gOutFile) && (errno == EIO || errno == ENOSPC)) {
@@ -140,8 +163,9 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
   job.progress.nextArea = static_cast<int>(areaDone ? area + 1 : area);
   job.progress.nextCity = static_cast<int>(areaDone ? 0 : row + 1);
   job.progress.csvLength = length;
-  job.progress.offices = job.officesWritten;
   job.progress.lastCity = job.gAreaLabel;
+  for (const CarriedCount& c : kCarried)
+    job.progress.*c.saved = job.*c.job;
   // A record that cannot be written leaves the previous one, which is still true: a resume
   // then redoes a few more cities.
   WriteProgressRecord(job.FSaveFile, job.progress);

@@ -202,6 +202,7 @@ TEST_F(CliResume, InterruptedJobsResumedEqualTheServersPrediction) {
       {"kill -9 right after a city", {Stop::kKillAtCityBoundary}, -SIGKILL},
       {"kill -9 inside a city, twice", {Stop::kKillInsideCity, Stop::kKillInsideCity}, -SIGKILL},
       {"SIGINT", {Stop::kSigint}, 2},
+      {"the site goes away", {Stop::kSiteGone}, 9},
   };
   for (const int site : {1, 2}) {
     for (const Case& c : cases) {

@@ -155,6 +155,10 @@ class PageServer {
     });
     port_ = svr_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { svr_.listen_after_bind(); });
+    // Running before the test goes on: a stop that came before the listening began would be
+    // missed, and the server thread would never end.
+    while (!svr_.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~PageServer() {
     release_ = true;

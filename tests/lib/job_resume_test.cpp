@@ -107,6 +107,9 @@ class JobResumeTest : public testing::Test {
         OfficeRecord r;
         r[kColCompanyCode] = SjisCopy(row, 1, 5) + std::to_string(i);
         r[kColCompanyName] = job.gAreaLabel;
+        ++job.pagesRequested;
+        ++job.pagesFetched;
+        job.incompleteRecords += i == 1 ? 1 : 0;
         WriteOfficeRecord(job, r);
         if (afterOffice)
           afterOffice(w);
@@ -192,7 +195,11 @@ TEST_F(JobResumeTest, ResumedAfterACrashAtAnyMomentTheFileEqualsAnUninterruptedJ
         Restore(m);
         const auto resumed = Run(selection, true);
         EXPECT_TRUE(test::ReadFileBytes(csv_) == want);
+        // The figures count the whole job, the lines written before the crash included.
         EXPECT_EQ(resumed->officesWritten, whole->officesWritten);
+        EXPECT_EQ(resumed->incompleteRecords, whole->incompleteRecords);
+        EXPECT_EQ(resumed->pagesRequested, whole->pagesRequested);
+        EXPECT_EQ(resumed->pagesFetched, whole->pagesFetched);
         EXPECT_EQ(resumed->FGetStatus, kGetStatusData);
         EXPECT_EQ(host_->steps, whole->gAreaCount);  // the bar reaches its end
         EXPECT_FALSE(RecordLeft());
@@ -230,6 +237,28 @@ TEST_F(JobResumeTest, StoppedTwiceAndResumedTwiceTheFileEqualsAnUninterruptedJob
   EXPECT_EQ(last->officesWritten, whole->officesWritten);
   EXPECT_TRUE(test::ReadFileBytes(csv_) == want);
   EXPECT_FALSE(RecordLeft());
+}
+
+TEST_F(JobResumeTest, ACityEndedAmidFailingPagesIsRedoneUnlessAPageArrivesAfterIt) {
+  const JobSelection selection = AllPrefectures({13, 14});
+  for (const bool pageArrivesInThird : {false, true}) {
+    SCOPED_TRACE(pageArrivesInThird ? "a page arrives in the third city" : "failures go on");
+    // The second city ends with two pages failed in a row; the job stops as the fourth begins.
+    atCityStart = [&](TMyThread& w) {
+      if (crawled.size() == 3 && pageArrivesInThird)
+        w.Job().failedInARow = 0;
+      if (crawled.size() == 4)
+        w.Terminate();
+    };
+    afterOffice = [&](TMyThread& w) {
+      if (crawled.size() == 2)
+        w.Job().failedInARow = 2;
+    };
+    Run(selection, false);
+    const std::optional<JobProgressRecord> record = ReadProgressRecord(csv_);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastCity, Sjis(pageArrivesInThird ? crawled[2] : crawled[0]));
+  }
 }
 
 TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
