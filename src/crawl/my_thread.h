@@ -34,12 +34,13 @@ class TMyThread {
   TMyThread(const TMyThread&) = delete;
   TMyThread& operator=(const TMyThread&) = delete;
 
-  // Runs Execute on a thread of its own, then `ended` (on that thread), after which Ended() is
-  // true. The owner joins the thread with Join; nothing is ever left running on its own.
+  // Runs Execute on a thread of its own; once it has returned, Ended() turns true and `ended`
+  // runs (on that thread, as its last step). The owner joins the thread with Join; nothing is
+  // ever left running on its own.
   void Start(std::function<void()> ended = {});
   // Waits until the thread started by Start has returned. Nothing when it was never started.
   void Join();
-  // The thread body has returned (Execute and `ended` have run): Join will not wait.
+  // Execute has returned: Join waits at most for the `ended` callback.
   bool Ended() const { return ended_.load(); }
 
   // The thread body: create the city list, CrawlAreas, remove the temporary page file, clear
