@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/request_line.h"
 #include "crawl/crawl_job.h"
 
 namespace mv::cli {
@@ -29,10 +30,10 @@ int PlannedCities(AreaDb& db, const CrawlJob& job, int areas) {
   return cities;
 }
 
-// The offices the current city's crawl will hand over: those its list page reports, which the
-// first list page (the only one read) may hold fewer of.
+// The offices the current city's crawl will hand over: those its list page reports, at most as
+// many as that page (the only one read) lists.
 int ReadableOffices(const CrawlJob& job) {
-  return std::max(job.gHitCount, 0);
+  return job.gHitCount > 0 ? std::min(job.gHitCount, job.listedOnFirstPage) : 0;
 }
 
 }  // namespace
@@ -102,6 +103,11 @@ void CliJobHost::PrintLine(const std::string& line) {
     std::fprintf(out_, "%s\n", line.c_str());
     std::fflush(out_);
   }
+}
+
+void CliJobHost::RequestDone(CrawlJob&, const std::string& url, const FetchResult& attempt) {
+  if (verbosity_ == Verbosity::kVerbose)
+    PrintLine(RequestLine(url, attempt));
 }
 
 void CliJobHost::Show(const CrawlJob& job) {

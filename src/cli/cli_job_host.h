@@ -18,11 +18,14 @@ namespace mv::cli {
 
 class CliJobHost : public JobHost {
  public:
-  // `terminal`: `out` is a terminal. `verbosity`: -q shows no progress at all.
+  // `terminal`: `out` is a terminal. `verbosity`: -q shows no progress at all, -v adds a line
+  // per request.
   CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity);
 
   void Synchronize(const std::function<void()>& op) override { op(); }
   AreaDb& Database() override { return db_; }
+  // -v: a line for each request as it ends.
+  void RequestDone(CrawlJob& job, const std::string& url, const FetchResult& attempt) override;
   void ProgressInit(CrawlJob& job, int maximum) override;
   void ProgressStep(CrawlJob& job) override;
   void ProgressText(CrawlJob& job, const SjisText& text) override;

@@ -2,63 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
-#include "common/comma_list.h"
+#include "cli/option_checks.h"
+#include "cli/selection_flags.h"
+#include "cli/usage_errors.h"
 #include "common/site_origin.h"
 #include "common/version.h"
 
 namespace mv::cli {
 
 namespace {
-
-bool ParsePrefectureNumber(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 2)
-    return false;
-  for (char c : s) {
-    if (c < '0' || c > '9')
-      return false;
-  }
-  out = std::atoi(s.c_str());
-  return out >= 1 && out <= 47;
-}
-
-// Value checks in this program's words, read after the option's name ("--site must be ...").
-const CLI::Validator kSiteNumber(
-    [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
-    "1|2");
-
-const CLI::Validator kPrefectureNumber(
-    [](std::string& v) {
-      int n = 0;
-      return ParsePrefectureNumber(v, n) ? "" : "takes a number from 1 to 47, not '" + v + "'";
-    },
-    "N");
-
-// Bounded so that every pause it scales stays a sensible length of time.
-constexpr double kMaxPace = 1000;
-
-const CLI::Validator kPaceFactor(
-    [](std::string& v) {
-      char* end = nullptr;
-      errno = 0;
-      const double pace = std::strtod(v.c_str(), &end);
-      const bool ok = !v.empty() && *end == '\0' && errno == 0 && pace >= 0 && pace <= kMaxPace;
-      return ok ? "" : "takes a number from 0 to 1000, not '" + v + "'";
-    },
-    "FACTOR");
-
-const CLI::Validator kOrigin(
-    [](std::string& v) {
-      const OriginProblem problem = CheckOrigin(v);
-      return problem == OriginProblem::kNone
-                 ? ""
-                 : "must be http(s)://host[:port], not '" + v + "': " + OriginProblemText(problem);
-    },
-    "URL");
-
-const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
 
 // The origin flags of the commands that reach a site.
 void AddOriginOptions(CLI::App& command, std::string& site1, std::string& site2) {
@@ -70,66 +23,6 @@ void StoreOrigin(const CLI::App& command, const char* flag, const std::string& v
                  std::optional<std::string>& into) {
   if (command.count(flag) > 0)
     into = NormalizeOrigin(value);
-}
-
-// CLI11's messages are one line already; a stray line break would split the usage error.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
-
-// CLI11 names the option first, "--pace: takes ..." or "--out: 1 required TEXT missing"; the
-// messages here read "--pace takes ..." and "--out needs a value".
-std::string OptionMessage(const CLI::ParseError& e, bool missingValue) {
-  std::string text = OneLine(e.what());
-  const std::size_t colon = text.find(": ");
-  if (colon == std::string::npos || text.rfind("-", 0) != 0)
-    return text;
-  return missingValue ? text.substr(0, colon) + " needs a value" : text.erase(colon, 1);
-}
-
-// The first argument no command took, in the order given.
-std::string UnexpectedMessage(const std::vector<std::string>& remaining) {
-  const std::string& first = remaining.front();
-  return first.rfind("-", 0) == 0 ? "unknown option '" + first + "'"
-                                  : "unexpected argument '" + first + "'";
-}
-
-// The crawl's selection: --prefectures, or --prefecture with --cities.
-bool CheckSelection(CliOptions& o, const CLI::App& crawl, const std::string& prefecturesText,
-                    const std::string& citiesText, std::string& error) {
-  const bool havePrefectures = crawl.count("--prefectures") > 0;
-  const bool havePrefecture = crawl.count("--prefecture") > 0;
-  const bool haveCities = crawl.count("--cities") > 0;
-  if (havePrefectures == (havePrefecture || haveCities)) {
-    error = "give either --prefectures, or --prefecture with --cities";
-    return false;
-  }
-  if (havePrefecture != haveCities) {
-    error = "--prefecture and --cities go together";
-    return false;
-  }
-  o.allPrefectureMode = havePrefectures;
-  if (havePrefectures) {
-    o.allPrefectures = prefecturesText == "all";
-    if (!o.allPrefectures) {
-      for (const std::string& p : SplitCommaList(prefecturesText)) {
-        int n = 0;
-        if (!ParsePrefectureNumber(p, n)) {
-          error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
-          return false;
-        }
-        o.prefectures.push_back(n);
-      }
-    }
-    return true;
-  }
-  o.cities = SplitCommaList(citiesText);
-  if (std::find(o.cities.begin(), o.cities.end(), std::string()) != o.cities.end()) {
-    error = "--cities has an empty name";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -210,7 +103,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   }
 
   CliOptions o;
-  std::string prefecturesText, citiesText, site1, site2;
+  std::string site1, site2;
+  SelectionOptions selection;
   CLI::App app("", "miravel-cli");
   app.set_help_flag("-h,--help");  // inherited by every command
   app.require_subcommand(0, 1);
@@ -223,9 +117,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   CLI::App* crawl = app.add_subcommand("crawl");
   crawl->add_option("--site", o.site)->check(kSiteNumber)->required();
   crawl->add_option("--out", o.out)->check(kNotEmpty)->required();
-  crawl->add_option("--prefectures", prefecturesText);
-  crawl->add_option("--prefecture", o.prefecture)->check(kPrefectureNumber);
-  crawl->add_option("--cities", citiesText);
+  selection.AddTo(*crawl);
   AddOriginOptions(*crawl, site1, site2);
   crawl->add_option("--db", o.db);
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
@@ -258,14 +150,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   } catch (const CLI::Success&) {  // --help anywhere
     o.command = Command::kHelp;
     return o;
-  } catch (const CLI::ValidationError& e) {
-    error = OptionMessage(e, false);
-    return std::nullopt;
-  } catch (const CLI::ArgumentMismatch& e) {
-    error = OptionMessage(e, true);
-    return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    error = OneLine(e.what());
+    error = UsageMessage(e);
     return std::nullopt;
   }
   const std::vector<std::string> extras = app.remaining(true);
@@ -280,8 +166,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kVersion;
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
-    if (!CheckSelection(o, *crawl, prefecturesText, citiesText, error))
+    SelectionFlags flags;
+    if (!selection.Read(*crawl, flags, error))
       return std::nullopt;
+    o.allPrefectureMode = flags.allPrefectureMode;
+    o.allPrefectures = flags.allPrefectures;
+    o.prefectures = flags.prefectures;
+    o.prefecture = flags.prefecture;
+    o.cities = flags.cities;
     o.verbosity = quiet->count() > 0     ? Verbosity::kQuiet
                   : verbose->count() > 0 ? Verbosity::kVerbose
                                          : Verbosity::kNormal;

@@ -17,6 +17,7 @@ FetchSettings CrawlJob::Fetch() const {
 }
 
 void CrawlJob::NoteFirstListPage(int reported, int listed) {
+  listedOnFirstPage = listed;
   if (reported > listed) {
     ++citiesOverFirstPage;
     officesNotRead += reported - listed;

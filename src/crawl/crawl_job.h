@@ -78,6 +78,7 @@ class CrawlJob {
   int incompleteRecords = 0;      // office lines with code and URL only: the detail page failed
   int citiesOverFirstPage = 0;    // cities reporting more offices than their first list page lists
   int officesNotRead = 0;         // the offices of those cities beyond their first list page
+  int listedOnFirstPage = 0;      // the current city's entries on its first list page
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts

@@ -18,6 +18,7 @@
 #include "cli/text_width.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
+#include "support/test_files.h"
 
 namespace mv::test {
 namespace {
@@ -232,6 +233,31 @@ TEST_F(CliProgressOutput, QuietPrintsNothingForAJobWithoutFailures) {
   std::remove(out.c_str());
 }
 
+TEST_F(CliProgressOutput, VerboseAddsALinePerRequest) {
+  const std::string log = TempPath("requests.log");
+  SampleSiteProcess server(kSampleSite, kDb, {"--log", log});
+  ASSERT_TRUE(server.ok());
+  const std::string out = TempPath("verbose.csv");
+  std::vector<std::string> args = {"crawl"};
+  const auto crawl = CrawlArgs(server, kDb, 1, kYokohama, out);
+  args.insert(args.end(), crawl.begin(), crawl.end());
+  args.push_back("-v");
+  const ProcessResult run = RunProcess(kCli, args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  server.Stop();
+  const std::regex requestLine("^/search/velkan/agent/[^ ]+ 200 [0-9]+ bytes [0-9]+ ms$");
+  int requests = 0;
+  for (std::size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    requests += std::regex_match(run.err.substr(start, end - start), requestLine) ? 1 : 0;
+  const std::string served = ReadFileBytes(log);
+  EXPECT_GT(requests, 8);  // area and list pages of four cities, and their offices
+  EXPECT_EQ(requests, std::count(served.begin(), served.end(), '\n')) << run.err;
+  EXPECT_NE(run.err.find("神奈川県 - 横浜市磯子区 : "), std::string::npos);  // the city lines stay
+  std::remove(out.c_str());
+  std::remove(log.c_str());
+}
+
 TEST(CliQuiet, KeepsErrors) {
   const std::string out = TempPath("quiet_unreachable.csv");
   const ProcessResult r =
@@ -239,6 +265,18 @@ TEST(CliQuiet, KeepsErrors) {
                         "--site1-origin", "http://127.0.0.1:9", "--pace", "0", "-q"});
   EXPECT_EQ(r.exitCode, 9);
   EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。"), std::string::npos);
+  std::remove(out.c_str());
+}
+
+TEST(CliVerbose, NamesTheCauseOfARequestWithoutAnswer) {
+  const std::string out = TempPath("verbose_unreachable.csv");
+  const ProcessResult r = RunProcess(
+      kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefecture", "31", "--cities",
+             "鳥取市", "--site1-origin", "http://127.0.0.1:9", "--pace", "0", "-v"});
+  EXPECT_EQ(r.exitCode, 9);
+  // Four attempts at the area page, each a line of its own.
+  EXPECT_EQ(r.err.rfind("/search/velkan/agent/area/31 Connection refused 0 bytes ", 0), 0u)
+      << r.err;
   std::remove(out.c_str());
 }
 

@@ -2,11 +2,16 @@
 
 #include <arpa/inet.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
-#include "common/comma_list.h"
+#include "cli/option_checks.h"
+#include "cli/selection_flags.h"
+#include "cli/usage_errors.h"
 #include "common/site_origin.h"
 
 namespace mv::sample {
@@ -22,14 +27,38 @@ bool ParseInt(const std::string& s, long low, long high, long& value) {
   return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
-bool ParsePositiveNumber(const std::string& s, double& value) {
-  if (s.empty())
-    return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(s.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0;
-}
+const CLI::Validator kPeriod(
+    [](std::string& v) {
+      long n = 0;
+      return ParseInt(v, 1, 1000000000, n) ? "" : "takes a period of 1 or more, not '" + v + "'";
+    },
+    "N");
+
+const CLI::Validator kMegabytes(
+    [](std::string& v) {
+      long n = 0;
+      return ParseInt(v, 1, 4096, n) ? "" : "takes a size from 1 to 4096, not '" + v + "'";
+    },
+    "M");
+
+const CLI::Validator kSeconds(
+    [](std::string& v) {
+      char* end = nullptr;
+      errno = 0;
+      const double seconds = std::strtod(v.c_str(), &end);
+      const bool ok =
+          !v.empty() && errno == 0 && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+      return ok ? "" : "takes a number of 0 or more, not '" + v + "'";
+    },
+    "S");
+
+const CLI::Validator kLoopbackAddress(
+    [](std::string& v) {
+      ListenAddress address;
+      std::string error;
+      return ParseListenAddress(v, address, error) ? std::string() : error;
+    },
+    "HOST:PORT");
 
 }  // namespace
 
@@ -61,198 +90,107 @@ bool ParseListenAddress(const std::string& text, ListenAddress& address, std::st
 
 std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args,
                                             std::string& error) {
-  ToolOptions o;
+  static const char* const kCommands[] = {"serve", "expect", "cities", "help"};
   if (args.empty()) {
     error = "no command given";
     return std::nullopt;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
-    return o;
-  if (args[0] == "serve") {
-    o.command = ToolCommand::kServe;
-  } else if (args[0] == "expect") {
-    o.command = ToolCommand::kExpect;
-  } else if (args[0] == "cities") {
-    o.command = ToolCommand::kCities;
-  } else {
+  if (args[0].rfind("-", 0) != 0 &&
+      std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands)) {
     error = "unknown command '" + args[0] + "'";
     return std::nullopt;
   }
-  static const std::vector<std::string> kServeOptions = {"--site1",
-                                                         "--site2",
-                                                         "--db",
-                                                         "--log",
-                                                         "--fault-500",
-                                                         "--fault-reset",
-                                                         "--fault-cut",
-                                                         "--fault-stall",
-                                                         "--stall-seconds",
-                                                         "--fault-garbage",
-                                                         "--fault-big",
-                                                         "--big-mb",
-                                                         "--fault-redirect",
-                                                         "--fault-redirect-loop"};
-  static const std::vector<std::string> kExpectOptions = {
-      "--site",        "--out",        "--db",     "--site1-origin", "--site2-origin",
-      "--prefectures", "--prefecture", "--cities", "--pace",         "--cp932"};
-  static const std::vector<std::string> kCitiesOptions = {"--site", "--db"};
-  const std::vector<std::string>& known = o.command == ToolCommand::kServe    ? kServeOptions
-                                          : o.command == ToolCommand::kExpect ? kExpectOptions
-                                                                              : kCitiesOptions;
-  bool haveSite1 = false, haveSite2 = false, haveSite = false;
-  bool havePrefectures = false, havePrefecture = false, haveCities = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (name == "--help" || name == "-h") {
-      o.command = ToolCommand::kHelp;
-      return o;
-    }
-    bool isKnown = false;
-    for (const std::string& k : known)
-      isKnown = isKnown || k == name;
-    if (!isKnown) {
-      error = "unknown option '" + name + "' for " + args[0];
+
+  ToolOptions o;
+  CLI::App app("", "sample-site");
+  app.set_help_flag("-h,--help");  // inherited by every command
+  app.require_subcommand(0, 1);
+  app.allow_extras();  // reported below, in the order given
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  CLI::App* serve = app.add_subcommand("serve");
+  std::string site1Address, site2Address;
+  serve->add_option("--site1", site1Address)->check(kLoopbackAddress)->required();
+  serve->add_option("--site2", site2Address)->check(kLoopbackAddress)->required();
+  serve->add_option("--db", o.db);
+  serve->add_option("--log", o.serve.log);
+  FaultOptions& f = o.serve.faults;
+  const std::pair<const char*, int*> periods[] = {
+      {"--fault-500", &f.error500},      {"--fault-reset", &f.reset},
+      {"--fault-cut", &f.cut},           {"--fault-stall", &f.stall},
+      {"--fault-garbage", &f.garbage},   {"--fault-big", &f.big},
+      {"--fault-redirect", &f.redirect}, {"--fault-redirect-loop", &f.redirectLoop}};
+  for (const auto& [flag, field] : periods)
+    serve->add_option(flag, *field)->check(kPeriod);
+  serve->add_option("--stall-seconds", f.stallSeconds)->check(kSeconds);
+  serve->add_option("--big-mb", f.bigMb)->check(kMegabytes);
+
+  CLI::App* expect = app.add_subcommand("expect");
+  std::string site1Origin, site2Origin, pace;
+  cli::SelectionOptions selection;
+  int site = 1;
+  expect->add_option("--site", site)->check(cli::kSiteNumber)->required();
+  expect->add_option("--out", o.out)->check(cli::kNotEmpty)->required();
+  expect->add_option("--db", o.db);
+  expect->add_option("--site1-origin", site1Origin)->check(cli::kOrigin);
+  expect->add_option("--site2-origin", site2Origin)->check(cli::kOrigin);
+  selection.AddTo(*expect);
+  // Accepted for the crawl's argument list; the prediction does not depend on it.
+  expect->add_option("--pace", pace);
+  // The bytes the Windows build writes: its code page table differs on a few characters.
+  expect->add_option("--cp932", o.table)
+      ->transform(CLI::CheckedTransformer(std::map<std::string, Cp932Table>{
+          {"iconv", Cp932Table::kIconv}, {"windows", Cp932Table::kWindows}}));
+
+  CLI::App* cities = app.add_subcommand("cities");
+  cities->add_option("--site", site)->check(cli::kSiteNumber)->required();
+  cities->add_option("--db", o.db);
+
+  CLI::App* help = app.add_subcommand("help");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
+  try {
+    app.parse(reversed);
+  } catch (const CLI::Success&) {  // --help anywhere
+    return ToolOptions();
+  } catch (const CLI::ParseError& e) {
+    error = cli::UsageMessage(e);
+    return std::nullopt;
+  }
+  if (!app.remaining(true).empty()) {
+    error = cli::UnexpectedMessage(app.remaining(true));
+    return std::nullopt;
+  }
+  o.selection.site = site == 1 ? Site::kSite1 : Site::kSite2;
+  if (help->parsed()) {
+    o.command = ToolCommand::kHelp;
+  } else if (serve->parsed()) {
+    o.command = ToolCommand::kServe;
+    ParseListenAddress(site1Address, o.serve.site1, error);
+    ParseListenAddress(site2Address, o.serve.site2, error);
+  } else if (cities->parsed()) {
+    o.command = ToolCommand::kCities;
+  } else if (expect->parsed()) {
+    o.command = ToolCommand::kExpect;
+    cli::SelectionFlags flags;
+    if (!selection.Read(*expect, flags, error))
+      return std::nullopt;
+    o.selection.allPrefectureMode = flags.allPrefectureMode;
+    o.selection.allPrefectures = flags.allPrefectures;
+    o.selection.prefectures = flags.prefectures;
+    o.selection.prefecture = flags.prefecture;
+    o.selection.cities = flags.cities;
+    o.site1Origin = site1Origin.empty() ? "" : NormalizeOrigin(site1Origin);
+    o.site2Origin = site2Origin.empty() ? "" : NormalizeOrigin(site2Origin);
+    const std::string& origin = site == 1 ? o.site1Origin : o.site2Origin;
+    if (origin.empty()) {
+      error = "--site" + std::to_string(site) + "-origin URL is required";
       return std::nullopt;
     }
-    if (i + 1 >= args.size()) {
-      error = "option " + name + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    long number = 0;
-    auto period = [&](int& field) {
-      if (!ParseInt(value, 1, 1000000000, number)) {
-        error = name + " takes a period of 1 or more, not '" + value + "'";
-        return false;
-      }
-      field = static_cast<int>(number);
-      return true;
-    };
-    FaultOptions& f = o.serve.faults;
-    if (name == "--site1" || name == "--site2") {
-      if (!ParseListenAddress(value, name == "--site1" ? o.serve.site1 : o.serve.site2, error))
-        return std::nullopt;
-      (name == "--site1" ? haveSite1 : haveSite2) = true;
-    } else if (name == "--cp932") {
-      if (value != "iconv" && value != "windows") {
-        error = "--cp932 takes iconv or windows, not '" + value + "'";
-        return std::nullopt;
-      }
-      o.table = value == "windows" ? Cp932Table::kWindows : Cp932Table::kIconv;
-    } else if (name == "--db") {
-      o.db = value;
-    } else if (name == "--log") {
-      o.serve.log = value;
-    } else if (name == "--fault-500") {
-      if (!period(f.error500))
-        return std::nullopt;
-    } else if (name == "--fault-reset") {
-      if (!period(f.reset))
-        return std::nullopt;
-    } else if (name == "--fault-cut") {
-      if (!period(f.cut))
-        return std::nullopt;
-    } else if (name == "--fault-stall") {
-      if (!period(f.stall))
-        return std::nullopt;
-    } else if (name == "--stall-seconds") {
-      if (!ParsePositiveNumber(value, f.stallSeconds)) {
-        error = "--stall-seconds takes a number of 0 or more, not '" + value + "'";
-        return std::nullopt;
-      }
-    } else if (name == "--fault-garbage") {
-      if (!period(f.garbage))
-        return std::nullopt;
-    } else if (name == "--fault-big") {
-      if (!period(f.big))
-        return std::nullopt;
-    } else if (name == "--big-mb") {
-      if (!ParseInt(value, 1, 4096, number)) {
-        error = "--big-mb takes a size from 1 to 4096, not '" + value + "'";
-        return std::nullopt;
-      }
-      f.bigMb = static_cast<int>(number);
-    } else if (name == "--fault-redirect") {
-      if (!period(f.redirect))
-        return std::nullopt;
-    } else if (name == "--fault-redirect-loop") {
-      if (!period(f.redirectLoop))
-        return std::nullopt;
-    } else if (name == "--site") {
-      if (value != "1" && value != "2") {
-        error = "--site must be 1 or 2";
-        return std::nullopt;
-      }
-      o.selection.site = value == "1" ? Site::kSite1 : Site::kSite2;
-      haveSite = true;
-    } else if (name == "--out") {
-      o.out = value;
-    } else if (name == "--site1-origin" || name == "--site2-origin") {
-      if (value.empty() || !IsValidOrigin(value)) {
-        error = name + " must be http(s)://host[:port], not '" + value + "'";
-        return std::nullopt;
-      }
-      (name == "--site1-origin" ? o.site1Origin : o.site2Origin) = NormalizeOrigin(value);
-    } else if (name == "--prefectures") {
-      havePrefectures = true;
-      o.selection.prefectures.clear();
-      o.selection.allPrefectures = value == "all";
-      if (!o.selection.allPrefectures) {
-        for (const std::string& p : SplitCommaList(value)) {
-          if (!ParseInt(p, 1, 47, number) || p.size() > 2) {
-            error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
-            return std::nullopt;
-          }
-          o.selection.prefectures.push_back(static_cast<int>(number));
-        }
-      }
-    } else if (name == "--prefecture") {
-      havePrefecture = true;
-      if (!ParseInt(value, 1, 47, number) || value.size() > 2) {
-        error = "--prefecture takes a number from 1 to 47, not '" + value + "'";
-        return std::nullopt;
-      }
-      o.selection.prefecture = static_cast<int>(number);
-    } else if (name == "--cities") {
-      haveCities = true;
-      o.selection.cities = SplitCommaList(value);
-      for (const std::string& c : o.selection.cities) {
-        if (c.empty()) {
-          error = "--cities has an empty name";
-          return std::nullopt;
-        }
-      }
-    }
-    // --pace is accepted for the crawl's argument list and has no effect on the prediction.
-  }
-  if (o.command == ToolCommand::kServe) {
-    if (!haveSite1 || !haveSite2) {
-      error = "serve needs --site1 HOST:PORT and --site2 HOST:PORT";
-      return std::nullopt;
-    }
-    return o;
-  }
-  if (!haveSite) {
-    error = "--site 1|2 is required";
+  } else {
+    error = "no command given";
     return std::nullopt;
   }
-  if (o.command == ToolCommand::kCities)
-    return o;
-  if (o.out.empty()) {
-    error = "--out FILE is required";
-    return std::nullopt;
-  }
-  const std::string& origin = o.selection.site == Site::kSite1 ? o.site1Origin : o.site2Origin;
-  if (origin.empty()) {
-    error = std::string("--site") + (o.selection.site == Site::kSite1 ? "1" : "2") +
-            "-origin URL is required";
-    return std::nullopt;
-  }
-  if (havePrefectures == (havePrefecture || haveCities) || havePrefecture != haveCities) {
-    error = "give either --prefectures, or --prefecture with --cities";
-    return std::nullopt;
-  }
-  o.selection.allPrefectureMode = havePrefectures;
   return o;
 }
 

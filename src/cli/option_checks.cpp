@@ -1,0 +1,59 @@
+#include "cli/option_checks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/site_origin.h"
+
+namespace mv::cli {
+
+namespace {
+
+// Bounded so that every pause it scales stays a sensible length of time.
+constexpr double kMaxPace = 1000;
+
+}  // namespace
+
+bool ParsePrefectureNumber(const std::string& text, int& number) {
+  if (text.empty() || text.size() > 2)
+    return false;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  number = std::atoi(text.c_str());
+  return number >= 1 && number <= 47;
+}
+
+const CLI::Validator kSiteNumber(
+    [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
+    "1|2");
+
+const CLI::Validator kPrefectureNumber(
+    [](std::string& v) {
+      int n = 0;
+      return ParsePrefectureNumber(v, n) ? "" : "takes a number from 1 to 47, not '" + v + "'";
+    },
+    "N");
+
+const CLI::Validator kPaceFactor(
+    [](std::string& v) {
+      char* end = nullptr;
+      errno = 0;
+      const double pace = std::strtod(v.c_str(), &end);
+      const bool ok = !v.empty() && *end == '\0' && errno == 0 && pace >= 0 && pace <= kMaxPace;
+      return ok ? "" : "takes a number from 0 to 1000, not '" + v + "'";
+    },
+    "FACTOR");
+
+const CLI::Validator kOrigin(
+    [](std::string& v) {
+      const OriginProblem problem = CheckOrigin(v);
+      return problem == OriginProblem::kNone
+                 ? ""
+                 : "must be http(s)://host[:port], not '" + v + "': " + OriginProblemText(problem);
+    },
+    "URL");
+
+const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
+
+}  // namespace mv::cli
