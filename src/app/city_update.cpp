@@ -30,6 +30,8 @@ void TFrmMain::UpdateCityTable(int site) {
   settings.site1Origin = SiteOrigin(1);
   settings.site2Origin = SiteOrigin(2);
   settings.pageFile = paths_.rebuildPageFile;
+  settings.pace = pace_;
+  settings.fetch.cancel = &rebuildStop_;
   // Without a site to ask, the table is left as it is rather than emptied.
   if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
     dialogs_.Information(
@@ -49,8 +51,28 @@ void TFrmMain::UpdateCityTable(int site) {
     QCoreApplication::processEvents();
   };
   AreaDb& db = Database();
-  const RebuildSummary summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
-                                           : RebuildSite2Cities(db, settings, progress);
+  rebuildStop_ = false;
+  rebuilding_ = true;
+  RebuildSummary summary;
+  try {
+    summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
+                        : RebuildSite2Cities(db, settings, progress);
+  } catch (...) {
+    rebuilding_ = false;
+    throw;
+  }
+  rebuilding_ = false;
+  if (closeAfterRebuild_) {
+    // The window was closed during the run, which stopped it with the table unchanged.
+    closeAfterRebuild_ = false;
+    close();
+    return;
+  }
+  if (!summary.changed) {
+    dialogs_.Plain(this, QStringLiteral("サイトへのアクセスができませんでした。\n"
+                                        "市区町村の一覧は変更していません。"));
+    return;
+  }
   QString text = QStringLiteral("終了");
   const std::vector<int> failed = summary.FailedAreaCodes();
   if (!failed.empty()) {

@@ -321,6 +321,12 @@ bool TFrmMain::FormCloseQuery() {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+  if (rebuilding_) {
+    rebuildStop_ = true;
+    closeAfterRebuild_ = true;
+    event->ignore();
+    return;
+  }
   if (closeAllowed_) {
     event->accept();
     return;

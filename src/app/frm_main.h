@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,11 @@ class TFrmMain : public QWidget {
   JobWorkers* workers_ = nullptr;
   SiteCrawlers crawlers_;
   double pace_ = 1.0;
+  // A city-table update is running; closing the window stops it (the table stays as it was)
+  // and the window closes once it has ended.
+  bool rebuilding_ = false;
+  bool closeAfterRebuild_ = false;
+  std::atomic<bool> rebuildStop_{false};
   std::vector<SjisText> areaItems_;
   QMetaObject::Connection chkAreaHandler_;
   bool settingRows_ = false;  // rows are being ticked by the program

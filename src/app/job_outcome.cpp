@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/job_end_code.h"
+#include "app/job_outcome_text.h"
 #include "app/system_reason.h"
 
 namespace mv::app {
@@ -60,12 +61,14 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
       o.alert = true;
       o.message = JobOutcome::Message::AskToOpen;
       o.caption = QStringLiteral("処理終了");
-      o.text = QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？");
+      o.text = QStringLiteral("情報の取得が完了しました。") + JobAccountLines(job) +
+               QStringLiteral("\n保存したファイルを開きますか？");
       return o;
     case kEndNoData:
       o.alert = true;
-      return Notice(o, QStringLiteral("検索終了"),
-                    QStringLiteral("条件に該当するデータは見つかりませんでした。"));
+      return Notice(
+          o, QStringLiteral("検索終了"),
+          QStringLiteral("条件に該当するデータは見つかりませんでした。") + JobAccountLines(job));
     case kEndOutputFailed:
       o.alert = true;
       return Notice(o, QStringLiteral("Error"), OutputFailureText(*job));
@@ -76,9 +79,7 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
                                    "保存したファイルには途中までの情報が含まれています。"));
     case kEndUnreachable:
       o.alert = true;
-      return Notice(o, QStringLiteral("Error"),
-                    QStringLiteral("サイトへのアクセスができませんでした。\r\n"
-                                   "しばらく時間を置いてから再度実行してください。"));
+      return Notice(o, QStringLiteral("Error"), UnreachableMessage(job));
     case kEndCloseRequested:
     case kEndCloseSent:
       o.endsProgram = true;

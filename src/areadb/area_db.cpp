@@ -167,4 +167,25 @@ std::vector<CityRow> AreaDb::SelectSite2Cities(int areaCode) {
   return CityRows(db_, s.get());
 }
 
+std::vector<CityRow> AreaDb::SelectSite2CitiesOfArea(int areaCode) {
+  Stmt s = Prepare(db_, "SELECT CItyCode, CityName FROM T03_City WHERE AreaCode = ?1 ORDER BY ID");
+  BindInt(db_, s.get(), 1, areaCode);
+  return CityRows(db_, s.get());
+}
+
+void AreaDb::BeginTransaction() {
+  Stmt s = Prepare(db_, "BEGIN IMMEDIATE");
+  Step(db_, s.get());
+}
+
+void AreaDb::CommitTransaction() {
+  Stmt s = Prepare(db_, "COMMIT");
+  Step(db_, s.get());
+}
+
+void AreaDb::RollbackTransaction() {
+  Stmt s = Prepare(db_, "ROLLBACK");
+  Step(db_, s.get());
+}
+
 }  // namespace mv

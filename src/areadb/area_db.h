@@ -54,6 +54,14 @@ class AreaDb {
   std::vector<SjisText> SelectAllAreaAlpha();
   // 10: adds one city to T03_City.
   void InsertSite2City(int areaCode, const SjisText& cityName, const SjisText& cityCode);
+  // The cities of prefecture `areaCode` in T03_City, in ID order.
+  std::vector<CityRow> SelectSite2CitiesOfArea(int areaCode);
+
+  // Every change between BeginTransaction and CommitTransaction lands at once (one sync);
+  // RollbackTransaction drops them all.
+  void BeginTransaction();
+  void CommitTransaction();
+  void RollbackTransaction();
   // The cities of prefecture `areaCode` from T03_City, in ID order (the command line's listing).
   std::vector<CityRow> SelectSite2Cities(int areaCode);
 

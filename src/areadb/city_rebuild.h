@@ -1,9 +1,12 @@
 // The two maintenance commands that refill the city tables from the directory sites.
 //
-// Site 1: empties T02_City, then fetches the city dialog page of each of the 47 prefectures and
-// stores every city entry it lists. Site 2: empties T03_City, then fetches the area page of every
-// prefecture of T01_AREA and stores every city entry it lists. Pages are UTF-8; values are taken
-// from the lines converted to Shift-JIS. The page line functions are pure and exposed for tests.
+// Site 1 fetches the city dialog page of each of the 47 prefectures, site 2 the area page of every
+// prefecture of T01_AREA; then the site's city table (T02_City, T03_City) is refilled in one
+// transaction: every prefecture whose page arrived gets the city entries it lists, one whose page
+// could not be fetched keeps its rows. A run that fetched nothing, that ended early because the
+// site stopped answering, or that was stopped, leaves the table exactly as it was. Pages are
+// UTF-8; values are taken from the lines converted to Shift-JIS. The page line functions are pure
+// and exposed for tests.
 #pragma once
 
 #include <functional>
@@ -14,6 +17,7 @@
 
 #include "areadb/area_db.h"
 #include "common/download_page.h"
+#include "common/fetch_retry.h"
 #include "common/sjis_text.h"
 
 namespace mv {
@@ -32,11 +36,14 @@ struct RebuildSettings {
   // The file each page is stored in before it is read (the caller passes exe dir + "tmp.dat").
   // It is removed before every fetch and left in place afterwards.
   std::string pageFile;
-  // Request settings for every fetch. An empty site1Host is filled from site1Origin so the
-  // dialog pages carry the site-1 Referer line.
+  // Request settings for every fetch. An empty site1Host is filled from site1Origin so that a
+  // URL holding the site-1 domain carries the Referer line, as in a job. `fetch.cancel` is the
+  // stop flag: set, it ends the run, which then changes nothing.
   FetchSettings fetch;
   // Factor applied to the waits before a retry (0 = none).
   double pace = 1.0;
+  // Told of each page that could not be fetched after all its attempts; may be empty.
+  std::function<void(const std::string& url, const FetchResult& last, int attempts)> onPageFailed;
 };
 
 // What one prefecture of a run gave.
@@ -48,6 +55,10 @@ struct RebuildPrefecture {
 
 struct RebuildSummary {
   std::vector<RebuildPrefecture> prefectures;  // in the order they were visited
+  int retries = 0;                             // requests repeated after a failure that may pass
+  bool stopped = false;                        // the stop flag ended the run
+  bool endedUnreachable = false;  // too many pages in a row failed: the run ended early
+  bool changed = false;           // the table was refilled
 
   int RowsAdded() const;
   // The area codes of the prefectures whose page could not be fetched, in visiting order.
@@ -90,7 +101,7 @@ std::vector<CityEntry> Site1CitiesOfPage(const std::vector<std::string>& lines);
 std::string Site2AreaPageUrl(const std::string& site2Origin, std::string_view areaAlpha);
 
 // A city line: the trimmed line starts with "<in" and the line as loaded contains
-// "p_shozaichi_cd".
+// "p_shozaichi_cd" (searched as Shift-JIS text: never found on the second byte of a pair).
 bool IsSite2CityLine(std::string_view line);
 
 // The code of a city line as loaded (UTF-8): in the first blank-separated piece starting with
@@ -108,7 +119,8 @@ std::vector<CityEntry> Site2CitiesOfPage(const std::vector<std::string>& lines);
 // --- The commands ------------------------------------------------------------------------------
 
 // Refills T02_City from site 1. Throws RebuildError (nothing changed) when site1Origin or
-// pageFile is not usable; AreaDbError from a failing statement ends the run where it happened.
+// pageFile is not usable; AreaDbError from a failing statement ends the run with nothing
+// changed.
 RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
                                   const RebuildProgress& progress = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/job_report.h"
 #include "cli/request_line.h"
 #include "crawl/crawl_job.h"
 
@@ -94,6 +95,11 @@ void CliJobHost::Finish(CrawlJob& job) {
   if (line_)
     line_->Close();
   line_.reset();
+}
+
+void CliJobHost::PageFailed(CrawlJob&, const std::string& url, const FetchResult& last,
+                            int attempts) {
+  PrintLine(FailureLine(url, last, attempts));
 }
 
 void CliJobHost::PrintLine(const std::string& line) {

@@ -31,6 +31,9 @@ class CliJobHost : public JobHost {
   void ProgressText(CrawlJob& job, const SjisText& text) override;
   void CityFinished(CrawlJob& job) override;
   void Finish(CrawlJob& job) override;
+  // Each page that could not be fetched gets its line at once, even with -q.
+  void PageFailed(CrawlJob& job, const std::string& url, const FetchResult& last,
+                  int attempts) override;
 
   // A line of its own (UTF-8, no line break): above the progress line on a terminal.
   void PrintLine(const std::string& line);

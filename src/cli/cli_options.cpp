@@ -37,6 +37,7 @@ const char* UsageText() {
          "                    [--pace FACTOR] [-q | -v]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
+         "                    [--pace FACTOR]\n"
          "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
          "  miravel-cli list-prefectures [--db FILE]\n"
          "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
@@ -130,6 +131,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   rebuild->add_option("--site", o.site)->check(kSiteNumber)->required();
   AddOriginOptions(*rebuild, site1, site2);
   rebuild->add_option("--db", o.db);
+  rebuild->add_option("--pace", o.pace)->check(kPaceFactor);
 
   CLI::App* listPrefectures = app.add_subcommand("list-prefectures");
   listPrefectures->add_option("--db", o.db);

@@ -7,6 +7,7 @@ inline constexpr int kExitDone = 0;         // done, at least one office written
 inline constexpr int kExitNoData = 1;       // done, no office found
 inline constexpr int kExitInterrupted = 2;  // SIGINT or SIGTERM; the file keeps every line so far
 inline constexpr int kExitOutput = 3;       // the output file cannot be created or written
+inline constexpr int kExitIncomplete = 4;   // done, but some pages could not be fetched
 inline constexpr int kExitUnreachable = 9;  // no page of the job could be fetched
 inline constexpr int kExitUsage = 64;       // wrong usage
 inline constexpr int kExitNoInput = 66;     // the area database or the settings cannot be used

@@ -13,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
+#include "cli/job_report.h"
 #include "cli/list_command.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
@@ -189,6 +190,10 @@ int RunCrawl(const CliOptions& o) {
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   if (job->resumedFrom && !quiet)
     std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
+  if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
+    for (const std::string& line : JobSummaryLines(*job))
+      std::fprintf(stderr, "%s\n", line.c_str());
+  }
 
   if (!job->outputError.empty()) {
     Error(job->outputError);
@@ -206,10 +211,22 @@ int RunCrawl(const CliOptions& o) {
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
-    std::fprintf(
-        stderr,
-        "サイトへのアクセスができませんでした。\nしばらく時間を置いてから再度実行してください。\n");
+    const std::string cause = LastFailureCause(*job);
+    const std::string because = cause.empty() ? std::string() : "（" + cause + "）";
+    std::fprintf(stderr, "サイトへのアクセスができませんでした。%s\n", because.c_str());
+    if (job->officesWritten > 0) {
+      std::fprintf(stderr, "%d件を %s に書き出しました（途中まで）。\n", job->officesWritten,
+                   o.out.c_str());
+    }
+    std::fprintf(stderr, "しばらく時間を置いてから再度実行してください。\n");
     return kExitUnreachable;
+  }
+  if (job->pagesFailed > 0) {
+    if (!quiet) {
+      std::fprintf(stderr, "%d件を %s に書き出しました。取得できなかったページ：%d件\n",
+                   job->officesWritten, o.out.c_str(), job->pagesFailed);
+    }
+    return kExitIncomplete;
   }
   if (job->FGetStatus == kGetStatusNone) {
     if (!quiet)
@@ -229,7 +246,14 @@ int RunRebuild(const CliOptions& o) {
     return kExitNoOrigin;
   if (!ResolveDatabase(o, env))
     return kExitNoInput;
-  return RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin);
+  // SIGINT and SIGTERM stop the run; the table is then left as it was.
+  std::atomic<bool> stop{false};
+  g_stopFlag = &stop;
+  InstallStopHandlers();
+  const int status =
+      RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, o.pace, stop);
+  g_stopFlag = nullptr;
+  return status;
 }
 
 // list-prefectures and list-cities, on the area database of --db or of the layout.

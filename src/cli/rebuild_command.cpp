@@ -8,12 +8,13 @@
 #include "areadb/area_db.h"
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
+#include "cli/job_report.h"
 #include "common/private_temp_dir.h"
 
 namespace mv::cli {
 
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin) {
+                     const std::string& site2Origin, double pace, const std::atomic<bool>& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");
@@ -23,6 +24,12 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   settings.site1Origin = site1Origin;
   settings.site2Origin = site2Origin;
   settings.pageFile = tmp.path() + "/tmp.dat";
+  settings.pace = pace;
+  settings.fetch.cancel = &stop;
+  settings.onPageFailed = [](const std::string& url, const FetchResult& last, int attempts) {
+    std::fprintf(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
+    std::fflush(stderr);
+  };
 
   RebuildSummary summary;
   try {
@@ -40,8 +47,9 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     return kExitNoInput;
   }
 
-  std::fprintf(stderr, "%s: %d rows in %zu prefectures\n", site == 1 ? "T02_City" : "T03_City",
-               summary.RowsAdded(), summary.prefectures.size());
+  const char* table = site == 1 ? "T02_City" : "T03_City";
+  std::fprintf(stderr, "%s: %d rows in %zu prefectures\n", table, summary.RowsAdded(),
+               summary.prefectures.size());
   std::string perPrefecture;
   for (const RebuildPrefecture& p : summary.prefectures) {
     if (!perPrefecture.empty())
@@ -57,11 +65,17 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
       list += (list.empty() ? "" : ",") + std::to_string(code);
     std::fprintf(stderr, "prefectures that could not be fetched: %s\n", list.c_str());
   }
-  std::fprintf(stderr, "終了\n");
-  if (!summary.prefectures.empty() && failed.size() == summary.prefectures.size()) {
+  std::fprintf(stderr, "retries: %d\n", summary.retries);
+  if (summary.stopped) {
+    std::fprintf(stderr, "中断しました。%s は変更していません。\n", table);
+    return kExitInterrupted;
+  }
+  if (!summary.changed) {
+    std::fprintf(stderr, "サイトへのアクセスができませんでした。%s は変更していません。\n", table);
     return kExitUnreachable;
   }
-  return kExitDone;
+  std::fprintf(stderr, "終了\n");
+  return failed.empty() ? kExitDone : kExitIncomplete;
 }
 
 }  // namespace mv::cli

@@ -1,13 +1,16 @@
 // miravel-cli rebuild-cities: refills a site's city table from the site.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace mv::cli {
 
-// Runs the rebuild of site 1 or 2 against `dbPath`, printing progress per prefecture and a
-// summary on standard error. Returns the exit status.
+// Runs the rebuild of site 1 or 2 against `dbPath`, printing progress per prefecture, a line
+// for each page that could not be fetched and a summary on standard error. `pace` scales the
+// waits before a retry; `stop` (set by SIGINT/SIGTERM) ends the run with the table unchanged.
+// Returns the exit status.
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin);
+                     const std::string& site2Origin, double pace, const std::atomic<bool>& stop);
 
 }  // namespace mv::cli

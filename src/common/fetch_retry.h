@@ -15,6 +15,9 @@ namespace mv {
 
 inline constexpr int kMaxFetchAttempts = 4;
 inline constexpr int kMaxRetryAfterSeconds = 120;
+// After this many pages in a row have failed after all their attempts, the site is taken for
+// unreachable and the run (a job, a rebuild) ends early.
+inline constexpr int kFailedPagesInARowLimit = 5;
 
 // True when `attempt` failed for a cause that may pass, so the request is worth repeating.
 bool IsPassingFailure(const FetchResult& attempt);

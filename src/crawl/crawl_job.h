@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/download_page.h"
+#include "common/fetch_retry.h"
 #include "common/sjis_text.h"
 #include "crawl/job_progress_record.h"
 
@@ -20,10 +20,6 @@ inline constexpr int kGetStatusNone = 0;          // no office line written
 inline constexpr int kGetStatusData = 1;          // at least one office line written
 inline constexpr int kGetStatusOutputFailed = 3;  // the CSV file could not be created or written
 inline constexpr int kGetStatusUnreachable = 9;   // no page could be fetched, or too many in a row
-
-// After this many pages in a row have failed after all their attempts, the site is taken for
-// unreachable and the job ends early (every line written so far is kept).
-inline constexpr int kFailedPagesInARowLimit = 5;
 
 // The selection controls as they stood when the job started (they stay disabled for the whole
 // job, so this is the selection the job runs on).

@@ -57,6 +57,14 @@ QStringList CityRows(const QString& dbPath, const char* table, int areaCode) {
   return rows;
 }
 
+// Every prefecture's rows, prefecture by prefecture.
+QStringList AllCityRows(const QString& dbPath, const char* table) {
+  QStringList rows;
+  for (int n = 1; n <= 47; ++n)
+    rows << CityRows(dbPath, table, n);
+  return rows;
+}
+
 }  // namespace
 
 class CityUpdateTest : public QObject {
@@ -129,11 +137,38 @@ class CityUpdateTest : public QObject {
     server_.SetPage("pref=02", Site1Page("02201", "見本市"));
     server_.SetFailing("pref=02");
     server_.SetFailing("pref=03");
+    const QStringList before2 = CityRows(DbPath(), "T02_City", 2);
+    QVERIFY(!before2.isEmpty());
+    frm_->SetPace(0);  // no waits between the attempts at a failing page
     frm_->btnUpdateAreaClick();
     QCOMPARE(dialogs_.log,
              QStringList{QStringLiteral("plain|終了\n取得できなかった県コード：2,3")});
     QCOMPARE(CityRows(DbPath(), "T02_City", 1), QStringList{QStringLiteral("01101|見本市中央区")});
-    QCOMPARE(CityRows(DbPath(), "T02_City", 2), QStringList{});
+    QCOMPARE(CityRows(DbPath(), "T02_City", 2), before2);  // kept, not emptied
+  }
+
+  void closingTheWindowDuringAnUpdateLeavesTheTableAsItWas() {
+    server_.SetPage("pref=01", Site1Page("01101", "見本市中央区"));
+    const QStringList before = AllCityRows(DbPath(), "T02_City");
+    // The close request arrives while the first prefecture's page is being handled.
+    QTimer::singleShot(0, frm_.get(), [this] { frm_->close(); });
+    frm_->btnUpdateAreaClick();
+    QVERIFY(!frm_->isVisible());
+    QVERIFY(dialogs_.log.isEmpty());
+    QVERIFY(server_.Requested().size() < 47u);
+    QCOMPARE(AllCityRows(DbPath(), "T02_City"), before);
+  }
+
+  void nothingFetchedLeavesTheTableAsItWas() {
+    for (int n = 1; n <= 5; ++n)
+      server_.SetFailing(QStringLiteral("pref=%1").arg(n, 2, 10, QLatin1Char('0')).toStdString());
+    const QStringList before = AllCityRows(DbPath(), "T02_City");
+    frm_->SetPace(0);
+    frm_->btnUpdateAreaClick();
+    QCOMPARE(dialogs_.log,
+             QStringList{QStringLiteral("plain|サイトへのアクセスができませんでした。\n"
+                                        "市区町村の一覧は変更していません。")});
+    QCOMPARE(AllCityRows(DbPath(), "T02_City"), before);
   }
 
   void site2ButtonCountsThePrefectures() {

@@ -51,6 +51,14 @@ void WriteOneOffice(TMyThread& w) {
   w.SyncProgressText();
 }
 
+// One office per city, and each city's list page reports 40 offices where it lists 30, and one
+// of its pages could not be fetched.
+void WriteOneOfficeMissingPages(TMyThread& w) {
+  WriteOneOffice(w);
+  ++w.Job().pagesFailed;
+  w.Job().NoteFirstListPage(40, 30);
+}
+
 // Holds the worker inside the crawler until the test lets it go.
 struct Gate {
   std::atomic<int> entered{0};
@@ -251,7 +259,8 @@ class JobControlTest : public QObject {
   }
 
   void wholeJob_data() {
-    QTest::addColumn<int>("crawler");      // 0 writes offices, 1 writes none, 2 the real crawlers
+    // 0 writes offices, 1 writes none, 2 the real crawlers, 3 writes offices with missing pages
+    QTest::addColumn<int>("crawler");
     QTest::addColumn<QString>("file");     // relative to the program folder
     QTest::addColumn<bool>("openFile");    // the answer to the completion question
     QTest::addColumn<bool>("fileGone");    // the file disappears before the answer
@@ -271,9 +280,18 @@ class JobControlTest : public QObject {
                              << QStringList{QStringLiteral(
                                     "info|検索終了|条件に該当するデータは見つかりませんでした。")}
                              << 0;
+    QTest::newRow("done, pages missing")
+        << 3 << out << false << false
+        << QStringList{QStringLiteral(
+               "question|処理終了|情報の取得が完了しました。\n取得できなかったページ：2件\n"
+               "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+               "保存したファイルを開きますか？")}
+        << 2;
+    // Nothing listens at the origins: the message names the cause.
     QTest::newRow("site unreachable")
         << 2 << out << false << false
         << QStringList{QStringLiteral("info|Error|サイトへのアクセスができませんでした。\r\n"
+                                      "（接続が拒否されました）\r\n"
                                       "しばらく時間を置いてから再度実行してください。")}
         << 0;
     QTest::newRow("output cannot be created")
@@ -293,6 +311,8 @@ class JobControlTest : public QObject {
       frm_->SetSiteCrawlers(Both(WriteOneOffice));
     else if (crawler == 1)
       frm_->SetSiteCrawlers(Both([](TMyThread&) {}));
+    else if (crawler == 3)
+      frm_->SetSiteCrawlers(Both(WriteOneOfficeMissingPages));
     else
       frm_->SetPace(0);
     dialogs_.answers[QStringLiteral("処理終了")] = openFile;
@@ -308,7 +328,7 @@ class JobControlTest : public QObject {
       const QString want = QString(end[i]).replace(QStringLiteral("%OUT%"), path);
       QVERIFY2(got[i].startsWith(want), qPrintable(got[i] + QStringLiteral(" / ") + want));
     }
-    if (end.first() == kDoneQuestion)
+    if (end.first().startsWith(QStringLiteral("question|処理終了")))
       QVERIFY(dialogs_.lastDefaultNo);
     if (lines < 0) {
       QVERIFY(!QFile::exists(path));

@@ -90,7 +90,12 @@ TEST(CliOutcome, NothingListeningAtTheOriginExits9) {
       RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures", "31",
                         "--site1-origin", "http://127.0.0.1:9", "--pace", "0"});
   EXPECT_EQ(r.exitCode, 9) << r.err;
-  EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。"), std::string::npos);
+  // The message names the cause, and each page tried has its line.
+  EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。（Connection refused）"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("miravel-cli: http://127.0.0.1:9/"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": Connection refused (4 attempts)\n"), std::string::npos) << r.err;
   const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
   EXPECT_TRUE(check.ok) << check.problem;
   EXPECT_TRUE(check.records.empty());

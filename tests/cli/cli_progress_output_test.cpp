@@ -188,7 +188,8 @@ TEST_F(CliProgressOutput, TerminalLineFollowsAResize) {
 TEST_F(CliProgressOutput, FileGetsOneLinePerFinishedCity) {
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
-  // Every city of prefecture 31: as many lines as list-cities lists, then the outcome.
+  // Every city of prefecture 31: as many lines as list-cities lists, the job's summary (five
+  // lines, from "offices written"), then the outcome.
   const ProcessResult cities = RunProcess(kCli, {"list-cities", "--prefecture", "31", "--db", kDb});
   const std::size_t cityCount =
       static_cast<std::size_t>(std::count(cities.out.begin(), cities.out.end(), '\n'));
@@ -204,7 +205,8 @@ TEST_F(CliProgressOutput, FileGetsOneLinePerFinishedCity) {
     for (std::size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
          start = end + 1)
       lines.push_back(run.err.substr(start, end - start));
-    ASSERT_EQ(lines.size(), cityCount + 1) << run.err;
+    ASSERT_EQ(lines.size(), cityCount + 5 + 1) << run.err;
+    EXPECT_EQ(lines[cityCount].rfind("offices written: ", 0), 0u) << run.err;
     const std::regex cityLine("^鳥取県 - [^ ]+ : [0-9]+/[0-9]+件$");
     for (std::size_t i = 0; i < cityCount; ++i)
       EXPECT_TRUE(std::regex_match(lines[i], cityLine)) << lines[i];

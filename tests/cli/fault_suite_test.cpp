@@ -78,21 +78,25 @@ const std::vector<std::string> kSite1Cities = {"--prefecture", "13", "--cities",
 const std::vector<std::string> kSite2Cities = {"--prefecture", "13", "--cities",
                                                "千代田区,中央区,港区"};
 
-// Faults of single pages: the job goes on to the end and exits as a finished job.
+// Faults of single pages: the job goes on to the end. A fault that passes is tried again, so
+// the file is the one without faults; a page that stays wrong is an incomplete record, its own
+// line on standard error, and exit status 4.
 TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
   struct Case {
     std::vector<std::string> switches;
-    bool exact;  // the fault changes nothing in the file
+    bool exact;    // the fault changes nothing in the file
+    int exitCode;  // 0: every page fetched in the end; 4: some could not be
   };
   const Case cases[] = {
-      {{"--fault-500", "3"}, false},
-      {{"--fault-reset", "4"}, false},
-      {{"--fault-cut", "3"}, false},
-      {{"--fault-garbage", "3"}, false},
-      {{"--fault-redirect", "2"}, true},
-      {{"--fault-redirect-loop", "5"}, false},
-      {{"--fault-big", "40", "--big-mb", "20"}, true},
-      {{"--fault-stall", "30", "--stall-seconds", "1"}, true},
+      {{"--fault-500", "3"}, true, 0},
+      {{"--fault-reset", "4"}, true, 0},
+      {{"--fault-reset", "5", "--fault-500", "7"}, true, 0},
+      {{"--fault-cut", "3"}, true, 0},
+      {{"--fault-garbage", "3"}, false, 0},  // an answer like any other: final
+      {{"--fault-redirect", "2"}, true, 0},
+      {{"--fault-redirect-loop", "5"}, false, 4},
+      {{"--fault-big", "40", "--big-mb", "20"}, true, 0},
+      {{"--fault-stall", "30", "--stall-seconds", "1"}, true, 0},
   };
   for (const Case& c : cases) {
     SampleSiteProcess server(kSampleSite, kDb, c.switches);
@@ -110,7 +114,11 @@ TEST_F(FaultSuite, PageFaultsEndTheJobWithAWellFormedFile) {
       const std::string bytes = ReadFileBytes(out);
       const CsvCheck check = CheckOfficeCsv(bytes);
       EXPECT_TRUE(check.ok) << label << ": " << check.problem;
-      EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << label << ": exit " << r.exitCode << r.err;
+      EXPECT_EQ(r.exitCode, c.exitCode) << label << r.err;
+      const bool failureLines = r.err.find(" attempts)\n") != std::string::npos;
+      EXPECT_EQ(failureLines, c.exitCode == 4) << label << r.err;
+      EXPECT_EQ(r.err.find("incomplete records: 0\n") != std::string::npos, c.exitCode == 0)
+          << label << r.err;
       const Records want = Predicted(server, site, selection);
       if (c.exact) {
         EXPECT_EQ(check.records, want) << label;
@@ -137,7 +145,8 @@ TEST_F(FaultSuite, StallLongerThanTheTimeoutEndsTheTransferAndTheJobGoesOn) {
   const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
   EXPECT_TRUE(check.ok) << check.problem;
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  ExpectOnlyOwnData(check.records, Predicted(server, 2, selection), "stall");
+  // The stalled page is asked for again and arrives whole.
+  EXPECT_EQ(check.records, Predicted(server, 2, selection));
   std::remove(out.c_str());
 }
 

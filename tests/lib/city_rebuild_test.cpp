@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,8 +71,10 @@ TEST(Site2CityLine, MarkerStartAndQuotedCode) {
       {R"(<input name="p_shozaichi_cd[]" value=13101>)", true, ""},  // no quote
       {R"(<input name="p_shozaichi_cd[]" value="13101)", true, ""},  // no closing quote
       {R"(<input name="p_shozaichi_cd[]" valign="x" value="13101">)", true, "x"},
-      // The marker right after a Japanese character is still found in the page's UTF-8 bytes.
-      {R"(<input title="あp_shozaichi_cd" value="13103">)", true, "13103"},
+      // The line is searched as Shift-JIS text: after "あ" (E3 81 82) the "p" is the second
+      // byte of a pair, so no marker starts there.
+      {R"(<input title="あp_shozaichi_cd" value="13103">)", false, "13103"},
+      {R"(<input title="あ" name="p_shozaichi_cd[]" value="13104">)", true, "13104"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -230,6 +233,8 @@ TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
                   Site1Page({{"13101", "千代田区"}, {"13901", kQuoteName}, {"13902", kSqlName}}));
   const std::vector<std::string> site2Before = CityRows(dbPath_, "T03_City");
   const std::vector<std::string> areasBefore = AreaRows(dbPath_);
+  const std::vector<std::string> aomoriBefore = CityRows(dbPath_, "T02_City", 2);
+  ASSERT_FALSE(aomoriBefore.empty());
   // A page left over from an earlier run must not stand in for a failed fetch either.
   std::ofstream(settings_.pageFile) << Site1Page({{"99999", "stale"}});
 
@@ -240,12 +245,14 @@ TEST_F(CityRebuildRun, Site1StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
 
   EXPECT_EQ(CityRows(dbPath_, "T02_City", 1),
             (std::vector<std::string>{"1|札幌市中央区|01101", "1|函館市|01202"}));
-  EXPECT_TRUE(CityRows(dbPath_, "T02_City", 2).empty());
+  // The prefecture whose page could not be fetched keeps its rows; the others are replaced.
+  EXPECT_EQ(CityRows(dbPath_, "T02_City", 2), aomoriBefore);
   EXPECT_EQ(
       CityRows(dbPath_, "T02_City", 13),
       (std::vector<std::string>{"13|千代田区|13101", std::string("13|") + kQuoteName + "|13901",
                                 std::string("13|") + kSqlName + "|13902"}));
-  EXPECT_EQ(CityRows(dbPath_, "T02_City").size(), 5u);
+  EXPECT_EQ(CityRows(dbPath_, "T02_City").size(), 5u + aomoriBefore.size());
+  EXPECT_TRUE(summary.changed);
   EXPECT_EQ(CityRows(dbPath_, "T03_City"), site2Before);
   EXPECT_EQ(AreaRows(dbPath_), areasBefore);
 
@@ -277,17 +284,20 @@ TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   server_.SetPage("okinawa", Site2Page({{"47201", "那覇市"}}));
   const std::vector<std::string> site1Before = CityRows(dbPath_, "T02_City");
   const std::vector<std::string> areasBefore = AreaRows(dbPath_);
+  const std::vector<std::string> aomoriBefore = CityRows(dbPath_, "T03_City", 2);
+  ASSERT_FALSE(aomoriBefore.empty());
 
   std::vector<std::pair<int, int>> progress;
   AreaDb db(dbPath_);
   const RebuildSummary summary =
       RebuildSite2Cities(db, settings_, [&](int p, int total) { progress.emplace_back(p, total); });
 
-  EXPECT_EQ(
-      CityRows(dbPath_, "T03_City"),
-      (std::vector<std::string>{"1|札幌市中央区|01101", "13|千代田区|13101",
-                                std::string("13|") + kQuoteName + "|13901",
-                                std::string("13|") + kSqlName + "|13902", "47|那覇市|47201"}));
+  // In prefecture order, the failed prefecture with the rows it had.
+  std::vector<std::string> want = {"1|札幌市中央区|01101"};
+  want.insert(want.end(), aomoriBefore.begin(), aomoriBefore.end());
+  want.insert(want.end(), {"13|千代田区|13101", std::string("13|") + kQuoteName + "|13901",
+                           std::string("13|") + kSqlName + "|13902", "47|那覇市|47201"});
+  EXPECT_EQ(CityRows(dbPath_, "T03_City"), want);
   EXPECT_EQ(CityRows(dbPath_, "T02_City"), site1Before);
   EXPECT_EQ(AreaRows(dbPath_), areasBefore);
 
@@ -300,6 +310,72 @@ TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   EXPECT_EQ(server_.Requested()[0], "hokkaido");
   EXPECT_EQ(server_.Requested()[4], "aomori");
   EXPECT_EQ(server_.Requested()[49], "okinawa");
+}
+
+// Runs that must leave the table exactly as it was: nothing fetched, the site stopping to answer
+// (five pages in a row), and a stop request in the middle of the run.
+TEST_F(CityRebuildRun, RunsThatCannotFinishLeaveTheTableAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> failing;  // keys whose pages are cut short every time
+    int stopAfter;                     // prefectures done before the stop flag is set; 0: never
+    int wantVisited;
+    bool wantStopped;
+    bool wantEndedEarly;
+  };
+  const std::vector<std::string> everyPref = [] {
+    std::vector<std::string> keys;
+    for (int n = 1; n <= 47; ++n)
+      keys.push_back((n < 10 ? "pref=0" : "pref=") + std::to_string(n));
+    return keys;
+  }();
+  const Case cases[] = {
+      {"nothing fetched", everyPref, 0, 5, false, true},
+      {"five in a row", {"pref=03", "pref=04", "pref=05", "pref=06", "pref=07"}, 0, 7, false, true},
+      {"stopped", {}, 11, 11, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Clear();
+    for (const std::string& key : c.failing)
+      server_.SetFailing(key);
+    const std::vector<std::string> before = CityRows(dbPath_, "T02_City");
+    std::atomic<bool> stop{false};
+    RebuildSettings settings = settings_;
+    settings.fetch.cancel = &stop;
+    std::vector<std::string> failureLines;
+    settings.onPageFailed = [&](const std::string& url, const FetchResult& last, int attempts) {
+      failureLines.push_back(url + ": " + last.cause + " (" + std::to_string(attempts) + ")");
+    };
+    AreaDb db(dbPath_);
+    const RebuildSummary summary = RebuildSite1Cities(db, settings, [&](int n, int) {
+      if (n == c.stopAfter)
+        stop = true;
+    });
+    EXPECT_EQ(CityRows(dbPath_, "T02_City"), before);
+    EXPECT_FALSE(summary.changed);
+    EXPECT_EQ(summary.stopped, c.wantStopped);
+    EXPECT_EQ(summary.endedUnreachable, c.wantEndedEarly);
+    EXPECT_EQ(static_cast<int>(summary.prefectures.size()), c.wantVisited);
+    EXPECT_EQ(failureLines.size(), c.failing.empty() ? 0u : 5u);
+    if (!failureLines.empty()) {
+      EXPECT_EQ(failureLines.back(),
+                Site1CityDialogUrl(settings.site1Origin, c.wantVisited) + ": Body cut short (4)");
+    }
+  }
+}
+
+// The site-2 area pages go through the same download as a job's pages: a URL that holds the
+// site-1 domain gets the Referer line.
+TEST_F(CityRebuildRun, Site2PagesHoldingTheSite1DomainCarryTheReferer) {
+  // The site-1 domain is the site-1 host without its leading label: "127.0.0.1", which the
+  // site-2 URLs of the local server contain.
+  settings_.site1Origin = "http://x.127.0.0.1";
+  AreaDb db(dbPath_);
+  RebuildSite2Cities(db, settings_);
+  const std::vector<std::string> referers = server_.Referers();
+  ASSERT_EQ(referers.size(), 47u);
+  EXPECT_EQ(referers.front(), "https://x.127.0.0.1/search/");
 }
 
 TEST_F(CityRebuildRun, UnusableSettingsChangeNothing) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/download_page.h"
+#include "support/serve_in_background.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -154,11 +155,7 @@ class PageServer {
       });
     });
     port_ = svr_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { svr_.listen_after_bind(); });
-    // Running before the test goes on: a stop that came before the listening began would be
-    // missed, and the server thread would never end.
-    while (!svr_.is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = test::ServeInBackground(svr_);
   }
   ~PageServer() {
     release_ = true;

@@ -18,6 +18,7 @@
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/office_record.h"
+#include "support/serve_in_background.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -363,7 +364,7 @@ TEST_F(JobDriverTest, FivePagesInARowFailingEndTheJobEarlyAsUnreachable) {
     res.set_content("page", "text/html");
   });
   const int port = site.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { site.listen_after_bind(); });
+  std::thread serving = test::ServeInBackground(site);
   const std::string ok = "http://127.0.0.1:" + std::to_string(port) + "/ok";
   const std::string refused =
       "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/list";

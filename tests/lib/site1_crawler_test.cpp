@@ -20,6 +20,7 @@
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"
+#include "support/serve_in_background.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -66,11 +67,7 @@ class FakeSite1 {
                Serve(req, res, detailPages[code], broken.count(code) > 0);
              });
     port_ = svr_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { svr_.listen_after_bind(); });
-    // Running before the test goes on: a stop that came before the listening began would be
-    // missed, and the server thread would never end.
-    while (!svr_.is_running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = test::ServeInBackground(svr_);
   }
   ~FakeSite1() {
     svr_.stop();

@@ -21,6 +21,7 @@
 #include "crawl/my_thread.h"
 #include "crawl/office_record.h"
 #include "crawl/site2_detail_parser.h"
+#include "support/serve_in_background.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -71,7 +72,7 @@ class PageServer {
       res.status = 404;
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = test::ServeInBackground(server_);
     while (!server_.is_running())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

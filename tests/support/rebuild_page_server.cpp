@@ -8,11 +8,11 @@ namespace mv::test {
 RebuildPageServer::RebuildPageServer() {
   server_.Get("/search/velkan/agent/area/dialog/syz",
               [this](const httplib::Request& req, httplib::Response& res) {
-                Serve("pref=" + req.get_param_value("pref"), res);
+                Serve("pref=" + req.get_param_value("pref"), req, res);
               });
   server_.Get(R"(/agency/([^/]+)/area/)",
               [this](const httplib::Request& req, httplib::Response& res) {
-                Serve(req.matches[1].str(), res);
+                Serve(req.matches[1].str(), req, res);
               });
   const int port = server_.bind_to_any_port("127.0.0.1");
   if (port <= 0)
@@ -45,6 +45,7 @@ void RebuildPageServer::Clear() {
   pages_.clear();
   failing_.clear();
   requested_.clear();
+  referers_.clear();
 }
 
 std::vector<std::string> RebuildPageServer::Requested() const {
@@ -52,12 +53,19 @@ std::vector<std::string> RebuildPageServer::Requested() const {
   return requested_;
 }
 
-void RebuildPageServer::Serve(const std::string& key, httplib::Response& res) {
+std::vector<std::string> RebuildPageServer::Referers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return referers_;
+}
+
+void RebuildPageServer::Serve(const std::string& key, const httplib::Request& req,
+                              httplib::Response& res) {
   std::string body;
   bool fail = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requested_.push_back(key);
+    referers_.push_back(req.get_header_value("Referer"));
     if (auto it = pages_.find(key); it != pages_.end())
       body = it->second;
     fail = failing_.count(key) > 0;

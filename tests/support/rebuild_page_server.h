@@ -34,9 +34,11 @@ class RebuildPageServer {
   void Clear();
   // The keys asked for, in order.
   std::vector<std::string> Requested() const;
+  // The Referer header of each request, in order ("" when there was none).
+  std::vector<std::string> Referers() const;
 
  private:
-  void Serve(const std::string& key, httplib::Response& res);
+  void Serve(const std::string& key, const httplib::Request& req, httplib::Response& res);
 
   httplib::Server server_;
   std::thread thread_;
@@ -45,6 +47,7 @@ class RebuildPageServer {
   std::map<std::string, std::string> pages_;
   std::set<std::string> failing_;
   std::vector<std::string> requested_;
+  std::vector<std::string> referers_;
 };
 
 }  // namespace mv::test

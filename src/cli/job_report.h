@@ -1,0 +1,26 @@
+// What the command line tells about a job's fetches: a line for each page that could not be
+// fetched, and the summary at the end of a job.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/download_page.h"
+
+namespace mv {
+class CrawlJob;
+}
+
+namespace mv::cli {
+
+// "miravel-cli: URL: CAUSE (N attempts)".
+std::string FailureLine(const std::string& url, const FetchResult& last, int attempts);
+
+// The job's account, one line each: offices written, incomplete records, pages requested and
+// failed, retries, cities with more offices than their first list page (and offices not read).
+std::vector<std::string> JobSummaryLines(const CrawlJob& job);
+
+// The cause of the job's last failed page in words, or "" when no page failed.
+std::string LastFailureCause(const CrawlJob& job);
+
+}  // namespace mv::cli
