@@ -1,13 +1,18 @@
 #!/usr/bin/python3
 """Runs every benchmark of the office-list collector and writes bench/RESULTS.md.
 
-Measures, in one run on this machine:
-  - page processing per page type (C++ library, Google Benchmark) against the same extraction
-    done with BeautifulSoup + lxml (bench/python_peer.py), and the ratio;
-  - whole jobs of miravel-cli against the sample directory server at --pace 0 (offices per
-    second, CPU time per office, peak memory) over about 200 and over 2,000 or more offices;
-  - a paced job (--pace 1) of a few hundred pages: wall time against the sum of its pauses;
-  - the time from starting the window program to its window being shown.
+Measures, in one run on this machine, on one clock (the CPU time of each process, taken from
+the kernel when it ends):
+  - the page work of a job per page type (bench/page_work.cpp) against peers that do the same
+    work with lxml.html (bench/lxml_peer.py), Node.js + htmlparser2 (bench/node_peer.js) and
+    BeautifulSoup (bench/soup_peer.py); every peer's output must equal the program's for every
+    saved page, or the benchmark fails; a floor (the file read and one memchr scan) beside it;
+  - whole jobs of miravel-cli against the sample directory server at --pace 0 over about 200,
+    2,000 and 20,000 offices, each CSV checked against `sample-site expect`: CPU per office,
+    peak memory and how flat both stay;
+  - the overshoot of the pauses per page (a job at --pace 1 against the same job at --pace 0);
+  - the window: start-up time and memory, and its peak memory through jobs (the window's
+    end-to-end test runs jobs of both sites through the window).
 """
 import datetime
 import json
@@ -30,7 +35,9 @@ DB = os.path.join(BIN, "db", "mv_data.db")
 SAMPLE_SITE = os.path.join(BIN, "sample-site")
 CLI = os.path.join(BIN, "miravel-cli")
 WINDOW = os.path.join(BIN, "miravel")
-PAGE_BENCH = os.path.join(BIN, "page_bench")
+PAGE_WORK = os.path.join(BIN, "page_work")
+WINDOW_JOB_TEST = os.path.join(BIN, "window_end_to_end_test")
+BENCH = os.path.join(ROOT, "bench")
 WORK = os.path.join(ROOT, "build", "bench-work")
 PAGES = os.path.join(WORK, "pages")
 
@@ -64,15 +71,6 @@ class SampleSite:
         self.proc.wait()
 
 
-def fetch(url):
-    """The page's body; empty for a page answered with an error (a deleted office)."""
-    try:
-        with urllib.request.urlopen(url, timeout=30) as response:
-            return response.read()
-    except urllib.error.HTTPError:
-        return b""
-
-
 def cities(site, prefecture):
     table = "T02_City" if site == 1 else "T03_City"
     with sqlite3.connect(DB) as db:
@@ -95,51 +93,102 @@ def area_alpha(prefecture):
 
 # --- Sample pages ---------------------------------------------------------------------------
 
-def save_sample_pages(site):
-    """Saves the largest list page of Tokyo's first cities and a detail page from it, per site."""
+def fetch(url):
+    """The page's body; an error answer's body too (site 2's deleted offices answer 404 with a
+    page that is read)."""
+    try:
+        with urllib.request.urlopen(url, timeout=30) as response:
+            return response.read()
+    except urllib.error.HTTPError as error:
+        return error.read()
+
+
+def save_sample_pages(site, cities_per_site=12, details=10):
+    """Tokyo's first cities' list pages and the detail pages of the largest list, per site."""
     os.makedirs(PAGES, exist_ok=True)
     s1, s2 = site.origin["site1"], site.origin["site2"]
-    best1 = max((fetch(f"{s1}/search/velkan/agent/area/13/list?limit=100&orderby=addr_sort"
-                       f"&m_adr[]={code}") for code in city_codes(1, 13)[:12]), key=len)
-    code = re.search(rb'/search/velkan/agent/(\d+)/', best1).group(1).decode()
-    detail1 = fetch(f"{s1}/search/velkan/agent/{code}")
     alpha = area_alpha(13)
-    best2 = max((fetch(f"{s2}/agency/{alpha}/area/{code}/") for code in city_codes(2, 13)[:12]),
-                key=len)
-    keys = [k.decode() for k in re.findall(rb'<h3[^>]*>\s*<a[^>]*href="/agency/([^"]+?)/?"', best2)]
-    detail2 = max((fetch(f"{s2}/agency/{k}/") for k in keys[:20]), key=len)
-    pages = {"site1_list.html": best1, "site1_detail.html": detail1,
-             "site2_list.html": best2, "site2_detail.html": detail2}
+    kinds = [(1, lambda city: f"{s1}/search/velkan/agent/area/13/list?limit=100&orderby=addr_sort"
+              f"&m_adr[]={city}", rb'detail-btn" href="/search/velkan/agent/(\d+)/',
+              lambda code: f"{s1}/search/velkan/agent/{code}"),
+             (2, lambda city: f"{s2}/agency/{alpha}/area/{city}/",
+              rb'<h3[^>]*><a[^>]*href="/agency/([^"/]+)"', lambda key: f"{s2}/agency/{key}/")]
+    pages = {}
+    for number, list_url, link, detail_url in kinds:
+        lists = {city: fetch(list_url(city)) for city in city_codes(number, 13)[:cities_per_site]}
+        for city, body in lists.items():
+            pages[f"site{number}_list_{city}.html"] = body
+        for code in re.findall(link, max(lists.values(), key=len))[:details]:
+            pages[f"site{number}_detail_{code.decode()}.html"] = fetch(detail_url(code.decode()))
     for name, body in pages.items():
         with open(os.path.join(PAGES, name), "wb") as f:
             f.write(body)
-    return {name: len(body) for name, body in pages.items()}
 
 
 # --- Page processing ------------------------------------------------------------------------
 
-PAGE_TYPES = [("site-1 list", "BM_Site1List", "site1_list"),
-              ("site-1 detail", "BM_Site1Detail", "site1_detail"),
-              ("site-2 list", "BM_Site2List", "site2_list"),
-              ("site-2 detail", "BM_Site2Detail", "site2_detail")]
+PAGE_TYPES = [("site-1 list", "site1_list"), ("site-1 detail", "site1_detail"),
+              ("site-2 list", "site2_list"), ("site-2 detail", "site2_detail")]
+PEERS = [("lxml", ["/usr/bin/python3", os.path.join(BENCH, "lxml_peer.py")]),
+         ("Node", ["/usr/bin/node", os.path.join(BENCH, "node_peer.js")]),
+         ("BeautifulSoup", ["/usr/bin/python3", os.path.join(BENCH, "soup_peer.py")])]
+
+
+def cpu_per_page(command, files, min_cpu):
+    """CPU seconds per page: a run with one repeat and a run with enough repeats to take at least
+    `min_cpu` seconds; the difference leaves out start-up and printing."""
+    def cpu(repeats):
+        proc = subprocess.Popen(command + [str(repeats)] + files, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(proc.pid, 0)
+        if os.waitstatus_to_exitcode(status):
+            raise RuntimeError(f"{' '.join(command)} failed: {proc.stderr.read().decode()}")
+        proc.stderr.close()
+        return usage.ru_utime + usage.ru_stime
+
+    base = cpu(1)
+    repeats = 2
+    while True:
+        total = cpu(repeats)
+        if total - base >= min_cpu or repeats >= 1 << 20:
+            return (total - base) / ((repeats - 1) * len(files))
+        repeats = max(repeats * 2, int(repeats * min_cpu / max(total - base, 1e-3)))
+
+
+def output_of(command, files):
+    return subprocess.run(command + ["1"] + files, check=True, capture_output=True).stdout
 
 
 def page_processing():
-    env = dict(os.environ, MV_BENCH_PAGES=PAGES)
-    out = subprocess.run([PAGE_BENCH, "--benchmark_format=json", "--benchmark_min_time=1"],
-                         env=env, check=True, capture_output=True, text=True).stdout
-    cpp = {b["name"]: b for b in json.loads(out)["benchmarks"]}
-    peer = json.loads(subprocess.run(
-        ["/usr/bin/python3", os.path.join(ROOT, "bench", "python_peer.py"), PAGES, "2"],
-        check=True, capture_output=True, text=True).stdout)
-    rows = []
-    for label, bench_name, peer_name in PAGE_TYPES:
-        b = cpp[bench_name]
-        cpp_pages = b["items_per_second"]
-        rows.append({"page": label, "bytes": os.path.getsize(os.path.join(PAGES, peer_name + ".html")),
-                     "cpp_pages_s": cpp_pages, "cpp_mb_s": b["bytes_per_second"] / 1e6,
-                     "py_pages_s": peer[peer_name], "ratio": cpp_pages / peer[peer_name]})
-    return rows
+    rows, checks = [], []
+    for label, kind in PAGE_TYPES:
+        files = sorted(os.path.join(PAGES, f) for f in os.listdir(PAGES)
+                       if f.startswith(kind + "_"))
+        program = [PAGE_WORK, kind]
+        want = output_of(program, files)
+        # Every peer on every page: the page's output equal to the program's.
+        for peer, command in PEERS:
+            for f in files:
+                # Compared as text: for some kanji of the IBM extensions the program writes the
+                # IBM code and the peers' encoders the NEC-selected one, the same character.
+                got = output_of(command + [kind], [f]).decode("cp932", errors="replace")
+                expected = output_of(program, [f]).decode("cp932", errors="replace")
+                checks.append({"page": os.path.basename(f), "peer": peer, "equal": got == expected})
+                if got != expected:
+                    raise SystemExit(f"run_bench: the {peer} peer's output differs from the "
+                                     f"program's on {f}:\n  program: {expected[:400]!r}\n"
+                                     f"  peer:    {got[:400]!r}")
+        row = {"page": label, "pages": len(files),
+               "bytes": sum(os.path.getsize(f) for f in files) / len(files),
+               "records": want.count(b"\r\n"),
+               "program": cpu_per_page(program, files, 1.0),
+               "floor": cpu_per_page([PAGE_WORK, "floor"], files, 1.0)}
+        for peer, command in PEERS:
+            row[peer] = cpu_per_page(command + [kind], files, 2.0)
+        rows.append(row)
+        log(f"  {label}: {1 / row['program']:,.0f} pages/s; lxml {1 / row['lxml']:,.0f}, "
+            f"Node {1 / row['Node']:,.0f}, floor {1 / row['floor']:,.0f}")
+    return rows, checks
 
 
 # --- Whole jobs -----------------------------------------------------------------------------
@@ -156,13 +205,13 @@ def peak_resident_kib(pid):
     return None
 
 
-def run_measured(args):
+def run_measured(args, env=None):
     """Runs a program; returns (exit status, wall s, CPU s, peak resident KiB).
 
     The peak is the program's own high-water mark, read from /proc while it runs (the rusage
     of a child would also count the memory of the forking Python process before exec)."""
     start = time.monotonic()
-    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     peak = 0
     while True:
         pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
@@ -186,52 +235,73 @@ def crawl_args(site, origins, out, selection, pace):
             "--pace", str(pace)] + selection
 
 
-def predicted_offices(site, origins, selection):
+def expected_csv(site, origins, selection):
     out = os.path.join(WORK, "predicted.csv")
     subprocess.run([SAMPLE_SITE, "expect"] + crawl_args(site, origins, out, selection, 0)[2:],
                    check=True, stdout=subprocess.DEVNULL)
-    return count_offices(out)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def predicted_offices(site, origins, selection):
+    return max(0, expected_csv(site, origins, selection).count(b"\r\n") - 1)
 
 
 def selection_of_at_least(site, origins, offices):
-    """Tokyo's first cities, as few as give at least `offices` offices."""
+    """Tokyo's first cities, as few as give at least `offices` offices; beyond Tokyo, whole
+    prefectures in number order, as few as give that many."""
     names = cities(site, 13)
-    for n in range(1, len(names) + 1):
-        selection = ["--prefecture", "13", "--cities", ",".join(names[:n])]
-        if predicted_offices(site, origins, selection) >= offices:
-            return selection
-    for prefectures in ("13", "13,14", "13,14,27", "13,14,27,23"):
-        selection = ["--prefectures", prefectures]
-        if predicted_offices(site, origins, selection) >= offices:
-            return selection
-    raise RuntimeError(f"the sample site has fewer than {offices} offices in the selections tried")
+    if offices <= 3000:
+        for n in range(1, len(names) + 1):
+            selection = ["--prefecture", "13", "--cities", ",".join(names[:n])]
+            if predicted_offices(site, origins, selection) >= offices:
+                return selection
+    total, chosen = 0, []
+    for prefecture in range(1, 48):
+        chosen.append(str(prefecture))
+        total += predicted_offices(site, origins, ["--prefectures", str(prefecture)])
+        if total >= offices:
+            return ["--prefectures", ",".join(chosen)]
+    raise RuntimeError(f"the sample site has fewer than {offices} offices")
 
 
 def whole_jobs(site_server):
     rows = []
     for site in (1, 2):
-        for target in (200, 2000):
+        for target in (200, 2000, 20000):
             selection = selection_of_at_least(site, site_server.origin, target)
             out = os.path.join(WORK, f"job-site{site}-{target}.csv")
             status, wall, cpu, rss = run_measured(
                 crawl_args(site, site_server.origin, out, selection, 0))
+            with open(out, "rb") as f:
+                equal = f.read() == expected_csv(site, site_server.origin, selection)
             offices = count_offices(out)
-            rows.append({"site": site, "selection": " ".join(selection)[:60], "status": status,
-                         "offices": offices, "wall": wall, "offices_s": offices / wall,
-                         "cpu_ms_office": 1000 * cpu / max(offices, 1), "rss_mb": rss / 1024})
-            log(f"  site {site}, {offices} offices: {wall:.1f} s, peak {rss / 1024:.1f} MB")
+            rows.append({"site": site, "selection": " ".join(selection), "status": status,
+                         "offices": offices, "wall": wall, "cpu_ms_office": 1000 * cpu / max(offices, 1),
+                         "rss_mib": rss / 1024, "equal": equal})
+            log(f"  site {site}, {offices} offices: CPU {1000 * cpu / max(offices, 1):.3f} ms/office, "
+                f"peak {rss / 1024:.1f} MiB, {'equal to' if equal else 'DIFFERENT FROM'} the prediction")
+            if not equal:
+                raise SystemExit(f"run_bench: the site-{site} job over {selection} differs from "
+                                 "sample-site expect")
     return rows
 
 
-def paced_job():
-    """Site 1 at --pace 1 over a few hundred pages; the pauses are read back from the request log."""
+def pause_overshoot():
+    """A site-1 job at --pace 1 against the same job at --pace 0: the time beyond the pauses,
+    per page (the pauses are read back from the server's request log)."""
     log_path = os.path.join(WORK, "paced-requests.log")
     if os.path.exists(log_path):
         os.remove(log_path)
     server = SampleSite(log_path)
     try:
-        selection = selection_of_at_least(1, server.origin, 250)
+        names = cities(1, 13)
+        selection = ["--prefecture", "13", "--cities", names[0]]
         out = os.path.join(WORK, "paced.csv")
+        unpaced = min(run_measured(crawl_args(1, server.origin, out, selection, 0))[1]
+                      for _ in range(3))
+        with open(log_path, "w"):
+            pass
         status, wall, cpu, _ = run_measured(crawl_args(1, server.origin, out, selection, 1))
     finally:
         server.stop()
@@ -239,25 +309,45 @@ def paced_job():
         requests = [line for line in f if line.strip()]
     area_pages = sum(1 for line in requests if re.search(r"/search/velkan/agent/area/\d+\s", line + " "))
     pauses = (area_pages * SITE1_AREA_PAUSE_MS + (len(requests) - area_pages) * OTHER_PAGE_PAUSE_MS) / 1000
-    return {"status": status, "pages": len(requests), "offices": count_offices(out), "wall": wall,
-            "pauses": pauses, "overhead_pct": 100 * (wall - pauses) / pauses, "cpu": cpu}
+    return {"status": status, "pages": len(requests), "wall": wall, "unpaced": unpaced,
+            "pauses": pauses, "overshoot_ms": 1000 * (wall - unpaced - pauses) / max(len(requests), 1)}
+
+
+def window_through_jobs():
+    """Peak memory of the window's end-to-end test: jobs of both sites driven through the window
+    against the sample site (offscreen platform)."""
+    if not os.path.exists(WINDOW_JOB_TEST):
+        return None
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    status, wall, cpu, rss = run_measured([WINDOW_JOB_TEST], env=env)
+    return {"status": status, "rss_mib": rss / 1024, "wall": wall}
+
 
 
 # --- Window start-up ------------------------------------------------------------------------
 
 def window_startup(runs=7):
-    """Median time from process start to the window shown, as the window program reports it."""
+    """Median time from process start to the window shown, as the window program reports it,
+    and the largest peak memory of those starts."""
     if not os.path.exists(WINDOW):
         return None
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    times = []
+    times, peaks = [], []
     for _ in range(runs):
-        proc = subprocess.run([WINDOW, "--startup-timing"], env=env, capture_output=True,
-                              text=True, timeout=60)
-        match = re.search(r"startup_ms=(\d+(?:\.\d+)?)", proc.stderr)
+        proc = subprocess.Popen([WINDOW, "--startup-timing"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+        peak = 0
+        while proc.poll() is None:
+            peak = max(peak, peak_resident_kib(proc.pid) or 0)
+            time.sleep(0.002)
+        match = re.search(r"startup_ms=(\d+(?:\.\d+)?)", proc.stderr.read())
+        proc.stderr.close()
         if match:
             times.append(float(match.group(1)))
-    return statistics.median(times) if times else None
+        peaks.append(peak)
+    if not times:
+        return None
+    return {"ms": statistics.median(times), "rss_mib": max(peaks) / 1024}
 
 
 # --- Report ---------------------------------------------------------------------------------
@@ -273,43 +363,81 @@ def machine():
     return f"{model}, {os.cpu_count()} cores, {mem:.0f} GiB, {platform.platform()}"
 
 
-def report(sizes, pages, jobs, paced, startup):
+def report(pages, checks, jobs, paced, window_jobs, startup):
+    per = lambda seconds: 1 / seconds
     lines = ["# Benchmark results", "",
              f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC",
              f"- Machine: {machine()}",
-             "- Command: `make bench` (bench/run_bench.py; the C++ side is bench/page_bench.cpp, "
-             "the Python side bench/python_peer.py with BeautifulSoup + lxml)", "",
-             "## Page processing (from the saved page file to the finished record)", "",
-             "| page | size | C++ pages/s | C++ MB/s | Python pages/s | ratio |",
-             "|---|---:|---:|---:|---:|---:|"]
+             "- Command: `make bench` (bench/run_bench.py)",
+             "- Clock: the CPU time (user + system) of each process, from the kernel, for the "
+             "program and every peer alike; a run with one repeat is subtracted from a longer "
+             "run, so start-up, imports and printing are left out. The machine is shared (2 cores, "
+             "other builds running), so wall times are noisy; CPU time is steadier, and "
+             "instruction counts (callgrind, in the notes below) steadier still.", "",
+             "## Page work per page type", "",
+             "What a job does with a saved page, from reading the file to the finished record "
+             "(bench/page_work.cpp): the site-1 list as a job walks it (hit count, each entry's "
+             "detail code, and the list-entry record of each entry without a detail page), "
+             "the site-2 list (hit count, office keys), detail pages to their CSV line. "
+             "Peers: bench/lxml_peer.py (lxml.html, XPath compiled once), bench/node_peer.js "
+             "(Node.js, htmlparser2 and domutils), bench/soup_peer.py (BeautifulSoup on lxml); "
+             "their output is checked equal to the program's for every page before timing. "
+             "Floor: reading the file and one memchr scan over it.", "",
+             "| page | pages | mean size | program pages/s | floor pages/s | share of floor | "
+             "lxml pages/s | × lxml | Node pages/s | × Node | BeautifulSoup pages/s | × BeautifulSoup |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for r in pages:
-        lines.append(f"| {r['page']} | {r['bytes'] / 1024:.0f} KiB | {r['cpp_pages_s']:,.0f} | "
-                     f"{r['cpp_mb_s']:,.0f} | {r['py_pages_s']:,.1f} | {r['ratio']:,.0f}× |")
-    lines += ["", "Target: at least 50× the Python peer's speed.", "",
+        lines.append(
+            f"| {r['page']} | {r['pages']} | {r['bytes'] / 1024:.0f} KiB | {per(r['program']):,.0f} | "
+            f"{per(r['floor']):,.0f} | {100 * r['floor'] / r['program']:.0f} % | "
+            f"{per(r['lxml']):,.0f} | {r['lxml'] / r['program']:,.0f}× | "
+            f"{per(r['Node']):,.0f} | {r['Node'] / r['program']:,.0f}× | "
+            f"{per(r['BeautifulSoup']):,.1f} | {r['BeautifulSoup'] / r['program']:,.0f}× |")
+    equal = sum(1 for c in checks if c["equal"])
+    lines += ["", f"Equality checks: {equal} of {len(checks)} page outputs of the peers equal the "
+              "program's (" + ", ".join(sorted({c['peer'] for c in checks})) + "; "
+              f"{len({c['page'] for c in checks})} pages).", "",
+              "Targets: every page type at least 25× both the lxml and the Node peer; at least "
+              "20 % of the floor on detail pages and the site-2 list, 8 % on the site-1 list.", "",
               "## Whole jobs at --pace 0 against the sample site", "",
-              "| site | selection | exit | offices | wall s | offices/s | CPU ms/office | peak MB |",
-              "|---|---|---:|---:|---:|---:|---:|---:|"]
+              "| site | selection | exit | offices | equal to `sample-site expect` | wall s | "
+              "CPU ms/office | peak MiB |",
+              "|---|---|---:|---:|---|---:|---:|---:|"]
     for r in jobs:
-        lines.append(f"| {r['site']} | `{r['selection']}` | {r['status']} | {r['offices']} | "
-                     f"{r['wall']:.1f} | {r['offices_s']:,.0f} | {r['cpu_ms_office']:.2f} | "
-                     f"{r['rss_mb']:.1f} |")
-    lines += ["", "Targets: peak memory under 20 MB, flat from 200 to 2,000 offices. The wall "
-              "time includes the sample server's own work on the same machine.", "",
-              "## Paced job (--pace 1, site 1)", "",
-              f"{paced['pages']} pages, {paced['offices']} offices, exit {paced['status']}: "
-              f"wall {paced['wall']:.2f} s against {paced['pauses']:.2f} s of pauses, "
-              f"{paced['overhead_pct']:+.2f} % (CPU {paced['cpu']:.2f} s). Target: within 1 %.", "",
-              "## Window start-up", ""]
+        sel = r["selection"] if len(r["selection"]) <= 60 else r["selection"][:57] + "…"
+        lines.append(f"| {r['site']} | `{sel}` | {r['status']} | {r['offices']:,} | "
+                     f"{'yes' if r['equal'] else 'NO'} | {r['wall']:.1f} | "
+                     f"{r['cpu_ms_office']:.3f} | {r['rss_mib']:.1f} |")
+    lines.append("")
+    for site in (1, 2):
+        rows = [r for r in jobs if r["site"] == site]
+        lines.append(f"Site {site}, from {rows[0]['offices']:,} to {rows[-1]['offices']:,} offices: "
+                     f"peak memory ×{rows[-1]['rss_mib'] / rows[0]['rss_mib']:.2f}, "
+                     f"CPU per office ×{rows[-1]['cpu_ms_office'] / rows[0]['cpu_ms_office']:.2f}.")
+    lines += ["", "Targets: at most 0.25 ms CPU per office, peak memory at most 16 MiB and flat "
+              "to 20,000 offices. The wall time includes the sample server's own work on the "
+              "same machine.", "",
+              "## Pauses", "",
+              f"A site-1 job at --pace 1: {paced['pages']} pages, exit {paced['status']}, wall "
+              f"{paced['wall']:.3f} s = {paced['pauses']:.3f} s of pauses + {paced['unpaced']:.3f} s "
+              f"(the same job at --pace 0, best of 3) + {paced['overshoot_ms'] * paced['pages'] / 1000:.3f} s: "
+              f"{paced['overshoot_ms']:.2f} ms overshoot per page. Target: at most 0.2 ms per page.", "",
+              "## The window", ""]
     if startup is None:
         lines.append("The window program was not built; not measured.")
     else:
-        lines.append(f"Median of 7 starts (offscreen platform, full shipped database): "
-                     f"{startup:.0f} ms from process start to the window shown. Target: under 300 ms.")
+        lines.append(f"Start-up, median of 7 (offscreen platform, full shipped database): "
+                     f"{startup['ms']:.0f} ms from process start to the window shown; peak "
+                     f"memory {startup['rss_mib']:.1f} MiB. Target: at most 100 ms.")
+    if window_jobs is not None:
+        lines += ["", f"Through jobs (tests/app/window_end_to_end_test: jobs of both sites driven "
+                  f"through the window against the sample site, exit {window_jobs['status']}): "
+                  f"peak memory {window_jobs['rss_mib']:.1f} MiB. Target: at most 60 MiB."]
     return "\n".join(lines) + "\n"
 
 
 def main():
-    for program in (SAMPLE_SITE, CLI, PAGE_BENCH):
+    for program in (SAMPLE_SITE, CLI, PAGE_WORK):
         if not os.path.exists(program):
             sys.exit(f"run_bench: {program} is missing; run `make build` first")
     shutil.rmtree(WORK, ignore_errors=True)
@@ -317,18 +445,19 @@ def main():
     server = SampleSite(os.path.join(WORK, "requests.log"))
     try:
         log("saving sample pages")
-        sizes = save_sample_pages(server)
-        log("page processing: C++ and Python")
-        pages = page_processing()
+        save_sample_pages(server)
+        log("page work: the program, the floor and the peers")
+        pages, checks = page_processing()
         log("whole jobs at --pace 0")
         jobs = whole_jobs(server)
     finally:
         server.stop()
-    log("paced job at --pace 1 (takes a few minutes)")
-    paced = paced_job()
-    log("window start-up")
+    log("pause overshoot at --pace 1")
+    paced = pause_overshoot()
+    log("the window: through jobs, start-up")
+    window_jobs = window_through_jobs()
     startup = window_startup()
-    text = report(sizes, pages, jobs, paced, startup)
+    text = report(pages, checks, jobs, paced, window_jobs, startup)
     with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w", encoding="utf-8") as f:
         f.write(text)
     print(text)

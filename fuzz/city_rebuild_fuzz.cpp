@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;
-  const auto lines = SplitPageLines(fuzz::AsText(data, size));
+  const std::vector<std::string_view> views = SplitPageLines(fuzz::AsText(data, size));
+  const std::vector<std::string> lines(views.begin(), views.end());
 
   // Every entry has a code; names are cut before the first "(".
   const std::vector<CityEntry> site1 = Site1CitiesOfPage(lines);

@@ -1,4 +1,4 @@
-// The site-2 tokeniser: the input read as Shift-JIS text and as the UTF-8 lines of a page.
+// The site-2 tokeniser: the input cut as one text and read as the UTF-8 lines of a page.
 #include "crawl/page_tokens.h"
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Join(const std::vector<mv::SjisText>& tokens) {
+std::string Join(const std::vector<std::string_view>& tokens) {
   std::string joined;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i > 0)
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mv;
   const std::string_view text = fuzz::AsText(data, size);
 
-  const std::vector<SjisText> tokens = TokenizePageText(text);
+  std::string cut(text);
+  const std::vector<std::string_view> tokens = CutPageTokens(cut.data(), cut.size());
   FUZZ_CHECK(text.empty() == tokens.empty());
   if (text.find('"') == std::string_view::npos) {
     // Without quoted strings the tokens are exactly the pieces between the ">".
@@ -32,19 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     // Quotes are dropped and doubled quotes made single: never more text than was read.
     std::size_t bytes = 0;
-    for (const SjisText& t : tokens)
+    for (const std::string_view t : tokens)
       bytes += t.size();
     FUZZ_CHECK(bytes <= text.size());
   }
 
-  // A page: lines trimmed, converted and joined, then cut the same way.
-  const auto lines = SplitPageLines(text);
-  SjisText joined;
-  for (const auto& line : lines)
-    joined += Utf8ToSjis(SjisTrim(line));
-  const std::vector<SjisText> pageTokens = TokenizePageLines(lines);
-  FUZZ_CHECK(pageTokens == TokenizePageText(joined));
-  for (const SjisText& t : pageTokens)
-    FUZZ_CHECK(fuzz::IsValidCp932(t));
+  // A page: the lines that are UTF-8 trimmed and joined, then cut the same way; a cut never
+  // falls inside a character, so every token converts on its own.
+  std::string joined;
+  for (const std::string_view line : SplitPageLines(text)) {
+    if (IsUtf8(SjisTrimView(line)))
+      joined += SjisTrimView(line);
+  }
+  const PageTokens page = MakePageTokens(PageBuffer(text));
+  const std::vector<std::string_view> joinedTokens = CutPageTokens(joined.data(), joined.size());
+  FUZZ_CHECK(page.tokens == joinedTokens);
+  for (const std::string_view t : page.tokens) {
+    FUZZ_CHECK(IsUtf8(t));
+    FUZZ_CHECK(fuzz::IsValidCp932(TokenText(t)));
+  }
   return 0;
 }

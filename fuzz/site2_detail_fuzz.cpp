@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mv;
   static const SjisText kKey = "131010001";
   static const std::string kUrl = Site2DetailUrl("http://site2.example", kKey);
-  const std::vector<SjisText> tokens = TokenizePageLines(SplitPageLines(fuzz::AsText(data, size)));
+  const PageTokens page = MakePageTokens(PageBuffer(fuzz::AsText(data, size)));
+  const PageViews tokens = page.tokens;
 
   const OfficeRecord record = ParseSite2OfficeTokens(tokens, kKey, kUrl);
   fuzz::CheckOfficeRecordOf(record, kKey, kUrl);

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;
-  const std::vector<SjisText> tokens = TokenizePageLines(SplitPageLines(fuzz::AsText(data, size)));
+  const PageTokens page = MakePageTokens(PageBuffer(fuzz::AsText(data, size)));
+  const PageViews tokens = page.tokens;
 
   Site2HitCount(tokens);
   const std::vector<SjisText> keys = Site2OfficeKeys(tokens);
@@ -17,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(key.find('"') == SjisText::npos);
     FUZZ_CHECK(fuzz::IsValidCp932(key));
   }
-  for (const SjisText& token : tokens) {
+  for (const std::string_view token : tokens) {
     // A token without "<" sets no count.
-    if (token.find('<') == SjisText::npos)
-      FUZZ_CHECK(!Site2CountOfToken(token).has_value());
+    if (token.find('<') == std::string_view::npos)
+      FUZZ_CHECK(!Site2CountOfToken(TokenText(token)).has_value());
   }
   return 0;
 }

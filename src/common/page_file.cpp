@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,11 +14,47 @@
 
 namespace mv {
 
-std::vector<std::string> SplitPageLines(std::string_view text) {
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string_view::npos)
-    text = text.substr(0, nul);
-  std::vector<std::string> lines;
+PageBuffer::PageBuffer(std::size_t size)
+    : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+
+PageBuffer::PageBuffer(std::string_view bytes) : PageBuffer(bytes.size()) {
+  if (!bytes.empty())
+    std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
+
+PageBuffer ReadPageFile(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(OpenFileUtf8(path, "rb"), &std::fclose);
+  if (!f) {
+    throw PageFileError("cannot open page file " + path + ": " + std::strerror(errno));
+  }
+  // Read straight into one buffer, sized from the file when it can be told (one byte more, to
+  // see the end in the same read); a file that grows meanwhile is read on in larger buffers.
+  struct stat st {};
+  std::size_t capacity = 65536;
+  if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0)
+    capacity = static_cast<std::size_t>(st.st_size) + 1;
+  PageBuffer page(capacity);
+  std::size_t used = 0;
+  for (;;) {
+    used += std::fread(page.data() + used, 1, capacity - used, f.get());
+    if (used < capacity || std::ferror(f.get()))
+      break;
+    PageBuffer larger(capacity * 2);
+    std::memcpy(larger.data(), page.data(), used);
+    page = std::move(larger);
+    capacity *= 2;
+  }
+  if (std::ferror(f.get()))
+    throw PageFileError("cannot read page file " + path);
+  page.Shrink(used);
+  return page;
+}
+
+std::vector<std::string_view> SplitPageLines(std::string_view text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  if (nul)
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  std::vector<std::string_view> lines;
   // The next CR and the next LF at or after `start`, each found with memchr and looked for
   // again only once passed.
   auto next = [&](char c, std::size_t from) {
@@ -34,38 +71,28 @@ std::vector<std::string> SplitPageLines(std::string_view text) {
       lf = next('\n', start);
     const std::size_t end = std::min(cr, lf);
     if (end == text.size()) {
-      lines.emplace_back(text.substr(start));
+      lines.push_back(text.substr(start));
       break;
     }
-    lines.emplace_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start, end - start));
     start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
   }
   return lines;
 }
 
+PageLines MakePageLines(PageBuffer bytes) {
+  PageLines page{std::move(bytes), {}};
+  page.lines = SplitPageLines(page.buffer.view());
+  return page;
+}
+
+PageLines ReadPageLines(const std::string& path) {
+  return MakePageLines(ReadPageFile(path));
+}
+
 std::vector<std::string> LoadPageLines(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(OpenFileUtf8(path, "rb"), &std::fclose);
-  if (!f) {
-    throw PageFileError("cannot open page file " + path + ": " + std::strerror(errno));
-  }
-  // Read straight into the text, sized from the file when it can be told (a page is read once).
-  std::string text;
-  struct stat st {};
-  std::size_t capacity = 65536;
-  if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0)
-    capacity = static_cast<std::size_t>(st.st_size) + 1;
-  std::size_t used = 0;
-  for (;;) {
-    text.resize(used + capacity);
-    const std::size_t n = std::fread(text.data() + used, 1, capacity, f.get());
-    used += n;
-    if (n < capacity)
-      break;
-  }
-  text.resize(used);
-  if (std::ferror(f.get()))
-    throw PageFileError("cannot read page file " + path);
-  return SplitPageLines(text);
+  const PageLines page = ReadPageLines(path);
+  return {page.lines.begin(), page.lines.end()};
 }
 
 bool PageFileExists(const std::string& path) {

@@ -1,8 +1,11 @@
-// Loading a downloaded page file into lines.
+// Loading a downloaded page file: read once into one buffer, its lines as views into it.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv {
@@ -13,14 +16,53 @@ class PageFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the whole file and splits it into lines at CR LF, a lone CR or a lone LF. A final line
-// without a line end is included; no empty line follows a final line end; empty lines in between
-// are kept; a NUL byte ends the text. Lines are neither converted nor trimmed.
-// Throws PageFileError when the file cannot be opened.
-std::vector<std::string> LoadPageLines(const std::string& path);
+// The lines (or tokens) of a page as the parsers read them: views into the page's buffer.
+using PageViews = std::span<const std::string_view>;
 
-// Splits an in-memory text with the same rules (used by LoadPageLines and by tests/benchmarks).
-std::vector<std::string> SplitPageLines(std::string_view text);
+// The bytes of one page, read once. The bytes sit behind a pointer of their own, so views into
+// them stay valid when the buffer is moved; they must not outlive it.
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  // Room for `size` bytes, not yet filled.
+  explicit PageBuffer(std::size_t size);
+  // A copy of `bytes` (tests, benchmarks, pages already in memory).
+  explicit PageBuffer(std::string_view bytes);
+
+  std::string_view view() const { return {data_.get(), size_}; }
+  // For the reader that fills the buffer and for readers that rewrite the page in place before
+  // cutting it.
+  char* data() { return data_.get(); }
+  // Keeps the first `size` bytes (never more than there are).
+  void Shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
+// Reads the whole file into one buffer. Throws PageFileError when it cannot be opened or read.
+PageBuffer ReadPageFile(const std::string& path);
+
+// A page and its lines.
+struct PageLines {
+  PageBuffer buffer;
+  std::vector<std::string_view> lines;
+};
+
+// Splits a text into lines at CR LF, a lone CR or a lone LF. A final line without a line end is
+// included; no empty line follows a final line end; empty lines in between are kept; a NUL byte
+// ends the text. Lines are neither converted nor trimmed; they view into `text`.
+std::vector<std::string_view> SplitPageLines(std::string_view text);
+
+// The page in `bytes` with its lines.
+PageLines MakePageLines(PageBuffer bytes);
+
+// Reads the file and splits it into lines. Throws PageFileError when it cannot be read.
+PageLines ReadPageLines(const std::string& path);
+
+// The lines of the file as strings of their own, for callers that keep them beyond the page.
+std::vector<std::string> LoadPageLines(const std::string& path);
 
 // True when a regular file exists at `path`.
 bool PageFileExists(const std::string& path);

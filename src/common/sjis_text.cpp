@@ -1,5 +1,7 @@
 #include "common/sjis_text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -128,34 +130,69 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
     }
     return true;
   };
-  SjisText out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  const std::size_t last = text.size() - pattern.size();
-  while (i < text.size()) {
-    if (i <= last && matchesAt(i)) {
-      out.append(with);
-      i += pattern.size();
-      continue;
+  // Candidates are the places of the pattern's first byte (in either case for a letter), each
+  // looked for with memchr and looked for again only once passed.
+  const auto first = static_cast<unsigned char>(pattern[0]);
+  const unsigned char forms[2] = {first,
+                                  foldable[0] ? static_cast<unsigned char>(first ^ 0x20) : first};
+  std::size_t next[2] = {0, 0};
+  bool found[2] = {false, false};
+  const auto candidateFrom = [&](std::size_t from) {
+    std::size_t best = text.size();
+    for (int f = 0; f < (forms[1] != forms[0] ? 2 : 1); ++f) {
+      if (!found[f] || (next[f] < from && next[f] != text.size())) {
+        const void* p = std::memchr(text.data() + from, forms[f], text.size() - from);
+        next[f] =
+            p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : text.size();
+        found[f] = true;
+      }
+      best = std::min(best, next[f]);
     }
-    // Step over one whole character so that every candidate starts on a character boundary.
-    const bool dbcs = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-    out.append(text.substr(i, dbcs ? 2 : 1));
-    i += dbcs ? 2 : 1;
+    return best;
+  };
+  // A candidate counts only on a character boundary, told from the bytes since the end of the
+  // last replacement (or the start), which is one: occurrences are never looked for inside a
+  // double-byte character, and inserted text is not scanned again.
+  SjisText out;
+  const std::size_t last = text.size() - pattern.size();
+  std::size_t base = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = candidateFrom(from);
+    if (at > last)
+      break;
+    if (matchesAt(at) && !IsSjisTrailByte(text.substr(base), at - base)) {
+      if (out.empty())
+        out.reserve(text.size());
+      out.append(text.substr(base, at - base));
+      out.append(with);
+      base = from = at + pattern.size();
+    } else {
+      from = at + 1;
+    }
   }
+  if (base == 0)
+    return SjisText(text);
+  out.append(text.substr(base));
   return out;
 }
 
 bool StartsWithMarker(std::string_view line, std::string_view marker) {
+  if (marker.empty())
+    return false;
   std::size_t b = 0;
   while (b < line.size() && static_cast<unsigned char>(line[b]) <= 0x20)
     ++b;
-  std::size_t e = line.size();
-  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20)
-    --e;
-  const std::string_view trimmed = line.substr(b, e - b);
-  return !marker.empty() && trimmed.size() >= marker.size() &&
-         trimmed.compare(0, marker.size(), marker) == 0;
+  if (line.size() - b < marker.size() || line.compare(b, marker.size(), marker) != 0)
+    return false;
+  // The trimmed line must hold the whole marker: blanks ending the marker need a later byte
+  // that is not a blank.
+  if (static_cast<unsigned char>(marker.back()) > 0x20)
+    return true;
+  for (std::size_t i = b + marker.size(); i < line.size(); ++i) {
+    if (static_cast<unsigned char>(line[i]) > 0x20)
+      return true;
+  }
+  return false;
 }
 
 namespace {
@@ -182,14 +219,32 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
-  // Validate first: a malformed sequence anywhere makes the whole result empty.
-  for (std::size_t i = AsciiRunEnd(utf8, 0); i < utf8.size(); i = AsciiRunEnd(utf8, i)) {
-    const std::size_t n = Utf8SequenceLength(utf8, i);
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
+    // Most of a page's other characters are three-byte sequences led by E1..EC or EE..EF, whose
+    // second byte may be any continuation byte; the rest go through the full check.
+    while (i + 3 <= text.size()) {
+      const auto b0 = static_cast<unsigned char>(text[i]);
+      if (b0 < 0xE1 || b0 > 0xEF || b0 == 0xED ||
+          (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80 ||
+          (static_cast<unsigned char>(text[i + 2]) & 0xC0) != 0x80)
+        break;
+      i += 3;
+    }
+    if (i >= text.size() || IsAscii(text[i]))
+      continue;
+    const std::size_t n = Utf8SequenceLength(text, i);
     if (n == 0)
       return false;
     i += n;
   }
+  return true;
+}
+
+bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
+  // Validate first: a malformed sequence anywhere makes the whole result empty.
+  if (!IsUtf8(utf8))
+    return false;
   // ASCII is the same in CP932, so only the runs of other characters go through iconv (the
   // converter is slow per call and per character).
   std::size_t i = 0;

@@ -52,6 +52,9 @@ inline SjisText SjisRemoveAll(std::string_view text, std::string_view pattern) {
 // The first three bytes of the trimmed line equal `marker` exactly ("<p ", "<di", ...).
 bool StartsWithMarker(std::string_view line, std::string_view marker);
 
+// True when `text` is well-formed UTF-8 (no cut-off, overlong or surrogate sequence).
+bool IsUtf8(std::string_view text);
+
 // UTF-8 to code page 932. A character with no CP932 form becomes "?". An invalid or cut-off
 // UTF-8 sequence makes the whole result empty. One converter is kept per thread.
 SjisText Utf8ToSjis(std::string_view utf8);

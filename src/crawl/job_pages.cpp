@@ -48,11 +48,11 @@ void PauseJob(CrawlJob& job, int ms) {
   WaitUnlessStopped(pause, &job.stopRequested);
 }
 
-std::vector<std::string> LoadJobPageLines(const CrawlJob& job) {
+PageLines LoadJobPageLines(const CrawlJob& job) {
   if (!PageFileExists(job.gTmpFile))
     return {};
   try {
-    return LoadPageLines(job.gTmpFile);
+    return ReadPageLines(job.gTmpFile);
   } catch (const PageFileError&) {
     return {};
   }

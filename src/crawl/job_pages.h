@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/page_file.h"
+
 namespace mv {
 
 class CrawlJob;
@@ -22,6 +24,6 @@ void PauseJob(CrawlJob& job, int ms);
 
 // The lines of the job's temporary page file; no lines when the file is missing or cannot be read
 // (a fetch that failed), so the parsers see an empty page and still write their record.
-std::vector<std::string> LoadJobPageLines(const CrawlJob& job);
+PageLines LoadJobPageLines(const CrawlJob& job);
 
 }  // namespace mv

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "common/page_file.h"
-
 namespace mv {
 
 namespace {
@@ -11,97 +9,76 @@ namespace {
 constexpr char kDelimiter = '>';
 constexpr char kQuote = '"';
 
-// Index of the character after the one starting at `i`: a lead byte takes the byte after it
-// along, unless the text ends there.
-std::size_t NextChar(std::string_view text, std::size_t i) {
-  if (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
-    return i + 2;
-  return i + 1;
-}
-
-// Reads the quoted string that starts at `i` (on its opening quote). Returns its content with
-// doubled quotes made single and leaves `i` behind the closing quote, or at the end of the text
-// when the string is not closed.
-SjisText ReadQuoted(std::string_view text, std::size_t& i) {
-  SjisText out;
-  ++i;
-  while (i < text.size()) {
-    if (text[i] == kQuote) {
-      if (i + 1 < text.size() && text[i + 1] == kQuote) {
-        out += kQuote;
-        i += 2;
-        continue;
-      }
-      ++i;
-      return out;
-    }
-    const std::size_t next = NextChar(text, i);
-    out.append(text.substr(i, next - i));
-    i = next;
-  }
-  return out;
-}
-
-// The position of the ">" that ends the token starting at `start`, stepping over double-byte
-// characters whole (the text's size when there is none). A ">" is never a trail byte of valid
-// text, so it is found with memchr; a ">" after an odd run of lead-range bytes belongs to the
-// character before it and the search goes on.
-std::size_t DelimiterAfter(std::string_view text, std::size_t start) {
-  std::size_t from = start;
-  while (from < text.size()) {
-    const void* p = std::memchr(text.data() + from, kDelimiter, text.size() - from);
-    if (!p)
-      return text.size();
-    const auto pos = static_cast<std::size_t>(static_cast<const char*>(p) - text.data());
-    std::size_t run = 0;
-    while (pos - run > start && IsSjisLeadByte(static_cast<unsigned char>(text[pos - run - 1])))
-      ++run;
-    if (run % 2 == 0)
-      return pos;
-    from = pos + 1;
-  }
-  return text.size();
+// The position of `c` at or after `from` in `text` (its end when there is none).
+std::size_t Find(const char* text, std::size_t size, std::size_t from, char c) {
+  const void* p = std::memchr(text + from, c, size - from);
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text) : size;
 }
 
 }  // namespace
 
-std::vector<SjisText> TokenizePageText(std::string_view text) {
-  std::vector<SjisText> tokens;
+std::vector<std::string_view> CutPageTokens(char* const d, const std::size_t n) {
+  std::vector<std::string_view> tokens;
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == kQuote) {
-      tokens.push_back(ReadQuoted(text, i));
+  while (i < n) {
+    const std::size_t start = i;
+    if (d[i] == kQuote) {
+      // The content is moved down over the quotes as it is read; it never overtakes the reading.
+      std::size_t w = start;
+      ++i;
+      for (;;) {
+        const std::size_t q = Find(d, n, i, kQuote);
+        std::memmove(d + w, d + i, q - i);
+        w += q - i;
+        if (q == n) {
+          i = n;
+          break;
+        }
+        if (q + 1 < n && d[q + 1] == kQuote) {
+          d[w++] = kQuote;
+          i = q + 2;
+          continue;
+        }
+        i = q + 1;
+        break;
+      }
+      tokens.emplace_back(d + start, w - start);
     } else {
-      const std::size_t start = i;
-      i = DelimiterAfter(text, start);
-      tokens.emplace_back(text.substr(start, i - start));
+      i = Find(d, n, start, kDelimiter);
+      tokens.emplace_back(d + start, i - start);
     }
-    if (i < text.size() && text[i] == kDelimiter) {
+    if (i < n && d[i] == kDelimiter) {
       ++i;
       // A ">" that ends the text closes one more, empty token.
-      if (i == text.size())
+      if (i == n)
         tokens.emplace_back();
     }
   }
   return tokens;
 }
 
-std::vector<SjisText> TokenizePageLines(const std::vector<std::string>& utf8Lines) {
-  std::size_t size = 0;
-  for (const std::string& line : utf8Lines)
-    size += line.size();
-  SjisText joined;
-  joined.reserve(size);
-  for (const std::string& line : utf8Lines)
-    AppendUtf8AsSjis(SjisTrimView(line), joined);
-  return TokenizePageText(joined);
+PageTokens MakePageTokens(PageBuffer page) {
+  PageTokens tokens{std::move(page), {}};
+  char* const text = tokens.buffer.data();
+  // Each kept line moves down to the end of the lines before it; a line never starts before
+  // the place it is moved to.
+  std::size_t w = 0;
+  for (const std::string_view line : SplitPageLines(tokens.buffer.view())) {
+    const std::string_view kept = SjisTrimView(line);
+    if (kept.empty() || !IsUtf8(kept))
+      continue;
+    std::memmove(text + w, kept.data(), kept.size());
+    w += kept.size();
+  }
+  tokens.buffer.Shrink(w);
+  tokens.tokens = CutPageTokens(text, w);
+  return tokens;
 }
 
-void LoadPageTokens(const std::string& path, std::vector<SjisText>& tokens) {
-  tokens.clear();
+PageTokens LoadPageTokens(const std::string& path) {
   if (!PageFileExists(path))
-    return;
-  tokens = TokenizePageLines(LoadPageLines(path));
+    return {};
+  return MakePageTokens(ReadPageFile(path));
 }
 
 }  // namespace mv

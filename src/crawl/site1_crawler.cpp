@@ -37,7 +37,8 @@ void CrawlSite1City(TMyThread& worker) {
   FetchJobPage(worker, listUrl);
   PauseJob(job, 300);
   // The list stays in memory while the detail pages are fetched into the same file.
-  const std::vector<std::string> lines = LoadJobPageLines(job);
+  const PageLines page = LoadJobPageLines(job);
+  const PageViews lines = page.lines;
 
   job.gHitCount = ParseSite1HitCount(lines, &job.stopRequested);
   if (job.gHitCount < 1 || worker.Terminated()) {
@@ -45,15 +46,17 @@ void CrawlSite1City(TMyThread& worker) {
     return;
   }
   int listed = 0;
-  for (const std::string& line : lines)
+  for (const std::string_view line : lines)
     listed += IsSite1EntryStart(line) ? 1 : 0;
   job.NoteFirstListPage(job.gHitCount, listed);
 
   // Only the first list page is read, so every entry's list page is page 1.
   const std::string entryUrl = listUrl + "&page=1";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t next = i + 1;
     if (IsSite1EntryStart(lines[i])) {
-      const SjisText officeCode = FindSite1OfficeCode(lines, i, &job.stopRequested);
+      // The search for the detail button tells where the next entry can start at the earliest.
+      const SjisText officeCode = FindSite1OfficeCode(lines, i, &job.stopRequested, &next);
       if (!officeCode.empty()) {
         ParseSite1Detail(worker, officeCode);
       } else {
@@ -64,6 +67,7 @@ void CrawlSite1City(TMyThread& worker) {
     }
     if (job.gGetCount >= job.gHitCount || worker.Terminated())
       break;
+    i = next;
   }
 }
 

@@ -10,7 +10,7 @@ namespace mv {
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = PageViews;
 
 bool StopRequested(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load();
@@ -67,7 +67,7 @@ SjisText NbspToSpace(const SjisText& text) {
 
 // The contact value: telephone and fax separated by a "<br>" and marked "[TEL]" and "[FAX]".
 // A value that is not split goes to the telephone when it mentions "TEL", else to the fax.
-void TakeContact(const std::string& valueLine, OfficeRecord& record) {
+void TakeContact(std::string_view valueLine, OfficeRecord& record) {
   const SjisText text = SjisTrim(StripTags(SjisReplaceAll(RawLine(valueLine), "<br>", "|")));
   const std::size_t bar = SjisFind(text, "|");
   if (bar > 0) {
@@ -83,7 +83,7 @@ void TakeContact(const std::string& valueLine, OfficeRecord& record) {
 }
 
 // Sets the column of `field` from the value line.
-void TakeField(DetailField field, const std::string& valueLine, OfficeRecord& record) {
+void TakeField(DetailField field, std::string_view valueLine, OfficeRecord& record) {
   switch (field) {
     case DetailField::kCompanyName:
       record[kColCompanyName] = NormalizeCompanyName(CleanLine(valueLine));
@@ -124,11 +124,11 @@ void TakeField(DetailField field, const std::string& valueLine, OfficeRecord& re
 
 // The services block that starts at line `first`: one item on the line after each "<sp" line,
 // until a "<di" line marked " mb-", at most 99 lines on, never the page's last line.
-SjisText ReadServices(const Lines& lines, std::size_t first, const std::atomic<bool>* stop) {
+SjisText ReadServices(Lines lines, std::size_t first, const std::atomic<bool>* stop) {
   SjisText services;
   const std::size_t count = lines.size();
   for (std::size_t j = 1; j < 100 && !StopRequested(stop) && first + j + 1 < count; ++j) {
-    const std::string& line = lines[first + j];
+    const std::string_view line = lines[first + j];
     if (StartsWithMarker(line, "<di")) {
       if (SjisContains(line, " mb-"))
         break;
@@ -143,7 +143,7 @@ SjisText ReadServices(const Lines& lines, std::size_t first, const std::atomic<b
 
 // The office's web site on the line before the "ホームページ" icon: the text between the first
 // two single quotes. Column 16 stays as it was when the quotes are missing.
-void TakeHomepage(const std::string& linkLine, OfficeRecord& record) {
+void TakeHomepage(std::string_view linkLine, OfficeRecord& record) {
   const SjisText link = RawLine(linkLine);
   const std::size_t open = SjisFind(link, "'");
   if (open == 0)
@@ -161,12 +161,12 @@ std::string Site1DetailUrl(const std::string& origin, const SjisText& officeCode
   return origin + "/search/velkan/agent/" + officeCode;
 }
 
-OfficeRecord ParseSite1DetailLines(const Lines& lines, const SjisText& officeCode,
+OfficeRecord ParseSite1DetailLines(Lines lines, const SjisText& officeCode,
                                    const std::string& detailUrl, const std::atomic<bool>* stop) {
   static const SjisText kHomepage = Sjis("ホームページ");
   OfficeRecord record;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     bool lastField = false;
     if (StartsWithMarker(line, "<di")) {
       if (SjisContains(line, "ext-content rounded-2")) {
@@ -205,8 +205,8 @@ void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
   if (!FetchJobPage(worker, url))
     ++job.incompleteRecords;
   PauseJob(job, 300);
-  const Lines lines = LoadJobPageLines(job);
-  WriteOfficeRecord(job, ParseSite1DetailLines(lines, officeCode, url, &job.stopRequested));
+  const PageLines page = LoadJobPageLines(job);
+  WriteOfficeRecord(job, ParseSite1DetailLines(page.lines, officeCode, url, &job.stopRequested));
 }
 
 }  // namespace mv

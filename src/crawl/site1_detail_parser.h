@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
+#include "common/page_file.h"
 #include "common/sjis_text.h"
 #include "crawl/office_record.h"
 
@@ -19,9 +19,8 @@ std::string Site1DetailUrl(const std::string& origin, const SjisText& officeCode
 // labelled fields up to "主な取扱物件" and the office's own web site; column 1 is the office code
 // and column 17 the detail URL. The walk ends early, with what has been read so far, when `stop`
 // (may be null) is set.
-OfficeRecord ParseSite1DetailLines(const std::vector<std::string>& lines,
-                                   const SjisText& officeCode, const std::string& detailUrl,
-                                   const std::atomic<bool>* stop);
+OfficeRecord ParseSite1DetailLines(PageViews lines, const SjisText& officeCode,
+                                   const std::string& detailUrl, const std::atomic<bool>* stop);
 
 // Fetches the office's detail page into the job's temporary page file, waits 300 ms, reads it and
 // writes exactly one record, also when the page could not be fetched or the job is being stopped.

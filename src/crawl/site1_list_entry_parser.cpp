@@ -29,13 +29,13 @@ const std::vector<EntryLabel>& EntryLabels() {
 
 }  // namespace
 
-OfficeRecord ParseSite1ListEntryLines(const std::vector<std::string>& lines, int firstLine,
-                                      const std::string& url, const std::atomic<bool>* stop) {
+OfficeRecord ParseSite1ListEntryLines(PageViews lines, int firstLine, const std::string& url,
+                                      const std::atomic<bool>* stop) {
   static const SjisText kNoCode = Sjis("－");
   OfficeRecord record;
   const std::size_t start = firstLine < 0 ? 0 : static_cast<std::size_t>(firstLine) + 1;
   for (std::size_t k = start; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
+    const std::string_view line = lines[k];
     if (StartsWithMarker(line, "<p ")) {
       if (SjisContains(line, "room-detail-title") && k + 1 < lines.size()) {
         const SjisText label = CleanLine(line);
@@ -65,7 +65,7 @@ OfficeRecord ParseSite1ListEntryLines(const std::vector<std::string>& lines, int
   return record;
 }
 
-void ParseSite1ListEntry(TMyThread& worker, int firstLine, const std::vector<std::string>& lines,
+void ParseSite1ListEntry(TMyThread& worker, int firstLine, PageViews lines,
                          const std::string& url) {
   CrawlJob& job = worker.Job();
   WriteOfficeRecord(job, ParseSite1ListEntryLines(lines, firstLine, url, &job.stopRequested));

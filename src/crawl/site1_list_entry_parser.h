@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
+#include "common/page_file.h"
 #include "common/sjis_text.h"
 #include "crawl/office_record.h"
 
@@ -17,11 +17,10 @@ class TMyThread;
 // entry, the list's footer or the end of the page: the company name and the labelled fields.
 // Column 1 is "－" (such an office has no code) and column 17 is `url`. The walk ends early,
 // with what has been read so far, when `stop` (may be null) is set.
-OfficeRecord ParseSite1ListEntryLines(const std::vector<std::string>& lines, int firstLine,
-                                      const std::string& url, const std::atomic<bool>* stop);
+OfficeRecord ParseSite1ListEntryLines(PageViews lines, int firstLine, const std::string& url,
+                                      const std::atomic<bool>* stop);
 
 // Reads the entry from the list page already in memory and writes exactly one record.
-void ParseSite1ListEntry(TMyThread& worker, int firstLine, const std::vector<std::string>& lines,
-                         const std::string& url);
+void ParseSite1ListEntry(TMyThread& worker, int firstLine, PageViews lines, const std::string& url);
 
 }  // namespace mv

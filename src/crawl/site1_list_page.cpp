@@ -63,7 +63,7 @@ std::string Site1ListUrl(const std::string& origin, const std::string& prefectur
   return Site1AreaUrl(origin, prefecture) + "/list?limit=100&orderby=addr_sort&m_adr[]=" + cityCode;
 }
 
-int ParseSite1HitCount(const std::vector<std::string>& lines, const std::atomic<bool>* stop) {
+int ParseSite1HitCount(PageViews lines, const std::atomic<bool>* stop) {
   static const SjisText kCountUnit = Sjis("件");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i + 1 < lines.size() && StartsWithMarker(lines[i], "<p ") &&
@@ -78,19 +78,25 @@ int ParseSite1HitCount(const std::vector<std::string>& lines, const std::atomic<
   return 0;
 }
 
-bool IsSite1EntryStart(const std::string& line) {
+bool IsSite1EntryStart(std::string_view line) {
   return StartsWithMarker(line, "<di") && SjisContains(line, "search-result-box");
 }
 
-SjisText FindSite1OfficeCode(const std::vector<std::string>& lines, std::size_t entry,
-                             const std::atomic<bool>* stop) {
+SjisText FindSite1OfficeCode(PageViews lines, std::size_t entry, const std::atomic<bool>* stop,
+                             std::size_t* searchedTo) {
   const std::size_t count = lines.size();
   // At most 49 lines after the entry's first line, and never the page's last line.
-  for (std::size_t j = 1; j < 50 && !StopRequested(stop) && entry + j + 1 < count; ++j) {
-    const std::string& line = lines[entry + j];
+  std::size_t j = 1;
+  const auto endSearch = [&](SjisText code) {
+    if (searchedTo)
+      *searchedTo = entry + j;
+    return code;
+  };
+  for (; j < 50 && !StopRequested(stop) && entry + j + 1 < count; ++j) {
+    const std::string_view line = lines[entry + j];
     if (StartsWithMarker(line, "<di")) {
       if (SjisContains(line, "search-result-box") || SjisContains(line, "search-footer")) {
-        return {};  // the entry ended before a detail button
+        return endSearch({});  // the entry ended before a detail button
       }
     } else if (StartsWithMarker(line, "<a ") && SjisContains(line, "detail-btn")) {
       // href=".../agent/<code>/" : the text from "agent/" to the closing quote, without the
@@ -98,16 +104,16 @@ SjisText FindSite1OfficeCode(const std::vector<std::string>& lines, std::size_t 
       SjisText link = RawLine(line);
       const std::size_t agent = SjisFind(link, "agent/");
       if (agent == 0)
-        return {};
+        return endSearch({});
       link = SjisCopy(link, static_cast<long>(agent), static_cast<long>(link.size()));
       const std::size_t quote = SjisFind(link, "\"");
       if (quote == 0)
-        return {};
+        return endSearch({});
       link = SjisCopy(link, 1, static_cast<long>(quote) - 1);
-      return SjisTrim(SjisRemoveAll(SjisRemoveAll(link, "agent"), "/"));
+      return endSearch(SjisTrim(SjisRemoveAll(SjisRemoveAll(link, "agent"), "/")));
     }
   }
-  return {};
+  return endSearch({});
 }
 
 }  // namespace mv

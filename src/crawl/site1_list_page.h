@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/page_file.h"
 #include "common/sjis_text.h"
 
 namespace mv {
@@ -30,16 +31,18 @@ std::string Site1ListUrl(const std::string& origin, const std::string& prefectur
 // "text-red" that is not the page's last line, without "件" and "," and read as a decimal
 // number. 0 when there is no such line or it holds no number. The scan ends early when `stop`
 // (may be null) is set.
-int ParseSite1HitCount(const std::vector<std::string>& lines, const std::atomic<bool>* stop);
+int ParseSite1HitCount(PageViews lines, const std::atomic<bool>* stop);
 
 // True for the first line of an office entry: a "<di" line marked "search-result-box".
-bool IsSite1EntryStart(const std::string& line);
+bool IsSite1EntryStart(std::string_view line);
 
 // The office code behind the detail button of the entry that starts at line `entry`, looked for
 // in the 49 lines that follow it (never the page's last line) until the entry ends at the next
 // entry or the list's footer. Empty when the entry has no usable detail link, or when `stop`
-// (may be null) is set before the button is reached.
-SjisText FindSite1OfficeCode(const std::vector<std::string>& lines, std::size_t entry,
-                             const std::atomic<bool>* stop);
+// (may be null) is set before the button is reached. `searchedTo` (may be null) receives the
+// line the search ended on: no line between the entry's first line and it starts an entry, so a
+// walk over the page goes on from there without looking at those lines again.
+SjisText FindSite1OfficeCode(PageViews lines, std::size_t entry, const std::atomic<bool>* stop,
+                             std::size_t* searchedTo = nullptr);
 
 }  // namespace mv

@@ -32,8 +32,8 @@ void CrawlSite2City(TMyThread& worker) {
       NormalizeOrigin(job.site2Origin) + "/agency/" + job.gAreaAlpha + "/area/" + cityCode + "/";
   FetchJobPage(worker, url);
   PauseJob(job, 300);
-  std::vector<SjisText> tokens;
-  LoadPageTokens(job.gTmpFile, tokens);
+  const PageTokens page = LoadPageTokens(job.gTmpFile);
+  const PageViews tokens = page.tokens;
 
   job.gHitCount = Site2HitCount(tokens, &job.stopRequested);
   if (job.gHitCount <= 0 || worker.Terminated()) {

@@ -63,24 +63,24 @@ SjisText BlanksMadePlain(const SjisText& value) {
 
 // A table row: token i is "<th", i + 1 the label, i + 2 opens the value cell, i + 3 holds its
 // first line. The caller has checked that token i + 5 exists.
-void ReadRow(const std::vector<SjisText>& tokens, std::size_t i, OfficeRecord& rec) {
+void ReadRow(PageViews tokens, std::size_t i, OfficeRecord& rec) {
   const Site2Texts& tx = Texts();
-  const SjisText label = CellText(tokens[i + 1], "</th");
-  const SjisText& value = tokens[i + 3];
+  const SjisText label = CellText(TokenText(tokens[i + 1]), "</th");
+  const SjisText value = TokenText(tokens[i + 3]);
   if (label == tx.rowCompany) {
     rec[kColCompanyName] = NormalizeCompanyName(SjisRemoveAll(SjisTrim(value), "</td"));
   } else if (label == tx.rowAddress) {
     if (const auto postal = TextBeforeTag(BlanksMadePlain(SjisTrim(value)))) {
       rec[kColPostalCode] = SjisTrim(*postal);
     }
-    if (const auto address = TextBeforeTag(BlanksMadePlain(SjisTrim(tokens[i + 4])))) {
+    if (const auto address = TextBeforeTag(BlanksMadePlain(SjisTrim(TokenText(tokens[i + 4]))))) {
       rec[kColAddress] = SjisTrim(ToHalfWidth(*address));
     }
   } else if (label == tx.rowTelFax) {
     if (const auto tel = TextBeforeTag(SjisTrim(value))) {
       rec[kColTel] = SjisTrim(SjisRemoveAll(*tel, tx.telPrefix));
     }
-    if (const auto fax = TextBeforeTag(SjisTrim(tokens[i + 5]))) {
+    if (const auto fax = TextBeforeTag(SjisTrim(TokenText(tokens[i + 5])))) {
       rec[kColFax] = SjisTrim(SjisRemoveAll(*fax, tx.faxPrefix));
     }
   } else if (label == tx.rowRepresentative) {
@@ -96,7 +96,7 @@ void ReadRow(const std::vector<SjisText>& tokens, std::size_t i, OfficeRecord& r
   } else if (label == tx.rowFairTrade) {
     // The council's name sits inside a link in the cell, one token further on.
     const SjisText v =
-        SjisTrim(SjisRemoveAll(SjisRemoveAll(SjisTrim(tokens[i + 4]), "</td"), "</a"));
+        SjisTrim(SjisRemoveAll(SjisRemoveAll(SjisTrim(TokenText(tokens[i + 4])), "</td"), "</a"));
     if (!v.empty())
       AppendListItem(rec[kColAssociations], v);
   } else if (label == tx.rowPropertyTypes) {
@@ -106,11 +106,11 @@ void ReadRow(const std::vector<SjisText>& tokens, std::size_t i, OfficeRecord& r
 
 // A labelled paragraph: token i is "<p ", i + 1 the label, i + 2 and i + 3 the value. The caller
 // has checked that token i + 3 exists. Returns true at the access paragraph, which ends the walk.
-bool ReadParagraph(const std::vector<SjisText>& tokens, std::size_t i, OfficeRecord& rec) {
+bool ReadParagraph(PageViews tokens, std::size_t i, OfficeRecord& rec) {
   const Site2Texts& tx = Texts();
-  const SjisText label = CellText(tokens[i + 1], "</p");
+  const SjisText label = CellText(TokenText(tokens[i + 1]), "</p");
   if (label == tx.paraHours) {
-    SjisText v = SjisRemoveAll(SjisRemoveAll(SjisTrim(tokens[i + 3]), "</p"), "&nbsp;");
+    SjisText v = SjisRemoveAll(SjisRemoveAll(SjisTrim(TokenText(tokens[i + 3])), "</p"), "&nbsp;");
     // A wave dash with no Shift-JIS form arrives as "?".
     v = SjisTrim(SjisReplaceAll(v, "?", tx.waveDash));
     if (v == tx.emptyHours)
@@ -118,12 +118,12 @@ bool ReadParagraph(const std::vector<SjisText>& tokens, std::size_t i, OfficeRec
     rec[kColBusinessHours] = SjisTrim(v);
   } else if (SjisContains(label, tx.paraHolidays)) {
     rec[kColHolidays] =
-        SjisTrim(SjisRemoveAll(SjisRemoveAll(SjisTrim(tokens[i + 3]), "</p"), "&nbsp;"));
+        SjisTrim(SjisRemoveAll(SjisRemoveAll(SjisTrim(TokenText(tokens[i + 3])), "</p"), "&nbsp;"));
   } else if (SjisContains(label, tx.paraAccess)) {
     SjisText access;
-    if (const auto x = TextBeforeTag(SjisTrim(tokens[i + 2])))
+    if (const auto x = TextBeforeTag(SjisTrim(TokenText(tokens[i + 2]))))
       access = SjisTrim(*x);
-    if (const auto y = TextBeforeTag(SjisTrim(tokens[i + 3]))) {
+    if (const auto y = TextBeforeTag(SjisTrim(TokenText(tokens[i + 3])))) {
       access = SjisTrim(access + " " + *y);
     }
     rec[kColAccess] = SjisTrim(access);
@@ -152,36 +152,34 @@ std::string Site2DetailUrl(const std::string& origin, const SjisText& officeKey)
   return NormalizeOrigin(origin) + "/agency/" + officeKey + "/";
 }
 
-OfficeRecord ParseSite2OfficeTokens(const std::vector<SjisText>& tokens, const SjisText& key,
+OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
                                     const std::string& detailUrl, const std::atomic<bool>* stop) {
-  static const SjisText kIntroClass = "css-164r41r";
-  static const SjisText kServiceClass = "css-xjclry";
   const Site2Texts& tx = Texts();
   OfficeRecord rec;
   const std::size_t n = tokens.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const SjisText& token = tokens[i];
+    const std::string_view token = tokens[i];
     if (StartsWithMarker(token, "<h3")) {
-      if (i + 1 < n && SjisContains(SjisTrim(tokens[i + 1]), tx.notFound)) {
+      if (i + 1 < n && SjisContains(SjisTrim(TokenText(tokens[i + 1])), tx.notFound)) {
         rec[kColCompanyName] = tx.deletedOffice;
         break;
       }
     } else if (StartsWithMarker(token, "<di")) {
-      if (SjisContains(token, kIntroClass) && i + 1 < n) {
-        rec[kColIntroduction] = CellText(tokens[i + 1], "</div");
-      } else if (SjisContains(token, kServiceClass) && i + 1 < n) {
-        const SjisText v = CellText(tokens[i + 1], "</div");
+      if (TokenHolds(token, "css-164r41r") && i + 1 < n) {
+        rec[kColIntroduction] = CellText(TokenText(tokens[i + 1]), "</div");
+      } else if (TokenHolds(token, "css-xjclry") && i + 1 < n) {
+        const SjisText v = CellText(TokenText(tokens[i + 1]), "</div");
         if (!v.empty())
           AppendListItem(rec[kColServices], v);
       }
     } else if (StartsWithMarker(token, "<a ")) {
-      if (i + 2 < n && SjisContains(tokens[i + 2], tx.homepage))
-        ReadHomepageLink(token, rec);
+      if (i + 2 < n && SjisContains(TokenText(tokens[i + 2]), tx.homepage))
+        ReadHomepageLink(TokenText(token), rec);
     } else if (StartsWithMarker(token, "<th")) {
       if (i + 5 < n)
         ReadRow(tokens, i, rec);
     } else if (StartsWithMarker(token, "<p ")) {
-      if (i + 3 < n && SjisContains(token, "MuiTypography-root") && ReadParagraph(tokens, i, rec)) {
+      if (i + 3 < n && TokenHolds(token, "MuiTypography-root") && ReadParagraph(tokens, i, rec)) {
         break;
       }
     }
@@ -200,9 +198,8 @@ void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
   if (!FetchJobPage(worker, url))
     ++job.incompleteRecords;
   PauseJob(job, 300);
-  std::vector<SjisText> tokens;
-  LoadPageTokens(job.gTmpFile, tokens);
-  WriteOfficeRecord(job, ParseSite2OfficeTokens(tokens, officeKey, url, &job.stopRequested));
+  const PageTokens page = LoadPageTokens(job.gTmpFile);
+  WriteOfficeRecord(job, ParseSite2OfficeTokens(page.tokens, officeKey, url, &job.stopRequested));
 }
 
 }  // namespace mv

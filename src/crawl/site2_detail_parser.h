@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
+#include "common/page_file.h"
 #include "common/sjis_text.h"
 #include "crawl/office_record.h"
 
@@ -16,11 +16,12 @@ class TMyThread;
 // unchanged, as the list page gave it.
 std::string Site2DetailUrl(const std::string& origin, const SjisText& officeKey);
 
-// Walks the tokens of a detail page once and fills the record from its labelled table rows,
-// paragraphs, blocks and homepage link; "会社コード" is the key and "詳細ページURL" the detail URL
-// whatever the page holds. The walk ends after the current token once `stop` is set, at the
-// "アクセス" paragraph, and at the notice that the office no longer exists.
-OfficeRecord ParseSite2OfficeTokens(const std::vector<SjisText>& tokens, const SjisText& key,
+// Walks the UTF-8 tokens of a detail page (crawl/page_tokens.h) once and fills the record from its
+// labelled table rows, paragraphs, blocks and homepage link; "会社コード" is the key and
+// "詳細ページURL" the detail URL whatever the page holds. The walk ends after the current token
+// once `stop` is set, at the "アクセス" paragraph, and at the notice that the office no longer
+// exists.
+OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
                                     const std::string& detailUrl,
                                     const std::atomic<bool>* stop = nullptr);
 

@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "crawl/page_tokens.h"
+
 namespace mv {
 
-std::optional<int> Site2CountOfToken(const SjisText& token) {
+std::optional<int> Site2CountOfToken(std::string_view token) {
   const SjisText t = SjisTrim(token);
   const std::size_t lt = SjisFind(t, "<");
   if (lt == 0)
@@ -19,13 +21,12 @@ std::optional<int> Site2CountOfToken(const SjisText& token) {
   return value;
 }
 
-int Site2HitCount(const std::vector<SjisText>& tokens, const std::atomic<bool>* stop) {
-  static const SjisText kCountClass = "css-1whcz1z";
+int Site2HitCount(PageViews tokens, const std::atomic<bool>* stop) {
   int hitCount = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i + 1 < tokens.size() && StartsWithMarker(tokens[i], "<sp") &&
-        SjisContains(tokens[i], kCountClass)) {
-      if (const std::optional<int> value = Site2CountOfToken(tokens[i + 1]))
+        TokenHolds(tokens[i], "css-1whcz1z")) {
+      if (const std::optional<int> value = Site2CountOfToken(TokenText(tokens[i + 1])))
         hitCount = *value;
     }
     if (stop && stop->load())
@@ -34,11 +35,12 @@ int Site2HitCount(const std::vector<SjisText>& tokens, const std::atomic<bool>* 
   return hitCount;
 }
 
-bool Site2OfficeKeyAt(const std::vector<SjisText>& tokens, std::size_t i, SjisText& key) {
+bool Site2OfficeKeyAt(PageViews tokens, std::size_t i, SjisText& key) {
   static const SjisText kAgency = "/agency/";
-  if (i + 1 >= tokens.size() || !StartsWithMarker(tokens[i], "<h3"))
+  if (i + 1 >= tokens.size() || !StartsWithMarker(tokens[i], "<h3") ||
+      !TokenHolds(tokens[i + 1], kAgency))
     return false;
-  const SjisText link = SjisTrim(tokens[i + 1]);
+  const SjisText link = SjisTrim(TokenText(tokens[i + 1]));
   const std::size_t at = SjisFind(link, kAgency);
   if (at == 0)
     return false;
@@ -47,7 +49,7 @@ bool Site2OfficeKeyAt(const std::vector<SjisText>& tokens, std::size_t i, SjisTe
   return true;
 }
 
-std::vector<SjisText> Site2OfficeKeys(const std::vector<SjisText>& tokens) {
+std::vector<SjisText> Site2OfficeKeys(PageViews tokens) {
   std::vector<SjisText> keys;
   SjisText key;
   for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/sjis_text.h"
@@ -12,9 +13,21 @@
 namespace mv {
 namespace {
 
-using Tokens = std::vector<SjisText>;
+using Tokens = std::vector<std::string>;
 
-TEST(TokenizePageText, CutsAtEveryGreaterThanSign) {
+Tokens Strings(const std::vector<std::string_view>& views) {
+  return {views.begin(), views.end()};
+}
+
+// The tokens of a page as the rules read them, in Shift-JIS.
+Tokens Converted(const PageTokens& page) {
+  Tokens out;
+  for (const std::string_view token : page.tokens)
+    out.push_back(TokenText(token));
+  return out;
+}
+
+TEST(CutPageTokens, CutsAtEveryGreaterThanSign) {
   struct Case {
     const char* what;
     std::string text;
@@ -38,22 +51,19 @@ TEST(TokenizePageText, CutsAtEveryGreaterThanSign) {
       {"a quote inside a token is plain text",
        "<a class=\"c\">b\"c>",
        {"<a class=\"c\"", "b\"c", ""}},
-      {"double-byte text around delimiters", Sjis("<p>表示</p>"), {"<p", Sjis("表示</p"), ""}},
-      {"double-byte text inside quotes",
-       Sjis("\"東京\"\"都\"区>x"),
-       {Sjis("東京\"都"), Sjis("区"), "x"}},
-      {"trail bytes equal to ASCII signs", Sjis("ソ表|>ポ"), {Sjis("ソ表|"), Sjis("ポ")}},
-      {"lead byte ending the text", "a>\x82", {"a", "\x82"}},
-      {"lead byte ending an unclosed quote", "\"a\x82", {"a\x82"}},
-      {"a stray lead byte takes the delimiter after it", "a\x82>b>c", {"a\x82>b", "c"}},
-      {"two lead bytes make one character before the delimiter", "a\x82\x82>b", {"a\x82\x82", "b"}},
+      {"multi-byte text around delimiters", "<p>表示</p>", {"<p", "表示</p", ""}},
+      {"multi-byte text inside quotes", "\"東京\"\"都\"区>x", {"東京\"都", "区", "x"}},
+      {"several quoted strings unescaped in place",
+       "\"a\"\"b\">\"\"\"\">\"d\"\"\"",
+       {"a\"b", "\"", "d\""}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TokenizePageText(c.text), c.want) << c.what;
+    std::string text = c.text;
+    EXPECT_EQ(Strings(CutPageTokens(text.data(), text.size())), c.want) << c.what;
   }
 }
 
-TEST(TokenizePageLines, TrimsConvertsAndJoinsLinesWithNothingBetween) {
+TEST(MakePageTokens, TrimsJoinsAndConvertsWhereRead) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
@@ -71,11 +81,17 @@ TEST(TokenizePageLines, TrimsConvertsAndJoinsLinesWithNothingBetween) {
       {"a character without a Shift-JIS form becomes a question mark",
        {"<p>9:00⁓18:00</p>"},
        {"<p", "9:00?18:00</p", ""}},
+      {"a quoted string spanning two lines",
+       {"<a>\"東京  ", "  都\"\"区\">x"},
+       {"<a", Sjis("東京都\"区"), "x"}},
       {"no lines", {}, {}},
       {"blank lines only", {"  ", ""}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TokenizePageLines(c.lines), c.want) << c.what;
+    std::string page;
+    for (const std::string& line : c.lines)
+      page += line + "\r\n";
+    EXPECT_EQ(Converted(MakePageTokens(PageBuffer(page))), c.want) << c.what;
   }
 }
 
@@ -85,14 +101,11 @@ TEST(LoadPageTokens, ReadsTheFileAndGivesNothingForAMissingOne) {
     std::ofstream out(path, std::ios::binary);
     out << "<h3 class=\"t\">\r\n  <a href=\"/agency/A1\">\r\n名前</a>\n</h3>";
   }
-  Tokens tokens{"left over"};
-  LoadPageTokens(path, tokens);
-  EXPECT_EQ(tokens,
+  EXPECT_EQ(Converted(LoadPageTokens(path)),
             (Tokens{"<h3 class=\"t\"", "<a href=\"/agency/A1\"", Sjis("名前</a"), "</h3", ""}));
 
   std::remove(path.c_str());
-  LoadPageTokens(path, tokens);
-  EXPECT_TRUE(tokens.empty());
+  EXPECT_TRUE(LoadPageTokens(path).tokens.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/sjis_text.h"
@@ -15,6 +16,11 @@ namespace mv {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The page's lines as the parsers take them: views into the test's strings.
+std::vector<std::string_view> Views(const Lines& lines) {
+  return {lines.begin(), lines.end()};
+}
 using Columns = std::vector<std::string>;  // the 17 columns in UTF-8, for readable failures
 
 const char kCode[] = "4711";
@@ -43,7 +49,7 @@ Columns CodeAndUrlOnly(const std::string& code, const std::string& url) {
 }
 
 OfficeRecord ParseDetail(const Lines& lines, const std::atomic<bool>* stop = nullptr) {
-  return ParseSite1DetailLines(lines, kCode, kDetailUrl, stop);
+  return ParseSite1DetailLines(Views(lines), kCode, kDetailUrl, stop);
 }
 
 // A detail page that shows one labelled field.
@@ -54,7 +60,7 @@ Lines DetailWithField(const std::string& label, const std::string& valueLine) {
 
 OfficeRecord ParseEntry(const Lines& lines, int first = 0,
                         const std::atomic<bool>* stop = nullptr) {
-  return ParseSite1ListEntryLines(lines, first, kEntryUrl, stop);
+  return ParseSite1ListEntryLines(Views(lines), first, kEntryUrl, stop);
 }
 
 // A list entry that shows one labelled field.
@@ -401,7 +407,7 @@ TEST(Site1ListPage, HitCount) {
       {"empty page", {}, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ParseSite1HitCount(c.page, nullptr), c.want) << c.name;
+    EXPECT_EQ(ParseSite1HitCount(Views(c.page), nullptr), c.want) << c.name;
 }
 
 // An entry whose detail button lies `distance` lines below its first line.
@@ -419,39 +425,50 @@ TEST(Site1ListPage, OfficeCodeOfTheDetailButton) {
     const char* name;
     Lines page;
     std::string want;
+    std::size_t searchedTo;  // the line a walk over the page goes on from
   };
   const Case cases[] = {
-      {"49 lines below", EntryWithButtonAt(49, good), "12345"},
-      {"50 lines below", EntryWithButtonAt(50, good), ""},
+      {"49 lines below", EntryWithButtonAt(49, good), "12345", 49},
+      {"50 lines below", EntryWithButtonAt(50, good), "", 50},
       {"next entry closes the window",
        {"<div class=\"search-result-box\">", "<div class=\"search-result-box\">", good, "end"},
-       ""},
+       "",
+       1},
       {"footer closes the window",
        {"<div class=\"search-result-box\">", "<div class=\"search-footer\">", good, "end"},
-       ""},
+       "",
+       1},
       {"other div passed over",
        {"<div class=\"search-result-box\">", "<div class=\"agent-name\">", good, "end"},
-       "12345"},
-      {"button on the last line", {"<div class=\"search-result-box\">", good}, ""},
+       "12345",
+       2},
+      {"button on the last line", {"<div class=\"search-result-box\">", good}, "", 1},
       {"no agent/ in the link",
        {"<div class=\"search-result-box\">", "<a class=\"detail-btn\" href=\"/x/1/\">", "end"},
-       ""},
+       "",
+       1},
       {"no closing quote",
        {"<div class=\"search-result-box\">", "<a class=\"detail-btn\" href=agent/1/>", "end"},
-       ""},
+       "",
+       1},
       {"first button wins",
        {"<div class=\"search-result-box\">", good,
         "<a class=\"detail-btn\" href=\"/search/velkan/agent/9/\">", "end"},
-       "12345"},
+       "12345",
+       1},
       {"link without detail-btn",
        {"<div class=\"search-result-box\">", "<a href=\"/agent/7/\">", "end"},
-       ""},
+       "",
+       2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SjisToUtf8(FindSite1OfficeCode(c.page, 0, nullptr)), c.want) << c.name;
+    std::size_t searchedTo = 0;
+    EXPECT_EQ(SjisToUtf8(FindSite1OfficeCode(Views(c.page), 0, nullptr, &searchedTo)), c.want)
+        << c.name;
+    EXPECT_EQ(searchedTo, c.searchedTo) << c.name;
   }
   std::atomic<bool> stop{true};
-  EXPECT_EQ(FindSite1OfficeCode(EntryWithButtonAt(1, good), 0, &stop), "");
+  EXPECT_EQ(FindSite1OfficeCode(Views(EntryWithButtonAt(1, good)), 0, &stop), "");
 }
 
 }  // namespace

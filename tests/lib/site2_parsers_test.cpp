@@ -14,10 +14,12 @@
 namespace mv {
 namespace {
 
-using Tokens = std::vector<SjisText>;
-
-Tokens PageTokens(const std::vector<std::string>& utf8Lines) {
-  return TokenizePageLines(utf8Lines);
+// The tokens of a page given as UTF-8 lines.
+PageTokens TokensOf(const std::vector<std::string>& utf8Lines) {
+  std::string page;
+  for (const std::string& line : utf8Lines)
+    page += line + "\n";
+  return MakePageTokens(PageBuffer(page));
 }
 
 // --- list page --------------------------------------------------------------------------------
@@ -43,15 +45,15 @@ TEST(Site2HitCount, ReadsTheLastCountSpanFollowedByATag) {
       {"empty text before the tag", {span + "</span>"}, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Site2HitCount(PageTokens(c.page)), c.want) << c.what;
+    EXPECT_EQ(Site2HitCount(TokensOf(c.page).tokens), c.want) << c.what;
   }
 }
 
 TEST(Site2HitCount, StopsWalkingWhenTheJobIsStopped) {
-  const Tokens tokens =
-      PageTokens({"<span class=\"css-1whcz1z\">5</span>", "<span class=\"css-1whcz1z\">7</span>"});
+  const PageTokens page =
+      TokensOf({"<span class=\"css-1whcz1z\">5</span>", "<span class=\"css-1whcz1z\">7</span>"});
   std::atomic<bool> stop{true};
-  EXPECT_EQ(Site2HitCount(tokens, &stop), 5);
+  EXPECT_EQ(Site2HitCount(page.tokens, &stop), 5);
 }
 
 TEST(Site2OfficeKeys, TakesTheAddressAfterAgencyFromLinksInHeadings) {
@@ -76,7 +78,7 @@ TEST(Site2OfficeKeys, TakesTheAddressAfterAgencyFromLinksInHeadings) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const SjisText& key : Site2OfficeKeys(PageTokens(c.page)))
+    for (const SjisText& key : Site2OfficeKeys(TokensOf(c.page).tokens))
       got.push_back(SjisToUtf8(key));
     EXPECT_EQ(got, c.want) << c.what;
   }
@@ -94,7 +96,7 @@ struct Parsed {
 };
 
 Parsed Parse(const std::vector<std::string>& page, const std::atomic<bool>* stop = nullptr) {
-  return {ParseSite2OfficeTokens(PageTokens(page), kKey, kUrl, stop)};
+  return {ParseSite2OfficeTokens(TokensOf(page).tokens, kKey, kUrl, stop)};
 }
 
 // A table row as the site writes it: label cell, value cell, row end.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/page_file.h"
@@ -71,6 +72,30 @@ TEST(SjisReplaceAll, CaseInsensitiveOnBoundariesWithoutRescanning) {
   // A letter that is the trail byte of a pattern character is compared exactly: "ア" is
   // 0x83 0x41, and 0x83 0x61 ("ヂ" range) must not match it.
   EXPECT_EQ(SjisReplaceAll("\x83\x61", "\x83\x41", "x"), "\x83\x61");
+}
+
+TEST(IsUtf8, AcceptsWellFormedTextOnly) {
+  struct Case {
+    std::string text;
+    bool want;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain ASCII text, longer than eight bytes", true},
+      {"東京都千代田区", true},
+      {"\xEF\xBD\x9E\xE3\x80\x9C", true},  // three-byte forms at the end of the text
+      {"a\xE6\x9D", false},                // cut off after two of three bytes
+      {"\xE6\x9D\x81\xE6", false},         // cut off at the end after a whole character
+      {"\xE6\x41\x81", false},             // second byte no continuation byte
+      {"\xE6\x9D\x41", false},             // third byte no continuation byte
+      {"\xE0\x80\x80", false},             // overlong
+      {"\xED\xA0\x80", false},             // surrogate
+      {"\xED\x9F\xBF\xE0\xA0\x80", true},  // just below the surrogates, shortest E0 form
+      {"\xF0\x9F\x98\x80", true},
+      {"\x80", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsUtf8(c.text), c.want) << testing::PrintToString(c.text);
 }
 
 TEST(StartsWithMarker, ComparesTheFirstThreeBytesOfTheTrimmedLine) {
@@ -157,8 +182,10 @@ TEST(PageLines, SplitAtEveryLineEnd) {
       {"\xEF\xBB\xBFx", {"\xEF\xBB\xBFx"}},
       {"\r\r\n", {"", ""}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SplitPageLines(c.text), c.want);
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> lines = SplitPageLines(c.text);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()), c.want);
+  }
 }
 
 TEST(PageLines, MissingFileIsAnError) {
