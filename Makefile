@@ -1,5 +1,6 @@
 # One-command entry points. Every target installs what is missing first.
 BUILD_DIR ?= build
+WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
@@ -9,7 +10,7 @@ MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize install package
+.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize install package windows
 
 setup:
 	@bash scripts/setup.sh
@@ -20,8 +21,21 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+test: build windows
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The library and miravel-cli.exe cross-built for Windows (MinGW-w64, statically linked), with
+# the library's tests; the Wine prefix that runs them is made once, beside them. Skipped when the
+# cross compiler or Wine is missing.
+windows: setup
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
+	  cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	  cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) && \
+	  bash scripts/wine_prefix.sh $(WINDOWS_BUILD_DIR)/wineprefix; \
+	else \
+	  echo "windows: no MinGW-w64 compiler or Wine; the Windows build is skipped" >&2; \
+	fi
 
 # Each fuzz harness (clang, libFuzzer, ASan + UBSan) for FUZZ_SECONDS seconds, in build-fuzz.
 FUZZ_SECONDS ?= 180
@@ -66,4 +80,4 @@ screenshot: build
 	@echo "docs/screenshot.png"
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz build-asan build-tsan
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-fuzz build-asan build-tsan

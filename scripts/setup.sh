@@ -14,6 +14,7 @@ packages=(
   nodejs node-htmlparser2 node-iconv-lite
   clang libclang-rt-14-dev
   help2man desktop-file-utils dpkg-dev
+  g++-mingw-w64-x86-64-posix wine64 wine nodejs
 )
 
 missing=()
@@ -22,6 +23,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The Windows build takes SQLite's amalgamation from an npm package: npm comes with the
+# machine's Node.js, or else from Debian.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/fetch_retry.h"
+#include "common/file_path.h"
 #include "common/page_file.h"
 #include "common/site_origin.h"
 #include "common/text_helpers.h"
@@ -65,7 +66,7 @@ bool FetchPageLines(const std::string& url, const RebuildSettings& settings,
                     const FetchSettings& fetch, RunState& run, std::vector<std::string>& lines) {
   lines.clear();
   std::error_code ec;
-  std::filesystem::remove(settings.pageFile, ec);
+  std::filesystem::remove(PathFromUtf8(settings.pageFile), ec);
   if (PageFileExists(settings.pageFile))
     return false;  // could not be removed: never reuse it
   const PageFetch page = FetchPageWithRetries(url, settings.pageFile, fetch, settings.pace);

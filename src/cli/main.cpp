@@ -1,9 +1,6 @@
 // miravel-cli: the window's jobs and maintenance commands, headless.
-#include <unistd.h>
-
 #include <atomic>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +11,13 @@
 #include "areadb/area_db.h"
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
+#include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
 #include "cli/rebuild_command.h"
+#include "cli/stop_signals.h"
+#include "cli/terminal.h"
 #include "common/ini_file.h"
 #include "common/page_file.h"
 #include "common/path_environment.h"
@@ -29,27 +29,6 @@
 
 namespace mv::cli {
 namespace {
-
-std::atomic<bool>* g_stopFlag = nullptr;
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnStopSignal(int) {
-  g_interrupted = 1;
-  if (g_stopFlag)
-    g_stopFlag->store(true);
-}
-
-void InstallStopHandlers() {
-  struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  // A file-size limit reached while writing the CSV makes the write fail (exit status 3) instead
-  // of killing the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 void Error(const std::string& message) {
   std::fprintf(stderr, "miravel-cli: %s\n", message.c_str());
@@ -202,12 +181,11 @@ int RunCrawl(const CliOptions& o) {
   job->pace = o.pace;
   job->resume = o.resume;
 
-  CliJobHost host(*db, stderr, ::isatty(STDERR_FILENO) == 1, o.verbosity);
+  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);
-  g_stopFlag = &job->stopRequested;
-  InstallStopHandlers();
+  InstallStopHandlers(&job->stopRequested);
   worker->Execute();
-  g_stopFlag = nullptr;
+  ReleaseStopFlag();
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   if (job->resumedFrom && !quiet)
@@ -225,7 +203,7 @@ int RunCrawl(const CliOptions& o) {
     Error(job->errorMessage);
     return kExitSoftware;
   }
-  if (g_interrupted) {
+  if (StopRequested()) {
     if (!quiet) {
       std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
                    o.out.c_str());
@@ -322,7 +300,8 @@ int RunConfig(const CliOptions& o) {
 
 int main(int argc, char** argv) {
   using namespace mv::cli;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  PrepareTerminal();
+  const std::vector<std::string> args = CommandLineArgs(argc, argv);
   std::string error;
   const auto options = ParseCliOptions(args, error);
   if (!options) {

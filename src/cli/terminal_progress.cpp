@@ -1,21 +1,17 @@
 #include "cli/terminal_progress.h"
 
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "cli/terminal.h"
 
 namespace mv::cli {
 
 namespace {
 
 std::atomic<bool> g_resized{false};
-
-extern "C" void OnWindowChange(int) {
-  g_resized = true;
-}
 
 constexpr auto kRedrawEvery = std::chrono::seconds(1);
 constexpr auto kResizeCheckEvery = std::chrono::milliseconds(100);
@@ -26,18 +22,11 @@ constexpr char kLineStart[] = "\r\x1b[K";
 }  // namespace
 
 int TerminalProgress::TerminalColumns(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-    return size.ws_col;
-  return 80;
+  return cli::TerminalColumns(fd);
 }
 
 TerminalProgress::TerminalProgress(int fd) : fd_(fd), columns_(TerminalColumns(fd)) {
-  struct sigaction sa {};
-  sa.sa_handler = OnWindowChange;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;  // a resize must not interrupt a transfer or a write
-  sigaction(SIGWINCH, &sa, nullptr);
+  WatchTerminalResize(&g_resized);
   ticker_ = std::thread([this] { Tick(); });
 }
 
@@ -45,7 +34,7 @@ TerminalProgress::~TerminalProgress() {
   Close();
   if (ticker_.joinable())
     ticker_.join();
-  signal(SIGWINCH, SIG_DFL);
+  StopWatchingTerminalResize();
 }
 
 void TerminalProgress::Show(const ProgressView& view) {
@@ -104,6 +93,7 @@ void TerminalProgress::Tick() {
     wake_.wait_for(lock, kResizeCheckEvery);
     if (closed_)
       break;
+    PollTerminalResize(fd_);
     if (g_resized.load() || std::chrono::steady_clock::now() >= nextRedraw) {
       DrawLocked();
       nextRedraw = std::chrono::steady_clock::now() + kRedrawEvery;

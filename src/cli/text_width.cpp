@@ -1,9 +1,8 @@
 #include "cli/text_width.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <vector>
+
+#include "cli/locale_width.h"
 
 namespace mv::cli {
 
@@ -86,35 +85,21 @@ int TableWidth(char32_t cp) {
   return IsWideInTable(cp) ? 2 : 1;
 }
 
-// glibc's C.UTF-8 (built in since 2.35) makes wcwidth answer for every character whatever the
-// user's own locale is; the table stands in where it cannot be had.
-locale_t Utf8Locale() {
-  static const locale_t locale = [] {
-    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (!l)
-      l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
-    return l;
-  }();
-  return locale;
-}
-
 // The widths of the characters of `text`, one per character.
 std::vector<int> CharacterWidths(std::string_view text, bool useLocale) {
   std::vector<int> widths;
-  const locale_t utf8 = useLocale ? Utf8Locale() : static_cast<locale_t>(nullptr);
-  const locale_t previous = utf8 ? uselocale(utf8) : static_cast<locale_t>(nullptr);
+  // The locale's widths where the system has a UTF-8 locale; the table stands in elsewhere.
+  const LocaleWidths locale(useLocale);
   for (std::size_t i = 0; i < text.size();) {
     const char32_t cp = NextCodePoint(text, i);
     int w = 1;  // an invalid byte is shown as one replacement character
     if (cp != kInvalid) {
-      w = utf8 ? wcwidth(static_cast<wchar_t>(cp)) : TableWidth(cp);
+      w = locale.available() ? locale.Width(cp) : TableWidth(cp);
       if (w < 0)
-        w = utf8 ? TableWidth(cp) : 1;
+        w = locale.available() ? TableWidth(cp) : 1;
     }
     widths.push_back(w);
   }
-  if (utf8)
-    uselocale(previous);
   return widths;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "common/file_path.h"
 #include "common/paced_duration.h"
 #include "common/stop_wait.h"
 
@@ -70,8 +73,10 @@ PageFetch FetchPageWithRetries(const std::string& url, const std::string& target
       break;
     }
   }
-  if (fetch.failed || fetch.cancelled)
-    std::remove(targetPath.c_str());
+  if (fetch.failed || fetch.cancelled) {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(targetPath), ec);
+  }
   return fetch;
 }
 

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
+
+#include "common/file_path.h"
 
 namespace mv {
 
@@ -37,7 +41,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
@@ -146,7 +150,9 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
       lines.push_back(entry);
     }
   }
-  const std::string tmp = path + ".tmp";
+  const std::filesystem::path target = PathFromUtf8(path);
+  const std::filesystem::path tmp = PathFromUtf8(path + ".tmp");
+  std::error_code ec;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -155,12 +161,14 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
       out << l << "\r\n";
     out.flush();
     if (!out) {
-      std::remove(tmp.c_str());
+      std::filesystem::remove(tmp, ec);
       return false;
     }
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  // Replaces an existing file on every platform (std::rename does not on Windows).
+  std::filesystem::rename(tmp, target, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
     return false;
   }
   return true;

@@ -6,6 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "common/file_path.h"
+#include "common/open_file.h"
 
 namespace mv {
 
@@ -18,7 +23,7 @@ PageBuffer::PageBuffer(std::string_view bytes) : PageBuffer(bytes.size()) {
 }
 
 PageBuffer ReadPageFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(OpenFileUtf8(path, "rb"), &std::fclose);
   if (!f) {
     throw PageFileError("cannot open page file " + path + ": " + std::strerror(errno));
   }
@@ -91,8 +96,8 @@ std::vector<std::string> LoadPageLines(const std::string& path) {
 }
 
 bool PageFileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
 }
 
 }  // namespace mv

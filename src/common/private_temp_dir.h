@@ -7,7 +7,8 @@ namespace mv {
 
 class PrivateTempDir {
  public:
-  // Creates a new folder under $TMPDIR (or /tmp); path() is empty when that failed.
+  // Creates a new folder in the user's temporary folder ($TMPDIR or /tmp; %TEMP% on Windows);
+  // path() is empty when that failed.
   PrivateTempDir();
   // Removes the folder with everything in it.
   ~PrivateTempDir();

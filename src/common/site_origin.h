@@ -20,7 +20,7 @@ enum class OriginProblem {
 };
 
 // Checks that `origin` is http(s)://host[:port] with nothing else (a single trailing "/" is
-// allowed), using libcurl's URL parser.
+// allowed), using the platform's URL parser (libcurl's; WinINet's on Windows).
 OriginProblem CheckOrigin(const std::string& origin);
 
 // The reason in words, for messages: "the port must be a number from 1 to 65535", ...

@@ -1,44 +1,13 @@
 #include "common/sjis_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
+
+#include "common/sjis_codec.h"
 
 namespace mv {
-
-namespace {
-
-// One iconv descriptor per thread and direction: opening a converter is far more expensive than
-// converting one page line.
-class ThreadConverter {
- public:
-  ThreadConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv_open failed: ") + from + " -> " + to);
-    }
-  }
-  ~ThreadConverter() { iconv_close(cd_); }
-  ThreadConverter(const ThreadConverter&) = delete;
-  ThreadConverter& operator=(const ThreadConverter&) = delete;
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
-iconv_t Utf8ToCp932() {
-  thread_local ThreadConverter conv("CP932", "UTF-8");
-  return conv.get();
-}
-
-iconv_t Cp932ToUtf8() {
-  thread_local ThreadConverter conv("UTF-8", "CP932");
-  return conv.get();
-}
 
 // Length of the well-formed UTF-8 sequence starting at s[i], or 0 when it is not well formed
 // (cut off, bad continuation byte, overlong, surrogate, beyond U+10FFFF, stray continuation).
@@ -77,6 +46,8 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   }
   return len;
 }
+
+namespace {
 
 bool IsAsciiLetter(unsigned char b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
@@ -226,44 +197,6 @@ bool StartsWithMarker(std::string_view line, std::string_view marker) {
 
 namespace {
 
-// Converts `run`, well-formed UTF-8 without ASCII, through the thread's CP932 converter and
-// appends it to `out`; a character without a CP932 form becomes the default character.
-void AppendConvertedRun(std::string_view run, SjisText& out) {
-  iconv_t cd = Utf8ToCp932();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  const std::size_t start = out.size();
-  out.resize(start + run.size() + 8);
-  char* in = const_cast<char*>(run.data());
-  std::size_t inLeft = run.size();
-  char* dst = out.data() + start;
-  std::size_t outLeft = out.size() - start;
-  auto grow = [&] {
-    const std::size_t used = static_cast<std::size_t>(dst - out.data());
-    out.resize(out.size() * 2);
-    dst = out.data() + used;
-    outLeft = out.size() - used;
-  };
-  while (inLeft > 0) {
-    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    if (rc != static_cast<std::size_t>(-1))
-      break;
-    if (errno == E2BIG) {
-      grow();
-    } else {
-      // A valid character without a CP932 form: write the default character and skip it.
-      const std::size_t n = Utf8SequenceLength(std::string_view(in, inLeft), 0);
-      if (outLeft < 1)
-        grow();
-      *dst++ = '?';
-      --outLeft;
-      in += n ? n : 1;
-      inLeft -= n ? n : 1;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-}
-
 bool IsAscii(char c) {
   return static_cast<unsigned char>(c) < 0x80;
 }
@@ -322,7 +255,7 @@ bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
     while (j < utf8.size() && !IsAscii(utf8[j]))
       ++j;
     if (j > i)
-      AppendConvertedRun(utf8.substr(i, j - i), out);
+      AppendCp932Run(utf8.substr(i, j - i), out);
     i = j;
   }
   return true;
@@ -337,50 +270,11 @@ SjisText Utf8ToSjis(std::string_view utf8) {
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
-  bool ascii = true;
   for (char c : sjis) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+    if (!IsAscii(c))
+      return Cp932ToUtf8(sjis);
   }
-  if (ascii)
-    return std::string(sjis);
-  iconv_t cd = Cp932ToUtf8();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out(sjis.size() * 3 + 8, '\0');
-  char* in = const_cast<char*>(sjis.data());
-  std::size_t inLeft = sjis.size();
-  char* dst = out.data();
-  std::size_t outLeft = out.size();
-  while (inLeft > 0) {
-    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    if (rc != static_cast<std::size_t>(-1))
-      break;
-    if (errno == E2BIG) {
-      const std::size_t used = static_cast<std::size_t>(dst - out.data());
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      outLeft = out.size() - used;
-      continue;
-    }
-    // Invalid or incomplete input: U+FFFD for one byte, then go on.
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    if (outLeft < 3) {
-      const std::size_t used = static_cast<std::size_t>(dst - out.data());
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      outLeft = out.size() - used;
-    }
-    std::memcpy(dst, kReplacement, 3);
-    dst += 3;
-    outLeft -= 3;
-    ++in;
-    --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-  return out;
+  return std::string(sjis);
 }
 
 }  // namespace mv

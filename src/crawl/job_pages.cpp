@@ -1,9 +1,11 @@
 #include "crawl/job_pages.h"
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/fetch_retry.h"
+#include "common/file_path.h"
 #include "common/paced_duration.h"
 #include "common/page_file.h"
 #include "common/stop_wait.h"
@@ -15,7 +17,8 @@ namespace mv {
 bool FetchJobPage(TMyThread& worker, const std::string& url) {
   CrawlJob& job = worker.Job();
   JobHost& host = worker.Host();
-  std::remove(job.gTmpFile.c_str());
+  std::error_code ec;
+  std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
   ++job.pagesRequested;
   const PageFetch fetch = FetchPageWithRetries(url, job.gTmpFile, job.Fetch(), job.pace,
                                                [&](const std::string& u, const FetchResult& attempt,

@@ -1,8 +1,5 @@
 #include "crawl/job_progress_record.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "common/durable_file.h"
+#include "common/file_path.h"
 #include "crawl/crawl_job.h"
 
 namespace mv {
@@ -89,33 +88,6 @@ std::string Format(const JobProgressRecord& r) {
   return out.str();
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Makes a rename in the folder of `path` durable.
-bool SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 std::string ProgressRecordPath(const std::string& csvPath) {
@@ -139,29 +111,13 @@ std::string SelectionKey(const JobSelection& sel) {
 }
 
 bool WriteProgressRecord(const std::string& csvPath, const JobProgressRecord& record) {
-  const std::string path = ProgressRecordPath(csvPath);
-  const std::string fresh = path + ".new";
-  // Made anew, never through a link someone put in its place (the folder may be shared).
-  ::unlink(fresh.c_str());
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  bool ok = WriteAll(fd, Format(record)) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(fresh.c_str(), path.c_str()) != 0) {
-    const int e = ok ? errno : savedErrno;
-    ::unlink(fresh.c_str());
-    errno = e;
-    return false;
-  }
-  return SyncFolderOf(path);
+  return ReplaceFileDurably(ProgressRecordPath(csvPath), Format(record));
 }
 
 std::optional<JobProgressRecord> ReadProgressRecord(const std::string& csvPath, bool* unreadable) {
   if (unreadable)
     *unreadable = false;
-  std::ifstream in(ProgressRecordPath(csvPath), std::ios::binary);
+  std::ifstream in(PathFromUtf8(ProgressRecordPath(csvPath)), std::ios::binary);
   if (!in)
     return std::nullopt;
   std::string line;
@@ -208,9 +164,8 @@ std::optional<JobProgressRecord> ReadProgressRecord(const std::string& csvPath, 
 
 void RemoveProgressRecord(const std::string& csvPath) {
   const std::string path = ProgressRecordPath(csvPath);
-  ::unlink((path + ".new").c_str());
-  if (::unlink(path.c_str()) == 0)
-    SyncFolderOf(path);
+  RemoveFileDurably(path + ".new");
+  RemoveFileDurably(path);
 }
 
 }  // namespace mv

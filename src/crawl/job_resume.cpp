@@ -1,11 +1,15 @@
 #include "crawl/job_resume.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "common/durable_file.h"
+#include "common/file_path.h"
+#include "common/open_file.h"
 #include "crawl/crawl_job.h"
 #include "crawl/office_record.h"
 
@@ -43,8 +47,10 @@ std::optional<JobProgressRecord> ResumableRecord(const std::string& csvPath,
     found = UnfinishedJob::kOtherSelection;
     return std::nullopt;
   }
-  struct stat st {};
-  if (::stat(csvPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < record->csvLength) {
+  std::error_code ec;
+  const std::filesystem::path csv = PathFromUtf8(csvPath);
+  if (!std::filesystem::is_regular_file(csv, ec) ||
+      std::filesystem::file_size(csv, ec) < static_cast<std::uintmax_t>(record->csvLength) || ec) {
     return std::nullopt;  // the file the record speaks of is gone
   }
   found = UnfinishedJob::kSameSelection;
@@ -58,14 +64,14 @@ bool IsRegularFile(std::FILE* file) {
 
 bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   errno = 0;
-  job.gOutFile = std::fopen(job.FSaveFile.c_str(), "r+b");
+  job.gOutFile = OpenFileUtf8(job.FSaveFile, "r+b");
   if (!job.gOutFile) {
     job.OutputFailed("cannot open " + job.FSaveFile);
     return false;
   }
   std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
   // Whatever follows the last finished city (the lines of a city cut short) is taken back.
-  if (::ftruncate(::fileno(job.gOutFile), static_cast<off_t>(record.csvLength)) != 0 ||
+  if (!TruncateFile(job.gOutFile, record.csvLength) ||
       std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
     job.OutputFailed("cannot write " + job.FSaveFile);
     return true;
@@ -83,7 +89,7 @@ bool OpenNew(CrawlJob& job) {
   // A record left by an earlier job on this file would speak of bytes this job overwrites.
   RemoveProgressRecord(job.FSaveFile);
   errno = 0;
-  job.gOutFile = std::fopen(job.FSaveFile.c_str(), "wb");
+  job.gOutFile = OpenFileUtf8(job.FSaveFile, "wb");
   if (!job.gOutFile) {
     job.OutputFailed("cannot create " + job.FSaveFile);
     return false;
@@ -98,7 +104,7 @@ bool OpenNew(CrawlJob& job) {
   }
   job.keepsProgress = IsRegularFile(job.gOutFile);
   if (job.keepsProgress) {
-    ::fsync(::fileno(job.gOutFile));  // the header is on the disk before a record counts it
+    SyncFileToDisk(job.gOutFile);  // the header is on the disk before a record counts it
     job.progress = JobProgressRecord{};
     job.progress.selection = SelectionKey(job.selection);
     job.progress.csvLength = static_cast<long long>(header.size());
@@ -146,7 +152,7 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
     return;
   // The city's lines must be on the disk before a record that counts them.
   errno = 0;
-  if (::fsync(::fileno(job.gOutFile)) != 0 && (errno == EIO || errno == ENOSPC)) {
+  if (!SyncFileToDisk(job.gOutFile) && (errno == EIO || errno == ENOSPC)) {
     job.OutputFailed("cannot write " + job.FSaveFile);
     return;
   }

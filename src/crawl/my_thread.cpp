@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "areadb/area_db.h"
+#include "common/file_path.h"
 #include "crawl/job_resume.h"
 #include "crawl/office_record.h"
 
@@ -86,8 +89,10 @@ void TMyThread::Execute() {
     job.gOutFile = nullptr;
   }
   job.gCityList.clear();
-  if (!job.gTmpFile.empty())
-    std::remove(job.gTmpFile.c_str());
+  if (!job.gTmpFile.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
+  }
   if (job.FGetStatus != kGetStatusOutputFailed &&
       (job.endedUnreachable ||
        (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0))) {

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
-
+#include "common/durable_file.h"
 #include "crawl/crawl_job.h"
 
 namespace mv {
@@ -53,7 +52,7 @@ void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record) {
     job.outputError = "cannot write " + job.FSaveFile + ": " + std::strerror(job.outputErrno);
     // A write that stopped part way (disk full, file-size limit) is taken back, so the file
     // ends with the last whole line.
-    if (before >= 0 && ::ftruncate(::fileno(job.gOutFile), before) == 0) {
+    if (before >= 0 && TruncateFile(job.gOutFile, before)) {
       std::clearerr(job.gOutFile);
       std::fseek(job.gOutFile, before, SEEK_SET);
     }
