@@ -248,11 +248,10 @@ int RunRebuild(const CliOptions& o) {
     return kExitNoInput;
   // SIGINT and SIGTERM stop the run; the table is then left as it was.
   std::atomic<bool> stop{false};
-  g_stopFlag = &stop;
-  InstallStopHandlers();
+  InstallStopHandlers(&stop);
   const int status =
       RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, o.pace, stop);
-  g_stopFlag = nullptr;
+  ReleaseStopFlag();
   return status;
 }
 
