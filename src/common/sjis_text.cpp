@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/cp932_char_cache.h"
 #include "common/sjis_codec.h"
 
 namespace mv {
@@ -242,21 +243,23 @@ bool IsUtf8(std::string_view text) {
 }
 
 bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
-  // Validate first: a malformed sequence anywhere makes the whole result empty.
-  if (!IsUtf8(utf8))
-    return false;
-  // ASCII is the same in CP932, so only the runs of other characters go through iconv (the
-  // converter is slow per call and per character).
+  // One pass: ASCII runs are copied as they are (the same in CP932), every other character is
+  // checked and converted through the character table. A malformed sequence anywhere takes back
+  // what was appended.
+  const std::size_t start = out.size();
   std::size_t i = 0;
   while (i < utf8.size()) {
-    std::size_t j = AsciiRunEnd(utf8, i);
-    out.append(utf8.substr(i, j - i));
-    i = j;
-    while (j < utf8.size() && !IsAscii(utf8[j]))
-      ++j;
-    if (j > i)
-      AppendCp932Run(utf8.substr(i, j - i), out);
-    i = j;
+    const std::size_t j = AsciiRunEnd(utf8, i);
+    out.append(utf8.data() + i, j - i);
+    for (i = j; i < utf8.size() && !IsAscii(utf8[i]);) {
+      const std::size_t n = Utf8SequenceLength(utf8, i);
+      if (n == 0) {
+        out.resize(start);
+        return false;
+      }
+      AppendCp932Char(utf8.substr(i, n), out);
+      i += n;
+    }
   }
   return true;
 }

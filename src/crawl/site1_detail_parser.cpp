@@ -206,7 +206,8 @@ void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
     ++job.incompleteRecords;
   PauseJob(job, 300);
   const PageLines page = LoadJobPageLines(job);
-  WriteOfficeRecord(job, ParseSite1DetailLines(page.lines, officeCode, url, &job.stopRequested));
+  WriteOfficeRecord(job,
+                    ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag()));
 }
 
 }  // namespace mv

@@ -199,7 +199,8 @@ void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
     ++job.incompleteRecords;
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
-  WriteOfficeRecord(job, ParseSite2OfficeTokens(page.tokens, officeKey, url, &job.stopRequested));
+  WriteOfficeRecord(job,
+                    ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag()));
 }
 
 }  // namespace mv
