@@ -32,26 +32,27 @@ char32_t CodePoint(std::string_view utf8) {
 
 }  // namespace
 
-void AppendCp932Char(std::string_view utf8, std::string& out) {
-  if (utf8.size() > 3) {  // beyond the Basic Multilingual Plane: rare, asked every time
-    AppendCp932Run(utf8, out);
-    return;
+char* PutCp932Char(std::string_view utf8, char* out) {
+  std::uint32_t entry = 0;
+  std::atomic<std::uint32_t>* slot = nullptr;
+  if (utf8.size() <= 3) {
+    slot = &g_forms[CodePoint(utf8)];
+    entry = slot->load(std::memory_order_relaxed);
   }
-  std::atomic<std::uint32_t>& slot = g_forms[CodePoint(utf8)];
-  std::uint32_t entry = slot.load(std::memory_order_relaxed);
   if (entry == 0) {
+    // Beyond the Basic Multilingual Plane (rare: asked every time) or not met before.
     std::string form;
     AppendCp932Run(utf8, form);
-    if (form.empty() || form.size() > 2) {  // not a form the table holds: pass it on as it is
-      out += form;
-      return;
-    }
+    if (form.empty() || form.size() > 2)
+      form.assign(1, '?');  // never so for a code page of one- and two-byte characters
     entry = Entry(form);
-    slot.store(entry, std::memory_order_relaxed);
+    if (slot)
+      slot->store(entry, std::memory_order_relaxed);
   }
-  out.push_back(static_cast<char>(entry & 0xFF));
+  *out++ = static_cast<char>(entry & 0xFF);
   if ((entry >> 24) == 2)
-    out.push_back(static_cast<char>((entry >> 8) & 0xFF));
+    *out++ = static_cast<char>((entry >> 8) & 0xFF);
+  return out;
 }
 
 }  // namespace mv

@@ -5,14 +5,13 @@
 // as within a run).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace mv {
 
-// Appends the CP932 form of one well-formed UTF-8 sequence `utf8` of 2 to 4 bytes (a character
-// outside ASCII) to `out`; a character without a CP932 form gives "?". Safe to call from any
-// number of threads.
-void AppendCp932Char(std::string_view utf8, std::string& out);
+// Writes the CP932 form of one well-formed UTF-8 sequence `utf8` of 2 to 4 bytes (a character
+// outside ASCII) at `out` and returns the end of what it wrote: one or two bytes, "?" for a
+// character without a CP932 form. Safe to call from any number of threads.
+char* PutCp932Char(std::string_view utf8, char* out);
 
 }  // namespace mv
