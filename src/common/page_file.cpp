@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/byte_search.h"
 #include "common/file_path.h"
 #include "common/open_file.h"
 
@@ -55,12 +56,6 @@ PageBuffer ReadPageFile(const std::string& path) {
 }
 
 namespace {
-
-// The position of `c` in text[from, to) (`to` when there is none).
-std::size_t FindByte(const char* text, std::size_t from, std::size_t to, char c) {
-  const void* p = std::memchr(text + from, c, to - from);
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text) : to;
-}
 
 // The position of the first CR or LF at or after `from` (`size` when there is none). Most page
 // lines are short: their first 64 bytes are looked at here, sixteen at a time where the processor

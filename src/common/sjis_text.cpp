@@ -181,7 +181,7 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
   return out;
 }
 
-bool StartsWithMarker(std::string_view line, std::string_view marker) {
+bool StartsWithMarkerAfterBlanks(std::string_view line, std::string_view marker) {
   if (marker.empty())
     return false;
   std::size_t b = 0;
@@ -215,7 +215,16 @@ bool IsAscii(char c) {
 // looked at eight bytes at a time: pages are mostly markup.
 std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time where the processor has the instructions (every x86-64 one).
+  // Sixteen bytes at a time where the processor has the instructions (every x86-64 one), 64 at a
+  // time through long stretches of markup.
+  while (i + 64 <= s.size()) {
+    const auto* p = reinterpret_cast<const __m128i*>(s.data() + i);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    if (_mm_movemask_epi8(any) != 0)
+      break;
+    i += 64;
+  }
   while (i + 16 <= s.size()) {
     const int high =
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i)));
@@ -250,6 +259,10 @@ bool IsCommonThreeByteSequence(std::string_view s, std::size_t i) {
 }
 
 }  // namespace
+
+bool IsAsciiText(std::string_view text) {
+  return AsciiRunEnd(text, 0) == text.size();
+}
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
