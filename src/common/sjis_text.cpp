@@ -212,11 +212,11 @@ bool IsAscii(char c) {
 }
 
 // The index of the first byte at or after `i` that is not ASCII (the text's size when none),
-// looked at eight bytes at a time: pages are mostly markup.
+// looked at many bytes at a time: pages are mostly markup.
 std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time where the processor has the instructions (every x86-64 one), 64 at a
-  // time through long stretches of markup.
+  // Where the processor has the instructions (every x86-64 one): 64 bytes at a time through long
+  // stretches of markup, then sixteen; elsewhere eight.
   while (i + 64 <= s.size()) {
     const auto* p = reinterpret_cast<const __m128i*>(s.data() + i);
     const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
