@@ -36,6 +36,8 @@ SAMPLE_SITE = os.path.join(BIN, "sample-site")
 CLI = os.path.join(BIN, "miravel-cli")
 WINDOW = os.path.join(BIN, "miravel")
 PAGE_WORK = os.path.join(BIN, "page_work")
+PAUSE_OVERSHOOT = os.path.join(BIN, "pause_overshoot")
+VALGRIND = shutil.which("valgrind")
 WINDOW_JOB_TEST = os.path.join(BIN, "window_end_to_end_test")
 BENCH = os.path.join(ROOT, "bench")
 WORK = os.path.join(ROOT, "build", "bench-work")
@@ -155,6 +157,20 @@ def cpu_per_page(command, files, min_cpu):
         repeats = max(repeats * 2, int(repeats * min_cpu / max(total - base, 1e-3)))
 
 
+def instructions_per_page(command, files, repeats=10):
+    """Instructions per page counted by callgrind: a run with one repeat subtracted from a run
+    with 1 + `repeats`, as for the CPU time. None without valgrind."""
+    if not VALGRIND:
+        return None
+
+    def count(n):
+        run = subprocess.run([VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+                             + command + [str(n)] + files, capture_output=True, check=True)
+        return int(re.search(rb"Collected : (\d+)", run.stderr).group(1))
+
+    return (count(1 + repeats) - count(1)) / (repeats * len(files))
+
+
 def output_of(command, files):
     return subprocess.run(command + ["1"] + files, check=True, capture_output=True).stdout
 
@@ -182,7 +198,8 @@ def page_processing():
                "bytes": sum(os.path.getsize(f) for f in files) / len(files),
                "records": want.count(b"\r\n"),
                "program": cpu_per_page(program, files, 1.0),
-               "floor": cpu_per_page([PAGE_WORK, "floor"], files, 1.0)}
+               "floor": cpu_per_page([PAGE_WORK, "floor"], files, 1.0),
+               "instructions": instructions_per_page(program, files)}
         for peer, command in PEERS:
             row[peer] = cpu_per_page(command + [kind], files, 2.0)
         rows.append(row)
@@ -287,6 +304,18 @@ def whole_jobs(site_server):
     return rows
 
 
+def pause_own_overshoot(count=20):
+    """The job's pause timed around the call, against the system's own sleep of the same length
+    (bench/pause_overshoot.cpp): mean and longest overshoot in microseconds."""
+    run = subprocess.run([PAUSE_OVERSHOOT, str(count)], capture_output=True, check=True, text=True)
+    figures = {}
+    for line in run.stdout.splitlines():
+        what, mean, longest = line.split()
+        figures[what] = {"mean_us": float(mean), "max_us": float(longest)}
+    figures["count"] = count
+    return figures
+
+
 def pause_overshoot():
     """A site-1 job at --pace 1 against the same job at --pace 0: the time beyond the pauses,
     per page (the pauses are read back from the server's request log)."""
@@ -363,7 +392,7 @@ def machine():
     return f"{model}, {os.cpu_count()} cores, {mem:.0f} GiB, {platform.platform()}"
 
 
-def report(pages, checks, jobs, paced, window_jobs, startup):
+def report(pages, checks, jobs, own, paced, window_jobs, startup):
     per = lambda seconds: 1 / seconds
     lines = ["# Benchmark results", "",
              f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC",
@@ -372,8 +401,8 @@ def report(pages, checks, jobs, paced, window_jobs, startup):
              "- Clock: the CPU time (user + system) of each process, from the kernel, for the "
              "program and every peer alike; a run with one repeat is subtracted from a longer "
              "run, so start-up, imports and printing are left out. The machine is shared (2 cores, "
-             "other builds running), so wall times are noisy; CPU time is steadier, and "
-             "instruction counts (callgrind, in the notes below) steadier still.", "",
+             "other builds may run), so wall times are noisy; CPU time is steadier, and the "
+             "program's instruction counts (callgrind, same subtraction) steadier still.", "",
              "## Page work per page type", "",
              "What a job does with a saved page, from reading the file to the finished record "
              "(bench/page_work.cpp): the site-1 list as a job walks it (hit count, each entry's "
@@ -383,12 +412,15 @@ def report(pages, checks, jobs, paced, window_jobs, startup):
              "(Node.js, htmlparser2 and domutils), bench/soup_peer.py (BeautifulSoup with its html.parser builder); "
              "their output is checked equal to the program's for every page before timing. "
              "Floor: reading the file and one memchr scan over it.", "",
-             "| page | pages | mean size | program pages/s | floor pages/s | share of floor | "
-             "lxml pages/s | × lxml | Node pages/s | × Node | BeautifulSoup pages/s | × BeautifulSoup |",
-             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+             "| page | pages | mean size | instructions/page | program pages/s | floor pages/s | "
+             "share of floor | lxml pages/s | × lxml | Node pages/s | × Node | "
+             "BeautifulSoup pages/s | × BeautifulSoup |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for r in pages:
+        instructions = "–" if r["instructions"] is None else f"{r['instructions']:,.0f}"
         lines.append(
-            f"| {r['page']} | {r['pages']} | {r['bytes'] / 1024:.0f} KiB | {per(r['program']):,.0f} | "
+            f"| {r['page']} | {r['pages']} | {r['bytes'] / 1024:.0f} KiB | {instructions} | "
+            f"{per(r['program']):,.0f} | "
             f"{per(r['floor']):,.0f} | {100 * r['floor'] / r['program']:.0f} % | "
             f"{per(r['lxml']):,.0f} | {r['lxml'] / r['program']:,.0f}× | "
             f"{per(r['Node']):,.0f} | {r['Node'] / r['program']:,.0f}× | "
@@ -418,10 +450,19 @@ def report(pages, checks, jobs, paced, window_jobs, startup):
               "to 20,000 offices. The wall time includes the sample server's own work on the "
               "same machine.", "",
               "## Pauses", "",
-              f"A site-1 job at --pace 1: {paced['pages']} pages, exit {paced['status']}, wall "
+              f"The job's pause (PauseJob at --pace 1, 300 ms, {own['count']} times, timed around "
+              f"the call; bench/pause_overshoot.cpp): overshoot {own['pause']['mean_us'] / 1000:.3f} ms "
+              f"mean, {own['pause']['max_us'] / 1000:.3f} ms longest. The system's own sleep of the "
+              f"same length on this machine: {own['sleep']['mean_us'] / 1000:.3f} ms mean, "
+              f"{own['sleep']['max_us'] / 1000:.3f} ms longest (the timers' own lateness, which no "
+              "wait can undercut). Target: at most 0.2 ms per page; a page has one pause.", "",
+              f"A whole site-1 job at --pace 1: {paced['pages']} pages, exit {paced['status']}, wall "
               f"{paced['wall']:.3f} s = {paced['pauses']:.3f} s of pauses + {paced['unpaced']:.3f} s "
-              f"(the same job at --pace 0, best of 3) + {paced['overshoot_ms'] * paced['pages'] / 1000:.3f} s: "
-              f"{paced['overshoot_ms']:.2f} ms overshoot per page. Target: at most 0.2 ms per page.", "",
+              f"(the same job at --pace 0, best of 3) + {paced['overshoot_ms'] * paced['pages'] / 1000:.3f} s, "
+              f"{paced['overshoot_ms']:.2f} ms per page beyond the pauses: the pause's overshoot "
+              "plus the cost of each request starting from idle (the program, the sample server "
+              "and the connection all wake from a sleep of 300 ms or more, where the unpaced job "
+              "runs warm).", "",
               "## The window", ""]
     if startup is None:
         lines.append("The window program was not built; not measured.")
@@ -437,7 +478,7 @@ def report(pages, checks, jobs, paced, window_jobs, startup):
 
 
 def main():
-    for program in (SAMPLE_SITE, CLI, PAGE_WORK):
+    for program in (SAMPLE_SITE, CLI, PAGE_WORK, PAUSE_OVERSHOOT):
         if not os.path.exists(program):
             sys.exit(f"run_bench: {program} is missing; run `make build` first")
     shutil.rmtree(WORK, ignore_errors=True)
@@ -453,11 +494,12 @@ def main():
     finally:
         server.stop()
     log("pause overshoot at --pace 1")
+    own = pause_own_overshoot()
     paced = pause_overshoot()
     log("the window: through jobs, start-up")
     window_jobs = window_through_jobs()
     startup = window_startup()
-    text = report(pages, checks, jobs, paced, window_jobs, startup)
+    text = report(pages, checks, jobs, own, paced, window_jobs, startup)
     with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w", encoding="utf-8") as f:
         f.write(text)
     print(text)

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
-  nodejs node-htmlparser2 node-iconv-lite
+  nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
   help2man desktop-file-utils dpkg-dev
   g++-mingw-w64-x86-64-posix wine64 wine nodejs

@@ -51,7 +51,7 @@ void TFrmMain::UpdateCityTable(int site) {
     QCoreApplication::processEvents();
   };
   AreaDb& db = Database();
-  rebuildStop_ = false;
+  rebuildStop_.Clear();
   rebuilding_ = true;
   RebuildSummary summary;
   try {

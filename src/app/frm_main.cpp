@@ -322,7 +322,7 @@ bool TFrmMain::FormCloseQuery() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
   if (rebuilding_) {
-    rebuildStop_ = true;
+    rebuildStop_.Set();
     closeAfterRebuild_ = true;
     event->ignore();
     return;

@@ -18,6 +18,7 @@
 #include "app/qt_job_host.h"
 #include "common/runtime_paths.h"
 #include "common/sjis_text.h"
+#include "common/stop_flag.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
 
@@ -203,7 +204,7 @@ class TFrmMain : public QWidget {
   // and the window closes once it has ended.
   bool rebuilding_ = false;
   bool closeAfterRebuild_ = false;
-  std::atomic<bool> rebuildStop_{false};
+  StopFlag rebuildStop_;
   std::vector<SjisText> areaItems_;
   QMetaObject::Connection chkAreaHandler_;
   bool settingRows_ = false;  // rows are being ticked by the program

@@ -100,7 +100,7 @@ FetchSettings RunFetchSettings(const RebuildSettings& settings) {
 }
 
 bool StopRequested(const FetchSettings& fetch) {
-  return fetch.cancel && fetch.cancel->load();
+  return fetch.cancel && fetch.cancel->IsSet();
 }
 
 // Writes the run's outcome to the table in one transaction: the table is emptied, then each

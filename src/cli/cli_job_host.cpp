@@ -89,7 +89,7 @@ void CliJobHost::CityFinished(CrawlJob& job) {
 }
 
 void CliJobHost::Finish(CrawlJob& job) {
-  if (!job.stopRequested)
+  if (!job.stopRequested.IsSet())
     progress_.Complete();
   Show(job);
   if (line_)

@@ -247,7 +247,7 @@ int RunRebuild(const CliOptions& o) {
   if (!ResolveDatabase(o, env))
     return kExitNoInput;
   // SIGINT and SIGTERM stop the run; the table is then left as it was.
-  std::atomic<bool> stop{false};
+  StopFlag stop;
   InstallStopHandlers(&stop);
   const int status =
       RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, o.pace, stop);

@@ -14,7 +14,7 @@
 namespace mv::cli {
 
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin, double pace, const std::atomic<bool>& stop) {
+                     const std::string& site2Origin, double pace, const StopFlag& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");

@@ -1,8 +1,9 @@
 // miravel-cli rebuild-cities: refills a site's city table from the site.
 #pragma once
 
-#include <atomic>
 #include <string>
+
+#include "common/stop_flag.h"
 
 namespace mv::cli {
 
@@ -11,6 +12,6 @@ namespace mv::cli {
 // waits before a retry; `stop` (set by SIGINT/SIGTERM) ends the run with the table unchanged.
 // Returns the exit status.
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin, double pace, const std::atomic<bool>& stop);
+                     const std::string& site2Origin, double pace, const StopFlag& stop);
 
 }  // namespace mv::cli

@@ -3,12 +3,12 @@
 // keeping every line written so far.
 #pragma once
 
-#include <atomic>
+#include "common/stop_flag.h"
 
 namespace mv::cli {
 
 // From now on a request to stop sets `*flag` and is remembered.
-void InstallStopHandlers(std::atomic<bool>* flag);
+void InstallStopHandlers(StopFlag* flag);
 
 // The job is over: later requests no longer touch its flag (they are still remembered).
 void ReleaseStopFlag();

@@ -6,18 +6,18 @@ namespace mv::cli {
 
 namespace {
 
-std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
+std::atomic<StopFlag*> g_stopFlag{nullptr};
 volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnStopSignal(int) {
   g_interrupted = 1;
-  if (std::atomic<bool>* flag = g_stopFlag.load())
-    flag->store(true);
+  if (StopFlag* flag = g_stopFlag.load())
+    flag->Set();
 }
 
 }  // namespace
 
-void InstallStopHandlers(std::atomic<bool>* flag) {
+void InstallStopHandlers(StopFlag* flag) {
   g_stopFlag.store(flag);
   struct sigaction sa {};
   sa.sa_handler = OnStopSignal;

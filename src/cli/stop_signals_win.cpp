@@ -6,7 +6,7 @@ namespace mv::cli {
 
 namespace {
 
-std::atomic<std::atomic<bool>*> g_stopFlag{nullptr};
+std::atomic<StopFlag*> g_stopFlag{nullptr};
 std::atomic<bool> g_interrupted{false};
 // Set once the job has let go of its flag: the console's close waits for it.
 HANDLE g_jobOver = nullptr;
@@ -14,8 +14,8 @@ HANDLE g_jobOver = nullptr;
 // Runs on a thread of its own that the system starts for each console event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   g_interrupted.store(true);
-  if (std::atomic<bool>* flag = g_stopFlag.load())
-    flag->store(true);
+  if (StopFlag* flag = g_stopFlag.load())
+    flag->Set();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     // The process ends when this returns: give the job a moment to close its files (the
     // system allows about five seconds).
@@ -27,7 +27,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void InstallStopHandlers(std::atomic<bool>* flag) {
+void InstallStopHandlers(StopFlag* flag) {
   if (!g_jobOver)
     g_jobOver = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   g_stopFlag.store(flag);

@@ -37,7 +37,7 @@ struct Transfer {
   bool writeFailed = false;   // a write to the target failed: the transfer is ended
   bool stalled = false;       // the stall time-out ended the transfer
   int retryAfter = -1;        // Retry-After of the current response, in seconds
-  const std::atomic<bool>* cancel = nullptr;
+  const StopFlag* cancel = nullptr;
   Clock::duration stallLimit{};
   Clock::time_point lastData{};
   curl_off_t lastReceived = 0;
@@ -89,7 +89,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 // arrived for the stall time-out.
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
-  if (t.cancel && t.cancel->load())
+  if (t.cancel && t.cancel->IsSet())
     return 1;
   const Clock::time_point now = Clock::now();
   if (dlnow != t.lastReceived) {

@@ -1,9 +1,10 @@
 // Fetching one URL into a local file with the fixed request headers of the directory sites.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "common/stop_flag.h"
 
 namespace mv {
 
@@ -28,7 +29,7 @@ struct FetchSettings {
   // (the whole name when it has no dot). Empty: no URL gets a Referer.
   std::string site1Host;
   // Set from another thread to abort a transfer in progress; may be null.
-  const std::atomic<bool>* cancel = nullptr;
+  const StopFlag* cancel = nullptr;
   // A connection that is not established in this time fails.
   long connectTimeoutMs = 15000;
   // A transfer that receives nothing for this long fails.

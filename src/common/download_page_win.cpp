@@ -65,7 +65,7 @@ class RootHandle {
 class Canceller {
  public:
   struct Watch {
-    const std::atomic<bool>* cancel;
+    const StopFlag* cancel;
     RootHandle* root;
   };
 
@@ -74,7 +74,7 @@ class Canceller {
     return instance;
   }
 
-  std::list<Watch>::iterator Add(const std::atomic<bool>* cancel, RootHandle* root) {
+  std::list<Watch>::iterator Add(const StopFlag* cancel, RootHandle* root) {
     std::lock_guard<std::mutex> lock(m_);
     if (!thread_.joinable())
       thread_ = std::thread([this] { Run(); });
@@ -109,7 +109,7 @@ class Canceller {
         continue;
       }
       for (Watch& w : watches_) {
-        if (w.cancel->load())
+        if (w.cancel->IsSet())
           w.root->Close();
       }
       cv_.wait_for(lock, std::chrono::milliseconds(50));
@@ -126,7 +126,7 @@ class Canceller {
 // Watches `cancel` (when not null) for as long as it lives.
 class CancelWatch {
  public:
-  CancelWatch(const std::atomic<bool>* cancel, RootHandle& root) : active_(cancel != nullptr) {
+  CancelWatch(const StopFlag* cancel, RootHandle& root) : active_(cancel != nullptr) {
     if (active_)
       it_ = Canceller::Instance().Add(cancel, &root);
   }
@@ -250,7 +250,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   SetTimeout(root.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
   const CancelWatch watch(settings.cancel, root);
   const auto cancelled = [&] {
-    return root.ClosedEarly() || (settings.cancel && *settings.cancel);
+    return root.ClosedEarly() || (settings.cancel && settings.cancel->IsSet());
   };
 
   // The URL goes as it is. WinINet follows redirects and checks certificates by default.

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "common/cp932_char_cache.h"
 #include "common/sjis_codec.h"
 
 namespace mv {
@@ -176,14 +181,19 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
   return out;
 }
 
-bool StartsWithMarker(std::string_view line, std::string_view marker) {
+bool StartsWithMarkerAfterBlanks(std::string_view line, std::string_view marker) {
   if (marker.empty())
     return false;
   std::size_t b = 0;
   while (b < line.size() && static_cast<unsigned char>(line[b]) <= 0x20)
     ++b;
-  if (line.size() - b < marker.size() || line.compare(b, marker.size(), marker) != 0)
+  if (line.size() - b < marker.size())
     return false;
+  // Markers are a few bytes long: compared here rather than through a library call.
+  for (std::size_t k = 0; k < marker.size(); ++k) {
+    if (line[b + k] != marker[k])
+      return false;
+  }
   // The trimmed line must hold the whole marker: blanks ending the marker need a later byte
   // that is not a blank.
   if (static_cast<unsigned char>(marker.back()) > 0x20)
@@ -202,8 +212,27 @@ bool IsAscii(char c) {
 }
 
 // The index of the first byte at or after `i` that is not ASCII (the text's size when none),
-// looked at eight bytes at a time: pages are mostly markup.
+// looked at many bytes at a time: pages are mostly markup.
 std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+#if defined(__SSE2__)
+  // Where the processor has the instructions (every x86-64 one): 64 bytes at a time through long
+  // stretches of markup, then sixteen; elsewhere eight.
+  while (i + 64 <= s.size()) {
+    const auto* p = reinterpret_cast<const __m128i*>(s.data() + i);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    if (_mm_movemask_epi8(any) != 0)
+      break;
+    i += 64;
+  }
+  while (i + 16 <= s.size()) {
+    const int high =
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i)));
+    if (high != 0)
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    i += 16;
+  }
+#endif
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   while (i + 8 <= s.size()) {
     std::uint64_t word;
@@ -217,20 +246,30 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   return i;
 }
 
+// True for a well-formed three-byte sequence at `i` led by E1..EC or EE..EF, whose second byte
+// may be any continuation byte: most of a Japanese page's characters, checked without the full
+// rules.
+bool IsCommonThreeByteSequence(std::string_view s, std::size_t i) {
+  if (i + 3 > s.size())
+    return false;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  return b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED &&
+         (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+         (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80;
+}
+
 }  // namespace
+
+bool IsAsciiText(std::string_view text) {
+  return AsciiRunEnd(text, 0) == text.size();
+}
 
 bool IsUtf8(std::string_view text) {
   for (std::size_t i = AsciiRunEnd(text, 0); i < text.size(); i = AsciiRunEnd(text, i)) {
     // Most of a page's other characters are three-byte sequences led by E1..EC or EE..EF, whose
     // second byte may be any continuation byte; the rest go through the full check.
-    while (i + 3 <= text.size()) {
-      const auto b0 = static_cast<unsigned char>(text[i]);
-      if (b0 < 0xE1 || b0 > 0xEF || b0 == 0xED ||
-          (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80 ||
-          (static_cast<unsigned char>(text[i + 2]) & 0xC0) != 0x80)
-        break;
+    while (IsCommonThreeByteSequence(text, i))
       i += 3;
-    }
     if (i >= text.size() || IsAscii(text[i]))
       continue;
     const std::size_t n = Utf8SequenceLength(text, i);
@@ -242,22 +281,30 @@ bool IsUtf8(std::string_view text) {
 }
 
 bool AppendUtf8AsSjis(std::string_view utf8, SjisText& out) {
-  // Validate first: a malformed sequence anywhere makes the whole result empty.
-  if (!IsUtf8(utf8))
-    return false;
-  // ASCII is the same in CP932, so only the runs of other characters go through iconv (the
-  // converter is slow per call and per character).
+  // One pass: ASCII runs are copied as they are (the same in CP932), every other character is
+  // checked and converted through the character table. No character is longer in CP932 than in
+  // UTF-8, so the room is made once. A malformed sequence anywhere takes back what was appended.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char* const begin = out.data() + start;
+  char* w = begin;
+  const std::size_t n = utf8.size();
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    std::size_t j = AsciiRunEnd(utf8, i);
-    out.append(utf8.substr(i, j - i));
-    i = j;
-    while (j < utf8.size() && !IsAscii(utf8[j]))
-      ++j;
-    if (j > i)
-      AppendCp932Run(utf8.substr(i, j - i), out);
-    i = j;
+  while (i < n) {
+    const std::size_t j = AsciiRunEnd(utf8, i);
+    std::memcpy(w, utf8.data() + i, j - i);
+    w += j - i;
+    for (i = j; i < n && !IsAscii(utf8[i]);) {
+      const std::size_t len = IsCommonThreeByteSequence(utf8, i) ? 3 : Utf8SequenceLength(utf8, i);
+      if (len == 0) {
+        out.resize(start);
+        return false;
+      }
+      w = PutCp932Char(utf8.substr(i, len), w);
+      i += len;
+    }
   }
+  out.resize(start + static_cast<std::size_t>(w - begin));
   return true;
 }
 

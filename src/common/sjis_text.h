@@ -49,11 +49,22 @@ inline SjisText SjisRemoveAll(std::string_view text, std::string_view pattern) {
   return SjisReplaceAll(text, pattern, {});
 }
 
-// The first three bytes of the trimmed line equal `marker` exactly ("<p ", "<di", ...).
-bool StartsWithMarker(std::string_view line, std::string_view marker);
+// The trimmed line begins with `marker` exactly ("<p ", "<di", ...); a marker that ends in a
+// blank needs more of the line after it.
+bool StartsWithMarkerAfterBlanks(std::string_view line, std::string_view marker);
+inline bool StartsWithMarker(std::string_view line, std::string_view marker) {
+  // The usual case, a line with no leading blank and a marker that ends in none, is decided here
+  // (pages are read line by line and token by token, each looked at for several markers).
+  if (line.empty() || marker.empty() || static_cast<unsigned char>(line[0]) <= 0x20 ||
+      static_cast<unsigned char>(marker.back()) <= 0x20)
+    return StartsWithMarkerAfterBlanks(line, marker);
+  return line.size() >= marker.size() && line.compare(0, marker.size(), marker) == 0;
+}
 
 // True when `text` is well-formed UTF-8 (no cut-off, overlong or surrogate sequence).
 bool IsUtf8(std::string_view text);
+// True when every byte of `text` is ASCII: such a text reads the same in UTF-8 and Shift-JIS.
+bool IsAsciiText(std::string_view text);
 
 // UTF-8 to code page 932. A character with no CP932 form becomes "?". An invalid or cut-off
 // UTF-8 sequence makes the whole result empty. One converter is kept per thread.

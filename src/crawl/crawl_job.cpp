@@ -30,7 +30,7 @@ void CrawlJob::OutputFailed(const std::string& what) {
     outputError = what + ": " + std::strerror(outputErrno);
   }
   FGetStatus = kGetStatusOutputFailed;
-  stopRequested = true;
+  stopRequested.Set();
 }
 
 }  // namespace mv

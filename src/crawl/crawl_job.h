@@ -11,6 +11,7 @@
 
 #include "common/fetch_retry.h"
 #include "common/sjis_text.h"
+#include "common/stop_flag.h"
 #include "crawl/job_progress_record.h"
 
 namespace mv {
@@ -63,7 +64,7 @@ class CrawlJob {
   int gHitCount = 0;
 
   // --- bookkeeping of this implementation ---
-  std::atomic<bool> stopRequested{false};  // the worker's stop flag (Terminate / Terminated)
+  StopFlag stopRequested;  // the worker's stop flag (Terminate / Terminated)
   int officesWritten = 0;
 
   // --- accounting: read by the completion path ---

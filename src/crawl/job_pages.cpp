@@ -35,7 +35,7 @@ bool FetchJobPage(TMyThread& worker, const std::string& url) {
     host.PageFailed(job, url, fetch.last, fetch.attempts);
     if (++job.failedInARow >= kFailedPagesInARowLimit) {
       job.endedUnreachable = true;
-      job.stopRequested = true;
+      job.stopRequested.Set();
     }
   }
   return false;

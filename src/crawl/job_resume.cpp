@@ -71,8 +71,7 @@ bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   }
   std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
   // Whatever follows the last finished city (the lines of a city cut short) is taken back.
-  if (!TruncateFile(job.gOutFile, record.csvLength) ||
-      std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
+  if (!TruncateFile(job.gOutFile, record.csvLength) || std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
     job.OutputFailed("cannot write " + job.FSaveFile);
     return true;
   }
@@ -174,9 +173,9 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
 void EndJobProgress(CrawlJob& job) {
   if (!job.keepsProgress)
     return;
-  const bool finished =
-      job.FGetStatus == kGetStatusOutputFailed ||
-      (!job.stopRequested && job.errorMessage.empty() && job.FGetStatus != kGetStatusUnreachable);
+  const bool finished = job.FGetStatus == kGetStatusOutputFailed ||
+                        (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
+                         job.FGetStatus != kGetStatusUnreachable);
   if (finished)
     RemoveProgressRecord(job.FSaveFile);
 }

@@ -61,11 +61,11 @@ void TMyThread::Join() {
 }
 
 void TMyThread::Terminate() {
-  job_->stopRequested = true;
+  job_->stopRequested.Set();
 }
 
 bool TMyThread::Terminated() const {
-  return job_->stopRequested.load();
+  return job_->stopRequested.IsSet();
 }
 
 void TMyThread::Synchronize(const std::function<void()>& op) {
@@ -118,7 +118,7 @@ void TMyThread::CrawlAreas() {
     return;
 
   const int m = sel.cmbAreaIndex;
-  if (!job.stopRequested && m == 0) {
+  if (!job.stopRequested.IsSet() && m == 0) {
     for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
       if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
         areas.push_back(std::to_string(i + 1));
@@ -156,7 +156,7 @@ void TMyThread::CrawlAreas() {
       if (Terminated())
         break;
     }
-  } else if (!job.stopRequested) {
+  } else if (!job.stopRequested.IsSet()) {
     for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
       if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
         areas.push_back(sel.clstAreaItems[i]);

@@ -57,7 +57,7 @@ void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record) {
       std::fseek(job.gOutFile, before, SEEK_SET);
     }
     job.FGetStatus = kGetStatusOutputFailed;
-    job.stopRequested = true;
+    job.stopRequested.Set();
     return;
   }
   ++job.officesWritten;

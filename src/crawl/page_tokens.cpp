@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/byte_search.h"
+
 namespace mv {
 
 namespace {
@@ -11,14 +13,14 @@ constexpr char kQuote = '"';
 
 // The position of `c` at or after `from` in `text` (its end when there is none).
 std::size_t Find(const char* text, std::size_t size, std::size_t from, char c) {
-  const void* p = std::memchr(text + from, c, size - from);
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text) : size;
+  return FindByte(text, from, size, c);
 }
 
 }  // namespace
 
 std::vector<std::string_view> CutPageTokens(char* const d, const std::size_t n) {
   std::vector<std::string_view> tokens;
+  tokens.reserve(n / 32 + 1);  // pages hold a tag every few dozen bytes
   std::size_t i = 0;
   while (i < n) {
     const std::size_t start = i;

@@ -40,6 +40,14 @@ PageTokens LoadPageTokens(const std::string& path);
 inline SjisText TokenText(std::string_view token) {
   return Utf8ToSjis(token);
 }
+// The same text without a copy where none is needed: the token itself when it is ASCII only,
+// else its conversion, kept in `storage`.
+inline std::string_view TokenTextView(std::string_view token, SjisText& storage) {
+  if (IsAsciiText(token))
+    return token;
+  storage = TokenText(token);
+  return storage;
+}
 
 // True when the token holds `ascii`, a marker made of ASCII characters only (such bytes never
 // occur inside a multi-byte character, so no conversion is needed to look for it).

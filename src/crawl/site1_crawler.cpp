@@ -40,7 +40,7 @@ void CrawlSite1City(TMyThread& worker) {
   const PageLines page = LoadJobPageLines(job);
   const PageViews lines = page.lines;
 
-  job.gHitCount = ParseSite1HitCount(lines, &job.stopRequested);
+  job.gHitCount = ParseSite1HitCount(lines, job.stopRequested.Flag());
   if (job.gHitCount < 1 || worker.Terminated()) {
     worker.SyncProgressText();
     return;
@@ -56,7 +56,7 @@ void CrawlSite1City(TMyThread& worker) {
     std::size_t next = i + 1;
     if (IsSite1EntryStart(lines[i])) {
       // The search for the detail button tells where the next entry can start at the earliest.
-      const SjisText officeCode = FindSite1OfficeCode(lines, i, &job.stopRequested, &next);
+      const SjisText officeCode = FindSite1OfficeCode(lines, i, job.stopRequested.Flag(), &next);
       if (!officeCode.empty()) {
         ParseSite1Detail(worker, officeCode);
       } else {

@@ -128,8 +128,10 @@ SjisText ReadServices(Lines lines, std::size_t first, const std::atomic<bool>* s
   SjisText services;
   const std::size_t count = lines.size();
   for (std::size_t j = 1; j < 100 && !StopRequested(stop) && first + j + 1 < count; ++j) {
-    const std::string_view line = lines[first + j];
-    if (StartsWithMarker(line, "<di")) {
+    const std::string_view line = SjisTrimView(lines[first + j]);
+    if (line.empty() || line[0] != '<') {
+      // no marker
+    } else if (StartsWithMarker(line, "<di")) {
       if (SjisContains(line, " mb-"))
         break;
     } else if (StartsWithMarker(line, "<sp")) {
@@ -166,9 +168,12 @@ OfficeRecord ParseSite1DetailLines(Lines lines, const SjisText& officeCode,
   static const SjisText kHomepage = Sjis("ホームページ");
   OfficeRecord record;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+    // Every marker begins with "<": other lines are passed over without a comparison.
+    const std::string_view line = SjisTrimView(lines[i]);
     bool lastField = false;
-    if (StartsWithMarker(line, "<di")) {
+    if (line.empty() || line[0] != '<') {
+      // no marker
+    } else if (StartsWithMarker(line, "<di")) {
       if (SjisContains(line, "ext-content rounded-2")) {
         record[kColServices] = ReadServices(lines, i, stop);
       }
@@ -206,7 +211,8 @@ void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
     ++job.incompleteRecords;
   PauseJob(job, 300);
   const PageLines page = LoadJobPageLines(job);
-  WriteOfficeRecord(job, ParseSite1DetailLines(page.lines, officeCode, url, &job.stopRequested));
+  WriteOfficeRecord(job,
+                    ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag()));
 }
 
 }  // namespace mv

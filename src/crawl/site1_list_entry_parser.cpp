@@ -68,7 +68,7 @@ OfficeRecord ParseSite1ListEntryLines(PageViews lines, int firstLine, const std:
 void ParseSite1ListEntry(TMyThread& worker, int firstLine, PageViews lines,
                          const std::string& url) {
   CrawlJob& job = worker.Job();
-  WriteOfficeRecord(job, ParseSite1ListEntryLines(lines, firstLine, url, &job.stopRequested));
+  WriteOfficeRecord(job, ParseSite1ListEntryLines(lines, firstLine, url, job.stopRequested.Flag()));
 }
 
 }  // namespace mv

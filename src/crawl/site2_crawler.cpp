@@ -35,7 +35,7 @@ void CrawlSite2City(TMyThread& worker) {
   const PageTokens page = LoadPageTokens(job.gTmpFile);
   const PageViews tokens = page.tokens;
 
-  job.gHitCount = Site2HitCount(tokens, &job.stopRequested);
+  job.gHitCount = Site2HitCount(tokens, job.stopRequested.Flag());
   if (job.gHitCount <= 0 || worker.Terminated()) {
     worker.SyncProgressText();
     return;

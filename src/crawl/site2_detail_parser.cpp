@@ -158,8 +158,11 @@ OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
   OfficeRecord rec;
   const std::size_t n = tokens.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view token = tokens[i];
-    if (StartsWithMarker(token, "<h3")) {
+    // Every marker begins with "<": other tokens are passed over without a comparison.
+    const std::string_view token = SjisTrimView(tokens[i]);
+    if (token.empty() || token[0] != '<') {
+      // no marker
+    } else if (StartsWithMarker(token, "<h3")) {
       if (i + 1 < n && SjisContains(SjisTrim(TokenText(tokens[i + 1])), tx.notFound)) {
         rec[kColCompanyName] = tx.deletedOffice;
         break;
@@ -199,7 +202,8 @@ void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
     ++job.incompleteRecords;
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
-  WriteOfficeRecord(job, ParseSite2OfficeTokens(page.tokens, officeKey, url, &job.stopRequested));
+  WriteOfficeRecord(job,
+                    ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag()));
 }
 
 }  // namespace mv

@@ -40,12 +40,12 @@ bool Site2OfficeKeyAt(PageViews tokens, std::size_t i, SjisText& key) {
   if (i + 1 >= tokens.size() || !StartsWithMarker(tokens[i], "<h3") ||
       !TokenHolds(tokens[i + 1], kAgency))
     return false;
-  const SjisText link = SjisTrim(TokenText(tokens[i + 1]));
+  SjisText converted;
+  const std::string_view link = SjisTrimView(TokenTextView(tokens[i + 1], converted));
   const std::size_t at = SjisFind(link, kAgency);
   if (at == 0)
     return false;
-  const SjisText tail = SjisCopy(link, static_cast<long>(at), static_cast<long>(link.size()));
-  key = SjisRemoveAll(SjisRemoveAll(tail, kAgency), "\"");
+  key = SjisRemoveAll(SjisRemoveAll(link.substr(at - 1), kAgency), "\"");
   return true;
 }
 

@@ -340,7 +340,7 @@ TEST_F(CityRebuildRun, RunsThatCannotFinishLeaveTheTableAsItWas) {
     for (const std::string& key : c.failing)
       server_.SetFailing(key);
     const std::vector<std::string> before = CityRows(dbPath_, "T02_City");
-    std::atomic<bool> stop{false};
+    StopFlag stop;
     RebuildSettings settings = settings_;
     settings.fetch.cancel = &stop;
     std::vector<std::string> failureLines;
@@ -350,7 +350,7 @@ TEST_F(CityRebuildRun, RunsThatCannotFinishLeaveTheTableAsItWas) {
     AreaDb db(dbPath_);
     const RebuildSummary summary = RebuildSite1Cities(db, settings, [&](int n, int) {
       if (n == c.stopAfter)
-        stop = true;
+        stop.Set();
     });
     EXPECT_EQ(CityRows(dbPath_, "T02_City"), before);
     EXPECT_FALSE(summary.changed);

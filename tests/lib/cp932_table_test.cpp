@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/cp932_differences.h"
+#include "common/sjis_codec.h"
 #include "common/sjis_text.h"
 
 namespace mv {
@@ -42,6 +43,21 @@ TEST(Cp932Table, ListedDifferencesGiveThisPlatformsBytes) {
     EXPECT_EQ(Utf8ToSjis("9:00" + Utf8Of(d.codePoint) + "漢"),
               "9:00" + std::string(want) + Sjis("漢"));
   }
+}
+
+// Page text is converted through a table of each character's form, filled from the platform's
+// converter as characters are met: for every character of the Basic Multilingual Plane the
+// table gives what the converter gives for the whole text at once, on first meeting and after.
+TEST(Cp932Table, EveryCharacterConvertsAsTheConverterDoes) {
+  std::string all;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (cp < 0xD800 || cp > 0xDFFF)
+      all += Utf8Of(cp);
+  }
+  std::string converter;
+  AppendCp932Run(all, converter);
+  EXPECT_EQ(Utf8ToSjis(all), converter);
+  EXPECT_EQ(Utf8ToSjis(all), converter);
 }
 
 TEST(Cp932Table, CharactersWithoutAFormBecomeOneQuestionMarkEach) {

@@ -325,14 +325,14 @@ TEST_F(DownloadPageTest, StalledTransferEndsKeepingWhatArrived) {
 
 TEST_F(DownloadPageTest, CancelAbortsATransferInProgress) {
   PageServer server;
-  std::atomic<bool> cancel{false};
+  StopFlag cancel;
   FetchSettings settings;
   settings.cancel = &cancel;
   std::thread canceller([&] {
     // Cancel once the first part is on disk, i.e. while the transfer is under way.
     while (test::ReadFileBytes(target_).size() < 100)
       std::this_thread::sleep_for(5ms);
-    cancel = true;
+    cancel.Set();
   });
   // Without the cancel the page would end normally once the server lets go, and count as stored.
   const bool ok = DownloadPage(server.Url("/hold"), target_, settings).stored;

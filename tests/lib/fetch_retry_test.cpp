@@ -183,13 +183,13 @@ TEST_F(FetchWithRetriesTest, FourFailuresFailThePageAndLeaveNoFile) {
 // The stop flag ends a wait at once: with a two-minute Retry-After this test would otherwise run
 // into ctest's time-out.
 TEST_F(FetchWithRetriesTest, TheStopFlagEndsAWaitAtOnce) {
-  std::atomic<bool> stop{false};
+  StopFlag stop;
   FetchSettings settings;
   settings.cancel = &stop;
   ScriptedDownload d{{Failure(FetchFailure::kHttpStatus, 503, 120)}};
   std::thread stopper([&] {
     std::this_thread::sleep_for(milliseconds(100));
-    stop = true;
+    stop.Set();
   });
   const PageFetch f = FetchPageWithRetries("http://x/", target_, settings, 1.0, {}, d.Fn());
   stopper.join();

@@ -93,7 +93,7 @@ TEST_F(RecordWriterTest, AppendsTheLineWithCrLfAndMarksData) {
   EXPECT_EQ(test::ReadFileBytes(job_.FSaveFile),
             FormatOfficeLine(a) + "\r\n" + FormatOfficeLine(b) + "\r\n");
   EXPECT_EQ(job_.officesWritten, 2);
-  EXPECT_FALSE(job_.stopRequested);
+  EXPECT_FALSE(job_.stopRequested.IsSet());
 }
 
 TEST_F(RecordWriterTest, FailedWriteStopsTheJob) {
@@ -104,7 +104,7 @@ TEST_F(RecordWriterTest, FailedWriteStopsTheJob) {
   r[kColCompanyName] = "x";
   WriteOfficeRecord(job_, r);
   EXPECT_EQ(job_.FGetStatus, kGetStatusOutputFailed);
-  EXPECT_TRUE(job_.stopRequested);
+  EXPECT_TRUE(job_.stopRequested.IsSet());
   EXPECT_NE(job_.outputError.find("/dev/full"), std::string::npos) << job_.outputError;
   EXPECT_EQ(job_.officesWritten, 0);
   // A later office does not turn the outcome back into success.

@@ -51,7 +51,7 @@ TEST(PauseJob, AHugePaceWaitsUntilTheJobIsStopped) {
   job.pace = 1e13;
   auto pause = std::async(std::launch::async, [&] { PauseJob(job, 1000); });
   EXPECT_EQ(pause.wait_for(milliseconds(200)), std::future_status::timeout);
-  job.stopRequested = true;
+  job.stopRequested.Set();
   pause.get();
 }
 

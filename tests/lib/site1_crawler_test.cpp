@@ -271,7 +271,7 @@ TEST_F(Site1CrawlerTest, FailedListFetchNeverReadsTheAreaPage) {
 TEST_F(Site1CrawlerTest, StopAfterAnOfficeEndsTheCity) {
   site_.listPage = ListPage(kCount3, {Entry("A", "101"), Entry("B", "102"), Entry("C", "103")});
   site_.detailPages["101"] = DetailPage("A", "03-1");
-  host_.onText = [](CrawlJob& job) { job.stopRequested = true; };
+  host_.onText = [](CrawlJob& job) { job.stopRequested.Set(); };
 
   const std::vector<Columns> records = Crawl();
   ASSERT_EQ(records.size(), 1u);
