@@ -39,16 +39,24 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file's lines without their line ends. A UTF-8 byte-order mark that an editor put at the
+// start is not part of the first line; `mark` (may be null) tells whether there was one.
+std::vector<std::string> ReadLines(const std::string& path, bool* mark = nullptr) {
   std::vector<std::string> lines;
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   std::string line;
+  if (mark)
+    *mark = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
-    // A UTF-8 byte-order mark that an editor put at the start is not part of the first line.
-    if (lines.empty() && line.starts_with("\xEF\xBB\xBF"))
+    if (lines.empty() && line.starts_with(kByteOrderMark)) {
       line.erase(0, 3);
+      if (mark)
+        *mark = true;
+    }
     lines.push_back(line);
   }
   return lines;
@@ -116,7 +124,8 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
-  std::vector<std::string> lines = ReadLines(path);
+  bool mark = false;
+  std::vector<std::string> lines = ReadLines(path, &mark);
   const std::string entry = key + "=" + value;
   bool inSection = false, sectionSeen = false, done = false;
   std::size_t insertAt = lines.size();  // after the last key of the section
@@ -157,6 +166,10 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out)
       return false;
+    // The file keeps its mark: a write changes no line but the key's (without it, text that
+    // follows the mark on the first line would become the start of the file).
+    if (mark)
+      out << kByteOrderMark;
     for (const std::string& l : lines)
       out << l << "\r\n";
     out.flush();

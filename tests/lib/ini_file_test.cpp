@@ -53,12 +53,28 @@ TEST(IniFile, ReadsPastAByteOrderMarkAndUnquotesValues) {
     EXPECT_EQ(ReadIniString(path, "Config", c.key, "missing"), c.want) << c.key;
   EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 13);
 
-  // A write finds the section behind the mark instead of adding a second one.
+  // A write finds the section behind the mark instead of adding a second one, and keeps the mark.
   ASSERT_TRUE(WriteIniString(path, "Config", "SelMode", "0"));
   const std::string written = test::ReadFileBytes(path);
   EXPECT_EQ(written.find("[Config]"), written.rfind("[Config]")) << written;
+  EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF[Config]\r\nSelMode=0\r\n")) << written;
   EXPECT_EQ(ReadIniInt(path, "Config", "SelMode", 7), 0);
   EXPECT_EQ(ReadIniInt(path, "Config", "Area", 0), 13);
+  std::remove(path.c_str());
+}
+
+// A mark after the mark is text of the first line, so "\uFEFF[Sites]" is no section header:
+// writes keep it so, and writing the same value twice leaves the file as the first write made it.
+TEST(IniFile, WritesKeepTheFirstLineBehindTheMark) {
+  const std::string path = testing::TempDir() + "mv_ini_two_marks_test.ini";
+  const std::string before = "\xEF\xBB\xBF\xEF\xBB\xBF[Sites]\r\nSite1Origin=x\r\n";
+  { std::ofstream(path, std::ios::binary) << before; }
+  EXPECT_EQ(ReadIniString(path, "Sites", "Site1Origin", "missing"), "missing");
+  for (int write = 1; write <= 2; ++write) {
+    ASSERT_TRUE(WriteIniString(path, "Config", "SelMode", "1"));
+    EXPECT_EQ(test::ReadFileBytes(path), before + "[Config]\r\nSelMode=1\r\n") << "write " << write;
+    EXPECT_EQ(ReadIniString(path, "Sites", "Site1Origin", "missing"), "missing");
+  }
   std::remove(path.c_str());
 }
 
