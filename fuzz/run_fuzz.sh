@@ -60,7 +60,7 @@ for h in $harnesses; do
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corp=$(sed -n 's/.* corp: \([0-9]*\/[0-9A-Za-z]*\).*/\1/p' <<<"$last")
-  summary+=("$(printf '%-13s %12s execs  cov %6s  ft %6s  corpus %-12s %s' \
+  summary+=("$(printf '%-15s %12s execs  cov %6s  ft %6s  corpus %-12s %s' \
     "$h" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$status")")
 done
 
