@@ -216,6 +216,16 @@ struct ListCloser {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// The calling thread's transfer handle, made once and reset before each call: making a handle
+// for every page cost more than reading the page. Every option is set again after the reset, and
+// no connection is kept between calls (see below), so each call starts from the same state.
+CURL* ThreadEasyHandle() {
+  thread_local std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+  if (easy)
+    curl_easy_reset(easy.get());
+  return easy.get();
+}
+
 // Appends a line to a header list, keeping the list when the append fails.
 bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string& line) {
   curl_slist* next = curl_slist_append(list.get(), line.c_str());
@@ -248,12 +258,11 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
     return result;
   }
 
-  std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
-  if (!easy) {
+  CURL* const h = ThreadEasyHandle();
+  if (!h) {
     result.cause = "Cannot start a transfer";
     return result;
   }
-  CURL* h = easy.get();
 
   Transfer t;
   t.path = &targetPath;
