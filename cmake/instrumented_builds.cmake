@@ -8,6 +8,11 @@
 set(MV_SANITIZE "" CACHE STRING "Sanitizers for every target: address or thread")
 option(MV_FUZZ "Build the libFuzzer harnesses instead of the programs and tests (clang)" OFF)
 
+# How many times its time-out a test may run: the sanitizers slow every program down
+# (ThreadSanitizer most, and more on a loaded machine), and a test must fail on a report, not
+# because it is slower than it is in the normal build. Set through mv_test_timeout().
+set(MV_TEST_TIMEOUT_FACTOR 1)
+
 set(MV_ASAN_UBSAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
 
@@ -20,9 +25,17 @@ if(MV_FUZZ)
 elseif(MV_SANITIZE STREQUAL "address")
   add_compile_options(${MV_ASAN_UBSAN_FLAGS})
   add_link_options(${MV_ASAN_UBSAN_FLAGS})
+  set(MV_TEST_TIMEOUT_FACTOR 3)
 elseif(MV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  set(MV_TEST_TIMEOUT_FACTOR 5)
 elseif(NOT MV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MV_SANITIZE is address or thread, not '${MV_SANITIZE}'")
 endif()
+
+# Sets `var` to the time-out, in seconds, of a test that needs `seconds` in the normal build.
+function(mv_test_timeout var seconds)
+  math(EXPR scaled "${seconds} * ${MV_TEST_TIMEOUT_FACTOR}")
+  set(${var} ${scaled} PARENT_SCOPE)
+endfunction()

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/private_temp_dir.h"
+
 namespace mv::fuzz {
 
 void PropertyFailed(const char* what, const char* file, int line) {
@@ -23,6 +25,15 @@ std::vector<std::string_view> SplitInput(std::string_view input, std::size_t par
   out.push_back(input);
   out.resize(parts);
   return out;
+}
+
+std::string PrivateFilePath(std::string_view name) {
+  static const PrivateTempDir dir;
+  if (dir.path().empty()) {
+    std::perror("no private temporary folder");
+    std::abort();
+  }
+  return dir.path() + "/" + std::string(name);
 }
 
 bool IsValidCp932(std::string_view text) {

@@ -33,6 +33,10 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 // The input cut at its first `parts - 1` NUL bytes into `parts` pieces; missing pieces are empty.
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts);
 
+// The path of a file named `name` in a folder of this process's own, which is removed with what it
+// holds when the process exits.
+std::string PrivateFilePath(std::string_view name);
+
 // True when every byte of `text` belongs to a code page 932 character: an ASCII or half-width
 // katakana byte, or a lead byte followed by a trail byte.
 bool IsValidCp932(std::string_view text);

@@ -1,10 +1,6 @@
 // The settings file reader and writer. The input is a section name, a NUL, a key, a NUL, a
 // value, a NUL, and the file as it was before the write.
-#include <unistd.h>
-
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,22 +8,6 @@
 #include "fuzz_checks.h"
 
 namespace {
-
-// One private file per process, removed at exit.
-const std::string& IniPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/miravel-ini-fuzz-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) {
-      std::perror("mkstemp");
-      std::abort();
-    }
-    ::close(fd);
-    std::atexit([] { std::remove(IniPath().c_str()); });
-    return std::string(name);
-  }();
-  return path;
-}
 
 // A section or key name the program writes: letters, digits and "_".
 bool IsName(std::string_view s) {
@@ -60,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Values are one line of text.
   if (!IsName(section) || !IsName(key) || value.find_first_of("\r\n") != std::string::npos)
     return 0;
-  const std::string& path = IniPath();
+  static const std::string path = fuzz::PrivateFilePath("settings.ini");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(before.data(), static_cast<std::streamsize>(before.size()));

@@ -18,8 +18,8 @@ cd "$(dirname "$0")/.."
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 seconds="${FUZZ_SECONDS:-180}"
 jobs="${JOBS:-$(nproc)}"
-all="city_rebuild ini_file page_lines page_tokens site1_detail site1_list site2_detail
-     site2_list sjis_text text_helpers"
+all="city_rebuild ini_file page_lines page_tokens progress_record site1_detail site1_list
+     site2_detail site2_list sjis_text text_helpers"
 harnesses="${FUZZ_HARNESSES:-$all}"
 
 dict_of() {
@@ -27,6 +27,7 @@ dict_of() {
     city_rebuild | page_lines | site1_*) echo site1 ;;
     page_tokens | site2_*) echo site2 ;;
     ini_file) echo ini ;;
+    progress_record) echo progress ;;
     *) echo text ;;
   esac
 }

@@ -17,6 +17,9 @@ jobs="${JOBS:-$(nproc)}"
 which="${SANITIZE:-address thread}"
 suppressions="$PWD/scripts/sanitizer-suppressions"
 failed=0
+# A window test that stops on a report ends there, instead of waiting for a debugger's stack
+# dump (which hangs under the sanitizers) until its time-out.
+export QTEST_DISABLE_STACK_DUMP=1
 
 # Everything that runs a job on a worker thread.
 threaded='^(JobDriverTest|JobResumeTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|CliResume|CliProgressOutput|FaultSuite|CliRebuild)\.|^app\.(job_control_test|window_end_to_end_test|window_resume_test|city_update_test)$'

@@ -28,24 +28,29 @@ void QtJobHost::Synchronize(const std::function<void()>& op) {
   }
   Call call;
   call.op = &op;
-  // The blocking queued call orders the worker's and the window's accesses through a lock and
-  // a semaphore inside the toolkit, which the thread sanitizer does not see: the hand-over in
-  // both directions is marked here.
-  MV_HAPPENS_BEFORE(&call);
+  // The window's thread takes the call from `pending_`: the queued call carries no argument, so
+  // everything it reads of the worker's was written before this release. (The toolkit would
+  // read an argument off the worker's stack before RunCall is reached.)
+  pending_.store(&call, std::memory_order_release);
   // Blocks until the window's thread has run the call, or until the call is dropped unrun
   // (DropPendingCalls, while the window waits for its workers at the end).
-  QMetaObject::invokeMethod(this, "RunCall", Qt::BlockingQueuedConnection,
-                            Q_ARG(void*, static_cast<void*>(&call)));
+  QMetaObject::invokeMethod(this, "RunCall", Qt::BlockingQueuedConnection);
+  // The way back goes through a semaphore inside the toolkit, which the thread sanitizer does
+  // not see: the hand-over is marked here and at the end of RunCall.
   MV_HAPPENS_AFTER(&call);
+  // A dropped call was never taken.
+  pending_.store(nullptr, std::memory_order_relaxed);
   if (!call.ran)
     throw WindowClosedError();
   if (call.error)
     std::rethrow_exception(call.error);
 }
 
-void QtJobHost::RunCall(void* p) {
-  Call& call = *static_cast<Call*>(p);
-  MV_HAPPENS_AFTER(&call);
+void QtJobHost::RunCall() {
+  Call* const pending = pending_.exchange(nullptr, std::memory_order_acquire);
+  if (!pending)
+    return;
+  Call& call = *pending;
   call.ran = true;
   if (closed_) {
     call.error = std::make_exception_ptr(WindowClosedError());

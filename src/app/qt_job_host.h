@@ -50,12 +50,15 @@ class QtJobHost : public QObject, public JobHost {
 
  private:
   struct Call;
-  // Runs a queued synchronised call on the window's thread.
-  Q_INVOKABLE void RunCall(void* call);
+  // Runs the pending synchronised call on the window's thread.
+  Q_INVOKABLE void RunCall();
 
   TFrmMain& form_;
   const JobId id_;
   std::atomic<bool> closed_{false};
+  // The call the worker waits on, from Synchronize until the window's thread takes it. A host
+  // has one worker, so there is at most one.
+  std::atomic<Call*> pending_{nullptr};
 };
 
 }  // namespace mv::app
