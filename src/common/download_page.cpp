@@ -218,7 +218,8 @@ struct ListCloser {
 
 // The calling thread's transfer handle, made once and reset before each call: making a handle
 // for every page cost more than reading the page. Every option is set again after the reset, and
-// no connection is kept between calls (see below), so each call starts from the same state.
+// nothing that a reset keeps is used between calls (no connection, host name or TLS session is
+// kept; no cookie engine), so each call starts from the same state as with a new handle.
 CURL* ThreadEasyHandle() {
   thread_local std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
   if (easy)
@@ -283,6 +284,8 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   // Always a fresh connection to the server, nothing kept for later calls.
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   // Redirects are followed, a bounded number of times, to web addresses only.
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
