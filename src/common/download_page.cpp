@@ -216,6 +216,17 @@ struct ListCloser {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// The calling thread's transfer handle, made once and reset before each call: making a handle
+// for every page cost more than reading the page. Every option is set again after the reset, and
+// nothing that a reset keeps is used between calls (no connection, host name or TLS session is
+// kept; no cookie engine), so each call starts from the same state as with a new handle.
+CURL* ThreadEasyHandle() {
+  thread_local std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+  if (easy)
+    curl_easy_reset(easy.get());
+  return easy.get();
+}
+
 // Appends a line to a header list, keeping the list when the append fails.
 bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string& line) {
   curl_slist* next = curl_slist_append(list.get(), line.c_str());
@@ -248,12 +259,11 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
     return result;
   }
 
-  std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
-  if (!easy) {
+  CURL* const h = ThreadEasyHandle();
+  if (!h) {
     result.cause = "Cannot start a transfer";
     return result;
   }
-  CURL* h = easy.get();
 
   Transfer t;
   t.path = &targetPath;
@@ -274,6 +284,8 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   // Always a fresh connection to the server, nothing kept for later calls.
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   // Redirects are followed, a bounded number of times, to web addresses only.
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);

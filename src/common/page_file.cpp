@@ -9,11 +9,6 @@
 #include <memory>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "common/byte_search.h"
 #include "common/file_path.h"
 #include "common/open_file.h"
 
@@ -55,46 +50,10 @@ PageBuffer ReadPageFile(const std::string& path) {
   return page;
 }
 
-namespace {
-
-// The position of the first CR or LF at or after `from` (`size` when there is none). Most page
-// lines are short: their first 64 bytes are looked at here, sixteen at a time where the processor
-// has the instructions, and only a longer line goes to memchr, whose call costs more than a short
-// line.
-std::size_t NextLineEnd(const char* text, std::size_t size, std::size_t from) {
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8('\r');
-  const __m128i lfs = _mm_set1_epi8('\n');
-  for (int block = 0; block < 4 && from + 16 <= size; ++block, from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const int mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)));
-    if (mask != 0)
-      return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
-#endif
-  const std::size_t lf = FindByte(text, from, size, '\n');
-  return FindByte(text, from, lf, '\r');
-}
-
-}  // namespace
-
 std::vector<std::string_view> SplitPageLines(std::string_view text) {
-  // The text ends at its first NUL.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-  const char* const d = text.data();
-  const std::size_t n = text.size();
   std::vector<std::string_view> lines;
-  lines.reserve(n / 32 + 1);
-  std::size_t start = 0;
-  while (start < n) {
-    const std::size_t end = NextLineEnd(d, n, start);
-    lines.emplace_back(d + start, end - start);
-    if (end == n)
-      break;
-    start = end + ((d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ? 2 : 1);
-  }
+  lines.reserve(text.size() / 32 + 1);
+  ForEachPageLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

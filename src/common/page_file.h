@@ -1,12 +1,15 @@
 // Loading a downloaded page file: read once into one buffer, its lines as views into it.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/byte_search.h"
 
 namespace mv {
 
@@ -54,6 +57,25 @@ struct PageLines {
 // included; no empty line follows a final line end; empty lines in between are kept; a NUL byte
 // ends the text. Lines are neither converted nor trimmed; they view into `text`.
 std::vector<std::string_view> SplitPageLines(std::string_view text);
+
+// Calls `visit` with each line of `text` in turn, split as SplitPageLines does, without keeping
+// them. `visit` may rewrite the text before the end of the line it is given.
+template <typename Visit>
+void ForEachPageLine(std::string_view text, Visit&& visit) {
+  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  const char* const d = text.data();
+  const std::size_t n = text.size();
+  std::size_t start = 0;
+  while (start < n) {
+    const std::size_t end = NextLineEnd(d, n, start);
+    // The line end is read before the visit, which may move the line's bytes down.
+    const std::size_t next =
+        end == n ? n : end + ((d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ? 2 : 1);
+    visit(std::string_view(d + start, end - start));
+    start = next;
+  }
+}
 
 // The page in `bytes` with its lines.
 PageLines MakePageLines(PageBuffer bytes);

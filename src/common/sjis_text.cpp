@@ -166,8 +166,10 @@ SjisText SjisReplaceAll(std::string_view text, std::string_view pattern, std::st
     if (at > last)
       break;
     if (matchesAt(at) && !IsSjisTrailByte(text.substr(base), at - base)) {
+      // Room for the text with this one replacement made (short results stay in the string
+      // itself, without a heap block).
       if (out.empty())
-        out.reserve(text.size());
+        out.reserve(text.size() - pattern.size() + with.size());
       out.append(text.substr(base, at - base));
       out.append(with);
       base = from = at + pattern.size();

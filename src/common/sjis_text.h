@@ -53,12 +53,14 @@ inline SjisText SjisRemoveAll(std::string_view text, std::string_view pattern) {
 // blank needs more of the line after it.
 bool StartsWithMarkerAfterBlanks(std::string_view line, std::string_view marker);
 inline bool StartsWithMarker(std::string_view line, std::string_view marker) {
-  // The usual case, a line with no leading blank and a marker that ends in none, is decided here
-  // (pages are read line by line and token by token, each looked at for several markers).
-  if (line.empty() || marker.empty() || static_cast<unsigned char>(line[0]) <= 0x20 ||
-      static_cast<unsigned char>(marker.back()) <= 0x20)
+  // A line with no leading blank is decided here unless it begins with a marker that ends in a
+  // blank (pages are read line by line and token by token, each looked at for several markers).
+  if (line.empty() || marker.empty() || static_cast<unsigned char>(line[0]) <= 0x20)
     return StartsWithMarkerAfterBlanks(line, marker);
-  return line.size() >= marker.size() && line.compare(0, marker.size(), marker) == 0;
+  if (line.size() < marker.size() || line.compare(0, marker.size(), marker) != 0)
+    return false;
+  return static_cast<unsigned char>(marker.back()) > 0x20 ||
+         StartsWithMarkerAfterBlanks(line, marker);
 }
 
 // True when `text` is well-formed UTF-8 (no cut-off, overlong or surrogate sequence).

@@ -65,13 +65,13 @@ PageTokens MakePageTokens(PageBuffer page) {
   // Each kept line moves down to the end of the lines before it; a line never starts before
   // the place it is moved to.
   std::size_t w = 0;
-  for (const std::string_view line : SplitPageLines(tokens.buffer.view())) {
+  ForEachPageLine(tokens.buffer.view(), [&](std::string_view line) {
     const std::string_view kept = SjisTrimView(line);
     if (kept.empty() || !IsUtf8(kept))
-      continue;
+      return;
     std::memmove(text + w, kept.data(), kept.size());
     w += kept.size();
-  }
+  });
   tokens.buffer.Shrink(w);
   tokens.tokens = CutPageTokens(text, w);
   return tokens;

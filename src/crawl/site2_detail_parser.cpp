@@ -43,8 +43,8 @@ const Site2Texts& Texts() {
 }
 
 // Trimmed, with every `tag` removed, trimmed again: the text of a cell or block.
-SjisText CellText(const SjisText& token, std::string_view tag) {
-  return SjisTrim(SjisRemoveAll(SjisTrim(token), tag));
+SjisText CellText(std::string_view token, std::string_view tag) {
+  return SjisTrim(SjisRemoveAll(SjisTrimView(token), tag));
 }
 
 // The text before the first "<" of `value`; nothing when `value` holds no "<", which leaves the
@@ -65,7 +65,8 @@ SjisText BlanksMadePlain(const SjisText& value) {
 // first line. The caller has checked that token i + 5 exists.
 void ReadRow(PageViews tokens, std::size_t i, OfficeRecord& rec) {
   const Site2Texts& tx = Texts();
-  const SjisText label = CellText(TokenText(tokens[i + 1]), "</th");
+  SjisText converted;
+  const SjisText label = CellText(TokenTextView(tokens[i + 1], converted), "</th");
   const SjisText value = TokenText(tokens[i + 3]);
   if (label == tx.rowCompany) {
     rec[kColCompanyName] = NormalizeCompanyName(SjisRemoveAll(SjisTrim(value), "</td"));
@@ -108,7 +109,8 @@ void ReadRow(PageViews tokens, std::size_t i, OfficeRecord& rec) {
 // has checked that token i + 3 exists. Returns true at the access paragraph, which ends the walk.
 bool ReadParagraph(PageViews tokens, std::size_t i, OfficeRecord& rec) {
   const Site2Texts& tx = Texts();
-  const SjisText label = CellText(TokenText(tokens[i + 1]), "</p");
+  SjisText converted;
+  const SjisText label = CellText(TokenTextView(tokens[i + 1], converted), "</p");
   if (label == tx.paraHours) {
     SjisText v = SjisRemoveAll(SjisRemoveAll(SjisTrim(TokenText(tokens[i + 3])), "</p"), "&nbsp;");
     // A wave dash with no Shift-JIS form arrives as "?".

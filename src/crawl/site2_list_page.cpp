@@ -45,7 +45,21 @@ bool Site2OfficeKeyAt(PageViews tokens, std::size_t i, SjisText& key) {
   const std::size_t at = SjisFind(link, kAgency);
   if (at == 0)
     return false;
-  key = SjisRemoveAll(SjisRemoveAll(link.substr(at - 1), kAgency), "\"");
+  // The key is the link from "/agency/" on, without any "/agency/" (in any case) and without
+  // double quotes. Neither "/" nor '"' is ever the second byte of a Shift-JIS character, so when
+  // no "/" follows the first "/agency/", only that one goes and the quotes are dropped byte by
+  // byte: the usual link, taken without a copy of the rest.
+  const std::string_view tail = link.substr(at - 1);
+  const std::string_view rest = tail.substr(kAgency.size());
+  if (rest.find('/') != std::string_view::npos) {
+    key = SjisRemoveAll(SjisRemoveAll(tail, kAgency), "\"");
+    return true;
+  }
+  key.clear();
+  for (const char c : rest) {
+    if (c != '"')
+      key.push_back(c);
+  }
   return true;
 }
 
