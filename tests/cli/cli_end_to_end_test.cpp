@@ -1,10 +1,7 @@
 // The command line against the sample directory server: the CSV must be exactly the file the
 // server's own data predicts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +15,6 @@
 #include "common/sjis_text.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
-
-extern char** environ;
 
 namespace mv::test {
 namespace {
@@ -106,20 +101,12 @@ TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
   const std::string out = TempPath("sigint.csv");
-  std::vector<std::string> args = {kCli, "crawl"};
+  std::vector<std::string> args = {"crawl"};
   const auto crawl =
       CrawlArgs(server, kDb, 1, {"--prefecture", "13", "--cities", "千代田区,港区"}, out, "0.2");
   args.insert(args.end(), crawl.begin(), crawl.end());
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartProcess(kCli, args);
+  ASSERT_GT(pid, 0);
   // Wait until some offices are written, then interrupt.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -129,10 +116,7 @@ TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ::kill(pid, SIGINT);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(WaitForExit(pid), 2);
   const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
   EXPECT_TRUE(check.ok) << check.problem;
   EXPECT_GE(check.records.size(), 2u);

@@ -2,11 +2,8 @@
 // meet it (kill -9 at a city boundary and inside a city, SIGINT, the site going away), once or
 // twice, and resumed must write exactly the file the server predicts, asking nothing of the
 // cities it had finished.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +20,6 @@
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
 #include "support/test_files.h"
-
-extern char** environ;
 
 namespace mv::test {
 namespace {
@@ -127,23 +122,6 @@ class CliResume : public testing::Test {
     return args;
   }
 
-  pid_t Spawn(std::vector<std::string> args) {
-    args.insert(args.begin(), kCli);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, TempPath("err.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-      pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-
   // Runs `crawl --resume` at a slow pace and stops it as `how` says, once it is past the city it
   // started in. Returns how it ended: its exit status, or minus the signal that killed it.
   int RunAndStop(int site, Stop how) {
@@ -151,7 +129,7 @@ class CliResume : public testing::Test {
     const int startArea = before ? before->nextArea : 0;
     std::vector<std::string> args = Args("crawl", site, out_, "0.02");
     args.push_back("--resume");
-    const pid_t pid = Spawn(args);
+    const pid_t pid = StartProcess(kCli, args, TempPath("err.txt"));
     EXPECT_GT(pid, 0);
     // Past the first city of this run: a newer record.
     auto pastFirstCity = [&]() -> std::optional<JobProgressRecord> {
@@ -180,11 +158,10 @@ class CliResume : public testing::Test {
         server_->Stop();
         break;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int ended = WaitForExit(pid);
     if (how == Stop::kSiteGone)
       StartServer();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return ended;
   }
 
   std::string out_, log_;

@@ -1,10 +1,7 @@
 // The command line while it waits before trying a page again: SIGINT ends the wait at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,9 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_process.h"
 #include "support/serve_in_background.h"
-
-extern char** environ;
 
 namespace mv::test {
 namespace {
@@ -56,42 +52,19 @@ TEST(CliRetryWait, SigintEndsTheWaitBeforeARetryAtOnce) {
   BusySite site;
   const std::string out =
       testing::TempDir() + "mv_retry_wait_" + std::to_string(::getpid()) + ".csv";
-  std::vector<std::string> args = {kCli,
-                                   "crawl",
-                                   "--site",
-                                   "2",
-                                   "--out",
-                                   out,
-                                   "--db",
-                                   kDb,
-                                   "--prefecture",
-                                   "13",
-                                   "--cities",
-                                   "千代田区",
-                                   "--site2-origin",
-                                   site.Origin(),
-                                   "--pace",
-                                   "0"};
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> args = {"crawl",       "--site",   "2",        "--out",
+                                   out,           "--db",     kDb,        "--prefecture",
+                                   "13",          "--cities", "千代田区", "--site2-origin",
+                                   site.Origin(), "--pace",   "0"};
+  const pid_t pid = StartProcess(kCli, args);
+  ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (site.requests() == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(site.requests(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the wait
   ::kill(pid, SIGINT);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(WaitForExit(pid), 2);
   EXPECT_EQ(site.requests(), 1);  // not tried again after the interrupt
   std::remove(out.c_str());
 }

@@ -1,10 +1,8 @@
 // The command line under faults of the directory sites and of the machine: every job ends, the
 // file stays a well-formed office CSV, and no office carries another office's data.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -150,33 +148,6 @@ TEST_F(FaultSuite, StallLongerThanTheTimeoutEndsTheTransferAndTheJobGoesOn) {
   std::remove(out.c_str());
 }
 
-// Starts the command line with an optional file-size limit, its output thrown away.
-pid_t SpawnCli(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
-  std::vector<std::string> all = {kCli};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    const rlimit limit{fileSizeLimit, fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::execv(kCli.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-int WaitExitCode(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
 // The file-size limit is reached while writing: exit status 3, and the file holds the lines
 // written before, whole, with no part of the line that did not fit. The limit holds for every
 // file the program writes, so it is set above the size of any page of the job.
@@ -190,7 +161,7 @@ TEST_F(FaultSuite, FileSizeLimitReachedWhileWritingExits3WithWholeLines) {
   std::vector<std::string> args = {"crawl"};
   const auto crawl = CrawlArgs(server, kDb, 2, selection, out);
   args.insert(args.end(), crawl.begin(), crawl.end());
-  const int code = WaitExitCode(SpawnCli(args, kLimit));
+  const int code = WaitForExit(StartProcess(kCli, args, {}, kLimit));
   EXPECT_EQ(code, 3);
   const std::string bytes = ReadFileBytes(out);
   EXPECT_LE(bytes.size(), kLimit);
@@ -211,13 +182,13 @@ TEST_F(FaultSuite, KillMinus9MidJobLeavesOnlyWholeLines) {
   std::vector<std::string> args = {"crawl"};
   const auto crawl = CrawlArgs(server, kDb, 2, kSite2Cities, out, "0.05");
   args.insert(args.end(), crawl.begin(), crawl.end());
-  const pid_t pid = SpawnCli(args);
+  const pid_t pid = StartProcess(kCli, args);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline &&
          CheckOfficeCsv(ReadFileBytes(out)).records.size() < 3)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ::kill(pid, SIGKILL);
-  EXPECT_EQ(WaitExitCode(pid), -SIGKILL);
+  EXPECT_EQ(WaitForExit(pid), -SIGKILL);
   const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
   EXPECT_TRUE(check.ok) << check.problem;
   const Records want = Predicted(server, 2, kSite2Cities);

@@ -45,4 +45,36 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   return r;
 }
 
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& outputPath, rlim_t fileSizeLimit) {
+  // Everything the child needs is made before the fork: after it, the child only opens, redirects,
+  // limits and runs the program.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const char* const output = outputPath.empty() ? "/dev/null" : outputPath.c_str();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+    }
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 }  // namespace mv::test
