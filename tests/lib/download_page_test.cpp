@@ -1,9 +1,5 @@
 // Page download: the request as it goes over the wire, and what ends up in the target file.
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/download_page.h"
+#include "support/raw_http_listener.h"
 #include "support/serve_in_background.h"
 #include "support/test_files.h"
 
@@ -42,81 +38,6 @@ std::string Body(std::size_t n) {
     s[i] = static_cast<char>((i * 7 + 3) % 256);
   return s;
 }
-
-// A listener on a raw socket that records every request's head exactly as it arrived (line by
-// line, in order, duplicates kept) and answers each with a short page.
-class RawListener {
- public:
-  RawListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~RawListener() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-
-  int port() const { return port_; }
-  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  std::vector<Lines> Requests() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return requests_;
-  }
-
- private:
-  void Run() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0)
-        continue;
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0)
-        continue;
-      std::string head;
-      char buf[1024];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        pollfd q{c, POLLIN, 0};
-        if (::poll(&q, 1, 5000) <= 0)
-          break;
-        const ssize_t n = ::read(c, buf, sizeof buf);
-        if (n <= 0)
-          break;
-        head.append(buf, static_cast<std::size_t>(n));
-      }
-      Lines lines;
-      std::size_t at = 0;
-      for (std::size_t end; (end = head.find("\r\n", at)) != std::string::npos && end != at;
-           at = end + 2) {
-        lines.push_back(head.substr(at, end - at));
-      }
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        requests_.push_back(lines);
-      }
-      const std::string reply =
-          "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      (void)!::write(c, reply.data(), reply.size());
-      ::close(c);
-    }
-  }
-
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mu_;
-  std::vector<Lines> requests_;
-};
 
 // A page server with the answers the download must cope with.
 class PageServer {
@@ -209,7 +130,7 @@ TEST(Site1Domain, IsTheHostWithoutPortAndLeadingLabel) {
 }
 
 TEST(DownloadRequest, SendsExactlyTheFixedHeaderLines) {
-  RawListener server;
+  test::RawHttpListener server;
   const std::string port = std::to_string(server.port());
   FetchSettings site1;
   site1.site1Host = "localhost:" + port;  // domain "localhost"
@@ -247,7 +168,7 @@ TEST(DownloadRequest, SendsExactlyTheFixedHeaderLines) {
 }
 
 TEST(DownloadRequest, FirstSixCallsUseAgentsOneOneFiveTwoTwoFour) {
-  RawListener server;
+  test::RawHttpListener server;
   ResetUserAgentGeneratorForTest();
   for (int i = 0; i < 6; ++i)
     DownloadPage(server.Origin() + "/p", "/dev/null");

@@ -1,23 +1,18 @@
 // Fetching with retries: which failures are tried again, how long it waits, what a request that
 // failed is called, and what is left in the page file.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/fetch_cause_ja.h"
 #include "common/fetch_retry.h"
+#include "support/raw_http_listener.h"
 #include "support/test_files.h"
 
 namespace mv {
@@ -198,77 +193,6 @@ TEST_F(FetchWithRetriesTest, TheStopFlagEndsAWaitAtOnce) {
   EXPECT_EQ(d.calls, 1);
 }
 
-// A loopback listener that answers each connection with the next raw reply of its script ("" =
-// close without answering) and counts the requests.
-class ScriptedServer {
- public:
-  explicit ScriptedServer(std::vector<std::string> replies) : replies_(std::move(replies)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~ScriptedServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/p"; }
-  int requests() const { return requests_; }
-
- private:
-  void Run() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0)
-        continue;
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0)
-        continue;
-      std::string head;
-      char buf[1024];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        pollfd q{c, POLLIN, 0};
-        if (::poll(&q, 1, 5000) <= 0)
-          break;
-        const ssize_t n = ::read(c, buf, sizeof buf);
-        if (n <= 0)
-          break;
-        head.append(buf, static_cast<std::size_t>(n));
-      }
-      const std::size_t i = static_cast<std::size_t>(requests_++);
-      const std::string reply = i < replies_.size() ? replies_[i] : Ok("fine");
-      if (!reply.empty())
-        (void)!::write(c, reply.data(), reply.size());
-      ::close(c);
-    }
-  }
-
- public:
-  static std::string Ok(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-  }
-  static std::string Status(int status, const std::string& extra = "") {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 5\r\n" + extra +
-           "Connection: close\r\n\r\nerror";
-  }
-
- private:
-  std::vector<std::string> replies_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // What each failure over the wire is called, and how the page comes out of its retries.
 TEST_F(FetchWithRetriesTest, FaultsOverTheWireAreNamedAndPassingOnesRetried) {
   const std::string cut =
@@ -284,13 +208,13 @@ TEST_F(FetchWithRetriesTest, FaultsOverTheWireAreNamedAndPassingOnesRetried) {
   const Case cases[] = {
       {"reset", "", FetchFailure::kConnectionReset, "Connection closed without an answer", 3, true},
       {"cut", cut, FetchFailure::kBodyCutShort, "Body cut short", 3, true},
-      {"500", ScriptedServer::Status(500), FetchFailure::kHttpStatus, "HTTP 500", 3, true},
-      {"404", ScriptedServer::Status(404), FetchFailure::kHttpStatus, "HTTP 404", 1, true},
-      {"403", ScriptedServer::Status(403), FetchFailure::kHttpStatus, "HTTP 403", 1, true},
+      {"500", test::RawHttpListener::Status(500), FetchFailure::kHttpStatus, "HTTP 500", 3, true},
+      {"404", test::RawHttpListener::Status(404), FetchFailure::kHttpStatus, "HTTP 404", 1, true},
+      {"403", test::RawHttpListener::Status(403), FetchFailure::kHttpStatus, "HTTP 403", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedServer server({c.fault, c.fault});
+    test::RawHttpListener server({c.fault, c.fault});
     std::vector<FetchResult> attempts;
     const PageFetch f = FetchPageWithRetries(
         server.Url(), target_, {}, 0.0,
@@ -308,7 +232,7 @@ TEST_F(FetchWithRetriesTest, FaultsOverTheWireAreNamedAndPassingOnesRetried) {
 }
 
 TEST_F(FetchWithRetriesTest, RetryAfterIsWaitedEvenWithoutPace) {
-  ScriptedServer server({ScriptedServer::Status(503, "Retry-After: 1\r\n")});
+  test::RawHttpListener server({test::RawHttpListener::Status(503, "Retry-After: 1\r\n")});
   std::vector<FetchResult> attempts;
   const auto started = std::chrono::steady_clock::now();
   const PageFetch f = FetchPageWithRetries(
