@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "crawl/office_record.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site1_detail_parser.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "areadb/city_rebuild.h"
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

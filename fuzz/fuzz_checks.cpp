@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/private_temp_dir.h"
+#include "platform/private_temp_dir.h"
 
 namespace mv::fuzz {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/ini_file.h"
+#include "settings/ini_file.h"
 #include "fuzz_checks.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // value.
 #include <cstddef>
 
-#include "common/page_file.h"
-#include "common/text_helpers.h"
+#include "text/page_file.h"
+#include "text/text_helpers.h"
 #include "crawl/page_line.h"
 #include "fuzz_checks.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "fuzz_checks.h"
 
 namespace {

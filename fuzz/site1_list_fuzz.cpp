@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "crawl/site1_list_entry_parser.h"
 #include "crawl/site1_list_page.h"
 #include "fuzz_checks.h"

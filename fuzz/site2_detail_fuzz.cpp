@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site2_detail_parser.h"
 #include "fuzz_checks.h"

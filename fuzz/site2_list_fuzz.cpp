@@ -1,7 +1,7 @@
 // Site 2's result list: the hit count and the office keys of the links.
 #include <cstddef>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site2_list_page.h"
 #include "fuzz_checks.h"

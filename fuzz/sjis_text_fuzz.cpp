@@ -2,7 +2,7 @@
 // text, a NUL, a pattern, a NUL, and a replacement.
 #include <cstddef>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "fuzz_checks.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // a text, a NUL, and the delimiter SplitText cuts at.
 #include <cstddef>
 
-#include "common/text_helpers.h"
+#include "text/text_helpers.h"
 #include "fuzz_checks.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/frm_main.h"
 #include "areadb/city_rebuild.h"
-#include "common/ini_file.h"
-#include "common/site_origin.h"
+#include "settings/ini_file.h"
+#include "net/site_origin.h"
 
 namespace mv::app {
 

@@ -22,7 +22,7 @@
 #include "app/prefecture_names.h"
 #include "app/qt_job_host.h"
 #include "areadb/area_db.h"
-#include "common/ini_file.h"
+#include "settings/ini_file.h"
 #include "desktop/taskbar_progress.h"
 #include "desktop/vista_alt_fix.h"
 

@@ -16,9 +16,9 @@
 #include "app/job_end_code.h"
 #include "app/job_phase.h"
 #include "app/qt_job_host.h"
-#include "common/runtime_paths.h"
-#include "common/sjis_text.h"
-#include "common/stop_flag.h"
+#include "settings/runtime_paths.h"
+#include "text/sjis_text.h"
+#include "platform/stop_flag.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
 

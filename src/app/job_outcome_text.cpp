@@ -1,6 +1,6 @@
 #include "app/job_outcome_text.h"
 
-#include "common/fetch_cause_ja.h"
+#include "net/fetch_cause_ja.h"
 #include "crawl/crawl_job.h"
 
 namespace mv::app {

@@ -14,9 +14,9 @@
 #include "app/japanese_ui.h"
 #include "app/single_instance.h"
 #include "app/startup_timing.h"
-#include "common/path_environment.h"
-#include "common/private_temp_dir.h"
-#include "common/version.h"
+#include "settings/path_environment.h"
+#include "platform/private_temp_dir.h"
+#include "settings/version.h"
 
 using namespace mv::app;
 

@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "app/frm_main.h"
-#include "common/ini_file.h"
-#include "common/site_origin.h"
+#include "settings/ini_file.h"
+#include "net/site_origin.h"
 
 namespace mv::app {
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/frm_main.h"
-#include "common/tsan_annotations.h"
+#include "platform/tsan_annotations.h"
 
 namespace mv::app {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 
 struct sqlite3;
 

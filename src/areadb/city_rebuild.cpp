@@ -5,11 +5,11 @@
 #include <string>
 #include <system_error>
 
-#include "common/fetch_retry.h"
-#include "common/file_path.h"
-#include "common/page_file.h"
-#include "common/site_origin.h"
-#include "common/text_helpers.h"
+#include "net/fetch_retry.h"
+#include "platform/file_path.h"
+#include "text/page_file.h"
+#include "net/site_origin.h"
+#include "text/text_helpers.h"
 
 namespace mv {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "areadb/area_db.h"
-#include "common/download_page.h"
-#include "common/fetch_retry.h"
-#include "common/sjis_text.h"
+#include "net/download_page.h"
+#include "net/fetch_retry.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

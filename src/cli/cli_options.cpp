@@ -6,8 +6,8 @@
 #include "cli/option_checks.h"
 #include "cli/selection_flags.h"
 #include "cli/usage_errors.h"
-#include "common/site_origin.h"
-#include "common/version.h"
+#include "net/site_origin.h"
+#include "settings/version.h"
 
 namespace mv::cli {
 

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "cli/command_line.h"
-#include "common/wide_text_win.h"
+#include "platform/wide_text_win.h"
 
 namespace mv::cli {
 

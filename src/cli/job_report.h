@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/download_page.h"
+#include "net/download_page.h"
 
 namespace mv {
 class CrawlJob;

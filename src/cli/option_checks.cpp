@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/site_origin.h"
+#include "net/site_origin.h"
 
 namespace mv::cli {
 

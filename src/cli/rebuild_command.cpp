@@ -9,7 +9,7 @@
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
-#include "common/private_temp_dir.h"
+#include "platform/private_temp_dir.h"
 
 namespace mv::cli {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/stop_flag.h"
+#include "platform/stop_flag.h"
 
 namespace mv::cli {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/download_page.h"
+#include "net/download_page.h"
 
 namespace mv::cli {
 

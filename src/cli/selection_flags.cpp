@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include "cli/option_checks.h"
-#include "common/comma_list.h"
+#include "text/comma_list.h"
 
 namespace mv::cli {
 

@@ -3,7 +3,7 @@
 // keeping every line written so far.
 #pragma once
 
-#include "common/stop_flag.h"
+#include "platform/stop_flag.h"
 
 namespace mv::cli {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/site_origin.h"
+#include "net/site_origin.h"
 
 namespace mv {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/fetch_retry.h"
-#include "common/sjis_text.h"
-#include "common/stop_flag.h"
+#include "net/fetch_retry.h"
+#include "text/sjis_text.h"
+#include "platform/stop_flag.h"
 #include "crawl/job_progress_record.h"
 
 namespace mv {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "common/download_page.h"
-#include "common/sjis_text.h"
+#include "net/download_page.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/fetch_retry.h"
-#include "common/file_path.h"
-#include "common/paced_duration.h"
-#include "common/page_file.h"
-#include "common/stop_wait.h"
+#include "net/fetch_retry.h"
+#include "platform/file_path.h"
+#include "net/paced_duration.h"
+#include "text/page_file.h"
+#include "platform/stop_wait.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 
 namespace mv {
 

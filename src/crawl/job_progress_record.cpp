@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "common/durable_file.h"
-#include "common/file_path.h"
+#include "platform/durable_file.h"
+#include "platform/file_path.h"
 #include "crawl/crawl_job.h"
 
 namespace mv {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

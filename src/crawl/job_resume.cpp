@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/durable_file.h"
-#include "common/file_path.h"
-#include "common/open_file.h"
+#include "platform/durable_file.h"
+#include "platform/file_path.h"
+#include "platform/open_file.h"
 #include "crawl/crawl_job.h"
 #include "crawl/office_record.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "areadb/area_db.h"
-#include "common/file_path.h"
+#include "platform/file_path.h"
 #include "crawl/job_resume.h"
 #include "crawl/office_record.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/durable_file.h"
+#include "platform/durable_file.h"
 #include "crawl/crawl_job.h"
 
 namespace mv {

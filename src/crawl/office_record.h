@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

@@ -1,6 +1,6 @@
 #include "crawl/page_line.h"
 
-#include "common/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace mv {
 

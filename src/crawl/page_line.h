@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/byte_search.h"
+#include "text/byte_search.h"
 
 namespace mv {
 

@@ -1,6 +1,6 @@
 #include "crawl/site1_address.h"
 
-#include "common/text_helpers.h"
+#include "text/text_helpers.h"
 #include "crawl/page_line.h"
 
 namespace mv {

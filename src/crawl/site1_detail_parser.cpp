@@ -1,6 +1,6 @@
 #include "crawl/site1_detail_parser.h"
 
-#include "common/text_helpers.h"
+#include "text/text_helpers.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/page_line.h"

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <string>
 
-#include "common/page_file.h"
-#include "common/sjis_text.h"
+#include "text/page_file.h"
+#include "text/sjis_text.h"
 #include "crawl/office_record.h"
 
 namespace mv {

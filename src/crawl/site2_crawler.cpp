@@ -1,5 +1,5 @@
 // The site-2 list crawler: one result-list page per city, then every listed office's detail page.
-#include "common/site_origin.h"
+#include "net/site_origin.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/page_tokens.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/site_origin.h"
-#include "common/text_helpers.h"
+#include "net/site_origin.h"
+#include "text/text_helpers.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"

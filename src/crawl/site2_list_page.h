@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/page_file.h"
-#include "common/sjis_text.h"
+#include "text/page_file.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 

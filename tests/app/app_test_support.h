@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "common/runtime_paths.h"
+#include "settings/runtime_paths.h"
 
 namespace mv::app::test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/csv_check.h"
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
 

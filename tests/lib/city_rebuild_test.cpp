@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/page_file.h"
+#include "text/page_file.h"
 #include "support/rebuild_page_server.h"
 
 namespace mv {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "common/cp932_differences.h"
-#include "common/sjis_codec.h"
-#include "common/sjis_text.h"
+#include "text/cp932_differences.h"
+#include "text/sjis_codec.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {

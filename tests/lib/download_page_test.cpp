@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/download_page.h"
+#include "net/download_page.h"
 #include "support/raw_http_listener.h"
 #include "support/serve_in_background.h"
 #include "support/test_files.h"

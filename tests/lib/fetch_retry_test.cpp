@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/fetch_cause_ja.h"
-#include "common/fetch_retry.h"
+#include "net/fetch_cause_ja.h"
+#include "net/fetch_retry.h"
 #include "support/raw_http_listener.h"
 #include "support/test_files.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "common/ini_file.h"
+#include "settings/ini_file.h"
 #include "support/test_files.h"
 
 namespace mv {

@@ -7,7 +7,7 @@
 #include <future>
 #include <limits>
 
-#include "common/paced_duration.h"
+#include "net/paced_duration.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_pages.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "crawl/page_tokens.h"
 
 namespace mv {

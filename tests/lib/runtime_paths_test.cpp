@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/runtime_paths.h"
+#include "settings/runtime_paths.h"
 #include "support/test_files.h"
 
 namespace mv {

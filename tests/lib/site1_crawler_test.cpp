@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"

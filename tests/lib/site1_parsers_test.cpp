@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "crawl/office_record.h"
 #include "crawl/site1_detail_parser.h"
 #include "crawl/site1_list_entry_parser.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "crawl/office_record.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site2_detail_parser.h"

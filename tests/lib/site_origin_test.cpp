@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/site_origin.h"
+#include "net/site_origin.h"
 
 namespace mv {
 namespace {

@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "common/stop_flag.h"
-#include "common/stop_wait.h"
+#include "platform/stop_flag.h"
+#include "platform/stop_wait.h"
 
 #ifndef _WIN32
 #include <pthread.h>

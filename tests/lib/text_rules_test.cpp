@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/page_file.h"
-#include "common/sjis_text.h"
-#include "common/text_helpers.h"
+#include "text/page_file.h"
+#include "text/sjis_text.h"
+#include "text/text_helpers.h"
 #include "crawl/page_line.h"
 
 namespace mv {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/file_path.h"
-#include "common/ini_file.h"
-#include "common/open_file.h"
-#include "common/page_file.h"
+#include "platform/file_path.h"
+#include "settings/ini_file.h"
+#include "platform/open_file.h"
+#include "text/page_file.h"
 #include "support/test_files.h"
 
 namespace mv {

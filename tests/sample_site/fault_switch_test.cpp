@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis_text.h"
+#include "text/sjis_text.h"
 #include "sample-site/city_catalog.h"
 #include "sample-site/site_router.h"
 #include "support/run_process.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "common/cp932_differences.h"
-#include "common/sjis_text.h"
+#include "text/cp932_differences.h"
+#include "text/sjis_text.h"
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
 #include "sample-site/text_join.h"

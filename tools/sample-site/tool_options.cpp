@@ -12,7 +12,7 @@
 #include "cli/option_checks.h"
 #include "cli/selection_flags.h"
 #include "cli/usage_errors.h"
-#include "common/site_origin.h"
+#include "net/site_origin.h"
 
 namespace mv::sample {
 

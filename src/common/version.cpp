@@ -1,9 +1,0 @@
-#include "common/version.h"
-
-namespace mv {
-
-const char* ProgramVersion() {
-  return MV_VERSION;
-}
-
-}  // namespace mv

@@ -1,0 +1,345 @@
+// One GET of a directory page into a local file, on the libcurl easy interface.
+#include "net/download_page.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "net/request_headers.h"
+
+namespace mv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Where one transfer stands: the target file (opened when the first body bytes arrive), what
+// went wrong with it, and when data last arrived (for the stall time-out).
+struct Transfer {
+  const std::string* path = nullptr;
+  int fd = -1;
+  bool opened = false;        // the target has been created or truncated
+  bool createFailed = false;  // the target could not be created: the body is discarded
+  bool writeFailed = false;   // a write to the target failed: the transfer is ended
+  bool stalled = false;       // the stall time-out ended the transfer
+  int retryAfter = -1;        // Retry-After of the current response, in seconds
+  const StopFlag* cancel = nullptr;
+  Clock::duration stallLimit{};
+  Clock::time_point lastData{};
+  curl_off_t lastReceived = 0;
+
+  void OpenTarget() {
+    opened = true;
+    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+      createFailed = true;
+  }
+
+  ~Transfer() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Body data: stored block by block as it arrives, so memory does not grow with the page.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  t.lastData = Clock::now();
+  if (!t.opened)
+    t.OpenTarget();
+  if (t.createFailed)
+    return bytes;  // read on to the end and discard
+  if (!WriteAll(t.fd, data, bytes)) {
+    t.writeFailed = true;
+    return 0;  // anything short of `bytes` ends the transfer
+  }
+  return bytes;
+}
+
+// Called regularly during the transfer: ends it when the job is cancelled or when nothing has
+// arrived for the stall time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.cancel && t.cancel->IsSet())
+    return 1;
+  const Clock::time_point now = Clock::now();
+  if (dlnow != t.lastReceived) {
+    t.lastReceived = dlnow;
+    t.lastData = now;
+  }
+  if (now - t.lastData > t.stallLimit) {
+    t.stalled = true;
+    return 1;
+  }
+  return 0;
+}
+
+// Response header lines: a status line starts a new response (after a redirect), so only the
+// last response's Retry-After is kept.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.substr(0, 5) == "HTTP/") {
+    t.retryAfter = -1;
+  } else {
+    const int seconds = RetryAfterSeconds(line);
+    if (seconds >= 0)
+      t.retryAfter = seconds;
+  }
+  return bytes;
+}
+
+// The failure of a transfer that libcurl ended with `rc`, in this system's terms.
+void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
+  long osErrno = 0;
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      r.kind = FetchFailure::kNameNotResolved;
+      r.cause = "Could not resolve host";
+      return;
+    case CURLE_COULDNT_CONNECT:
+      if (osErrno == ECONNREFUSED) {
+        r.kind = FetchFailure::kConnectionRefused;
+        r.cause = "Connection refused";
+      } else {
+        r.kind = FetchFailure::kNoConnection;
+        r.cause = osErrno == ENETUNREACH    ? "Network is unreachable"
+                  : osErrno == EHOSTUNREACH ? "No route to host"
+                                            : "Could not connect";
+      }
+      return;
+    case CURLE_GOT_NOTHING:
+      r.kind = FetchFailure::kConnectionReset;
+      r.cause = "Connection closed without an answer";
+      return;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      r.kind = FetchFailure::kConnectionReset;
+      r.cause = "Connection reset";
+      return;
+    case CURLE_OPERATION_TIMEDOUT:
+      if (r.httpStatus == 0 && t.lastReceived == 0 && !t.opened) {
+        r.kind = FetchFailure::kConnectTimeout;
+        r.cause = "Connection timed out";
+      } else {
+        r.kind = FetchFailure::kStallTimeout;
+        r.cause = "Transfer stalled";
+      }
+      return;
+    case CURLE_PARTIAL_FILE:
+      r.kind = FetchFailure::kBodyCutShort;
+      r.cause = "Body cut short";
+      return;
+    case CURLE_PEER_FAILED_VERIFICATION:
+#if LIBCURL_VERSION_NUM < 0x073e00
+    case CURLE_SSL_CACERT:
+#endif
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      r.kind = FetchFailure::kTlsCertificate;
+      r.cause = "TLS certificate could not be verified";
+      return;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      r.kind = FetchFailure::kTls;
+      r.cause = "TLS connection failed";
+      return;
+    case CURLE_ABORTED_BY_CALLBACK:
+      if (t.stalled) {
+        r.kind = FetchFailure::kStallTimeout;
+        r.cause = "Transfer stalled";
+      } else {
+        r.kind = FetchFailure::kCancelled;
+        r.cause = "Cancelled";
+      }
+      return;
+    case CURLE_TOO_MANY_REDIRECTS:
+      r.kind = FetchFailure::kOther;
+      r.cause = "Too many redirects";
+      return;
+    default:
+      break;
+  }
+  if (t.createFailed || t.writeFailed) {
+    r.kind = FetchFailure::kLocalFile;
+    r.cause = "Cannot write the page file";
+    return;
+  }
+  r.kind = FetchFailure::kOther;
+  r.cause = curl_easy_strerror(rc);
+}
+
+struct EasyCloser {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct ListCloser {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// The calling thread's transfer handle, made once and reset before each call: making a handle
+// for every page cost more than reading the page. Every option is set again after the reset, and
+// nothing that a reset keeps is used between calls (no connection, host name or TLS session is
+// kept; no cookie engine), so each call starts from the same state as with a new handle.
+CURL* ThreadEasyHandle() {
+  thread_local std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+  if (easy)
+    curl_easy_reset(easy.get());
+  return easy.get();
+}
+
+// Appends a line to a header list, keeping the list when the append fails.
+bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (!next)
+    return false;
+  list.release();
+  list.reset(next);
+  return true;
+}
+
+}  // namespace
+
+FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
+                         const FetchSettings& settings) {
+  const Clock::time_point started = Clock::now();
+  FetchResult result;
+  GlobalInitOnce();
+  const char* agent = kUserAgents[NextUserAgentIndex()];
+
+  std::unique_ptr<curl_slist, ListCloser> headers;
+  for (const std::string& line : RequestHeaderLines(url, settings.site1Host)) {
+    if (!AddHeader(headers, line)) {
+      result.cause = "Out of memory";
+      return result;
+    }
+  }
+  // An empty value removes the header curl would otherwise add on its own.
+  if (!AddHeader(headers, "Expect:")) {
+    result.cause = "Out of memory";
+    return result;
+  }
+
+  CURL* const h = ThreadEasyHandle();
+  if (!h) {
+    result.cause = "Cannot start a transfer";
+    return result;
+  }
+
+  Transfer t;
+  t.path = &targetPath;
+  t.cancel = settings.cancel;
+  t.stallLimit =
+      std::chrono::milliseconds(settings.stallTimeoutMs > 0 ? settings.stallTimeoutMs : 1);
+  t.lastData = Clock::now();
+
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  // A direct connection: proxies named in the environment are not used.
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+  // Always a fresh connection to the server, nothing kept for later calls.
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // Redirects are followed, a bounded number of times, to web addresses only.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  // A transfer that hangs ends: while connecting, and whenever nothing arrives for too long.
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (settings.stallTimeoutMs + 999) / 1000));
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+
+  const CURLcode rc = curl_easy_perform(h);
+  if (rc == CURLE_OK && !t.opened)
+    t.OpenTarget();  // an empty body still empties the target
+
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+  result.retryAfterSeconds = t.retryAfter;
+  result.bytes = t.lastReceived;
+  curl_off_t received = 0;
+  if (curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK)
+    result.bytes = received;
+  result.milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  if (rc == CURLE_OK && !t.createFailed && !t.writeFailed) {
+    result.stored = true;
+    if (result.httpStatus >= 400) {
+      result.kind = FetchFailure::kHttpStatus;
+      result.cause = "HTTP " + std::to_string(result.httpStatus);
+    } else {
+      result.kind = FetchFailure::kNone;
+    }
+    return result;
+  }
+  if (rc == CURLE_OK || rc == CURLE_WRITE_ERROR) {
+    if (t.createFailed || t.writeFailed) {
+      result.kind = FetchFailure::kLocalFile;
+      result.cause = "Cannot write the page file";
+      return result;
+    }
+  }
+  Classify(h, rc, t, result);
+  return result;
+}
+
+}  // namespace mv

@@ -1,0 +1,321 @@
+// One GET of a directory page into a local file, on WinINet: the agent of the rotation, the
+// fixed header block, INTERNET_FLAG_RELOAD, time-outs set through InternetSetOption, and a
+// cancel that closes the root handle under a transfer in progress.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <wininet.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cwchar>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "net/download_page.h"
+#include "net/request_headers.h"
+#include "platform/wide_text_win.h"
+
+namespace mv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kReadBlock = 1000;
+
+// The root handle of one call, closed once: by the call when it ends, or by the canceller while
+// the transfer still runs (WinINet then fails the blocked call at once).
+class RootHandle {
+ public:
+  explicit RootHandle(HINTERNET h) : h_(h) {}
+  ~RootHandle() { Close(); }
+  RootHandle(const RootHandle&) = delete;
+  RootHandle& operator=(const RootHandle&) = delete;
+  HINTERNET get() const { return h_; }
+  void Close() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (h_) {
+      InternetCloseHandle(h_);
+      h_ = nullptr;
+      closedEarly_ = inTransfer_;
+    }
+  }
+  void TransferDone() {
+    std::lock_guard<std::mutex> lock(m_);
+    inTransfer_ = false;
+  }
+  // True when the canceller closed the handle before the transfer was over.
+  bool ClosedEarly() {
+    std::lock_guard<std::mutex> lock(m_);
+    return closedEarly_;
+  }
+
+ private:
+  std::mutex m_;
+  HINTERNET h_;
+  bool inTransfer_ = true;
+  bool closedEarly_ = false;
+};
+
+// One thread for the whole process that looks at the stop flags of the transfers in progress
+// every 50 ms and closes the root handle of a transfer whose flag is set. (A thread per
+// transfer would cost more than a small page takes.)
+class Canceller {
+ public:
+  struct Watch {
+    const StopFlag* cancel;
+    RootHandle* root;
+  };
+
+  static Canceller& Instance() {
+    static Canceller instance;
+    return instance;
+  }
+
+  std::list<Watch>::iterator Add(const StopFlag* cancel, RootHandle* root) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!thread_.joinable())
+      thread_ = std::thread([this] { Run(); });
+    auto it = watches_.insert(watches_.end(), Watch{cancel, root});
+    cv_.notify_all();
+    return it;
+  }
+
+  void Remove(std::list<Watch>::iterator it) {
+    std::lock_guard<std::mutex> lock(m_);
+    watches_.erase(it);
+  }
+
+  ~Canceller() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+ private:
+  Canceller() = default;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!stop_) {
+      if (watches_.empty()) {
+        cv_.wait(lock);
+        continue;
+      }
+      for (Watch& w : watches_) {
+        if (w.cancel->IsSet())
+          w.root->Close();
+      }
+      cv_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::list<Watch> watches_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Watches `cancel` (when not null) for as long as it lives.
+class CancelWatch {
+ public:
+  CancelWatch(const StopFlag* cancel, RootHandle& root) : active_(cancel != nullptr) {
+    if (active_)
+      it_ = Canceller::Instance().Add(cancel, &root);
+  }
+  ~CancelWatch() {
+    if (active_)
+      Canceller::Instance().Remove(it_);
+  }
+  CancelWatch(const CancelWatch&) = delete;
+  CancelWatch& operator=(const CancelWatch&) = delete;
+
+ private:
+  bool active_;
+  std::list<Canceller::Watch>::iterator it_;
+};
+
+struct UrlCloser {
+  void operator()(void* h) const { InternetCloseHandle(static_cast<HINTERNET>(h)); }
+};
+
+struct FileCloser {
+  void operator()(void* h) const { CloseHandle(static_cast<HANDLE>(h)); }
+};
+
+void SetTimeout(HINTERNET h, DWORD option, long ms) {
+  DWORD value = ms > 0 ? static_cast<DWORD>(ms) : 1;
+  InternetSetOptionW(h, option, &value, sizeof value);
+}
+
+// A response header as text; empty when the response has none.
+std::wstring QueryHeader(HINTERNET request, DWORD which) {
+  wchar_t buf[256];
+  DWORD size = sizeof buf;
+  DWORD index = 0;
+  if (!HttpQueryInfoW(request, which, buf, &size, &index))
+    return {};
+  return std::wstring(buf, size / sizeof(wchar_t));
+}
+
+// The failure WinINet reported with `error`, in this system's terms. `answered`: a response had
+// begun (a time-out is then a stall, not a connect time-out).
+void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
+  if (cancelled) {
+    r.kind = FetchFailure::kCancelled;
+    r.cause = "Cancelled";
+    return;
+  }
+  switch (error) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      r.kind = FetchFailure::kNameNotResolved;
+      r.cause = "Could not resolve host";
+      return;
+    case ERROR_INTERNET_CANNOT_CONNECT:
+      // WinINet does not tell a refused connection from an unreachable host.
+      r.kind = FetchFailure::kNoConnection;
+      r.cause = "Could not connect";
+      return;
+    case ERROR_INTERNET_TIMEOUT:
+      r.kind = answered ? FetchFailure::kStallTimeout : FetchFailure::kConnectTimeout;
+      r.cause = answered ? "Transfer stalled" : "Connection timed out";
+      return;
+    case ERROR_INTERNET_CONNECTION_RESET:
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+      r.kind = answered ? FetchFailure::kBodyCutShort : FetchFailure::kConnectionReset;
+      r.cause = answered ? "Body cut short" : "Connection reset";
+      return;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+      r.kind = FetchFailure::kConnectionReset;
+      r.cause = "Connection closed without an answer";
+      return;
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SEC_CERT_NO_REV:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+      r.kind = FetchFailure::kTlsCertificate;
+      r.cause = "TLS certificate could not be verified";
+      return;
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+      r.kind = FetchFailure::kTls;
+      r.cause = "TLS connection failed";
+      return;
+    case ERROR_HTTP_REDIRECT_FAILED:
+      r.kind = FetchFailure::kOther;
+      r.cause = "Redirect failed";
+      return;
+    default:
+      r.kind = FetchFailure::kOther;
+      r.cause = "WinINet error " + std::to_string(error);
+      return;
+  }
+}
+
+}  // namespace
+
+FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
+                         const FetchSettings& settings) {
+  const Clock::time_point started = Clock::now();
+  FetchResult result;
+  const auto finish = [&]() -> FetchResult& {
+    result.milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    return result;
+  };
+
+  const char* agent = kUserAgents[NextUserAgentIndex()];
+  std::string headers;
+  for (const std::string& line : RequestHeaderLines(url, settings.site1Host))
+    headers += line + "\r\n";
+
+  // A direct connection: the system's proxy settings are not used.
+  RootHandle root(InternetOpenA(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  if (!root.get()) {
+    Classify(GetLastError(), false, false, result);
+    return finish();
+  }
+  // A connection that is not made in time fails; so does a response or a body that stalls.
+  SetTimeout(root.get(), INTERNET_OPTION_CONNECT_TIMEOUT, settings.connectTimeoutMs);
+  SetTimeout(root.get(), INTERNET_OPTION_SEND_TIMEOUT, settings.stallTimeoutMs);
+  SetTimeout(root.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
+  const CancelWatch watch(settings.cancel, root);
+  const auto cancelled = [&] {
+    return root.ClosedEarly() || (settings.cancel && settings.cancel->IsSet());
+  };
+
+  // The URL goes as it is. WinINet follows redirects and checks certificates by default.
+  std::unique_ptr<void, UrlCloser> request(
+      InternetOpenUrlA(root.get(), url.c_str(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                       INTERNET_FLAG_RELOAD, 0));
+  if (!request) {
+    Classify(GetLastError(), false, cancelled(), result);
+    return finish();  // the target is untouched
+  }
+  result.httpStatus =
+      std::wcstol(QueryHeader(request.get(), HTTP_QUERY_STATUS_CODE).c_str(), nullptr, 10);
+  const std::wstring retryAfter = QueryHeader(request.get(), HTTP_QUERY_RETRY_AFTER);
+  if (!retryAfter.empty())
+    result.retryAfterSeconds = RetryAfterSeconds("Retry-After: " + Utf8FromWide(retryAfter));
+  const std::wstring length = QueryHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
+  const long long expected = length.empty() ? -1 : std::wcstoll(length.c_str(), nullptr, 10);
+
+  // The target is created (truncated) only now that a response has started; one that cannot
+  // be created still has its body read to the end, and discarded.
+  std::unique_ptr<void, FileCloser> file;
+  HANDLE h = CreateFileW(WideFromUtf8(targetPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool created = h != INVALID_HANDLE_VALUE;
+  if (created)
+    file.reset(h);
+
+  char buffer[kReadBlock];
+  bool writeFailed = false;
+  for (;;) {
+    DWORD got = 0;
+    if (!InternetReadFile(request.get(), buffer, kReadBlock, &got)) {
+      // A failed read ends the transfer; what was written stays, the result says why.
+      Classify(GetLastError(), true, cancelled(), result);
+      return finish();
+    }
+    if (got == 0)
+      break;
+    result.bytes += got;
+    if (!created || writeFailed)
+      continue;
+    DWORD written = 0;
+    if (!WriteFile(file.get(), buffer, got, &written, nullptr) || written != got)
+      writeFailed = true;
+  }
+  root.TransferDone();
+  if (!created || writeFailed) {
+    result.kind = FetchFailure::kLocalFile;
+    result.cause = "Cannot write the page file";
+    return finish();
+  }
+  // A body that ends before its announced length was cut short.
+  if (expected >= 0 && result.bytes < expected) {
+    result.kind = FetchFailure::kBodyCutShort;
+    result.cause = "Body cut short";
+    return finish();
+  }
+  result.stored = true;
+  if (result.httpStatus >= 400) {
+    result.kind = FetchFailure::kHttpStatus;
+    result.cause = "HTTP " + std::to_string(result.httpStatus);
+  } else {
+    result.kind = FetchFailure::kNone;
+  }
+  return finish();
+}
+
+}  // namespace mv

@@ -1,0 +1,54 @@
+#include "net/site_origin.h"
+
+namespace mv {
+
+std::string OriginProblemText(OriginProblem problem) {
+  switch (problem) {
+    case OriginProblem::kNone:
+      return {};
+    case OriginProblem::kEmpty:
+      return "no origin given";
+    case OriginProblem::kNotUrl:
+      return "it is not a URL";
+    case OriginProblem::kScheme:
+      return "the scheme must be http or https";
+    case OriginProblem::kNoHost:
+      return "the host is missing";
+    case OriginProblem::kUserInfo:
+      return "a user name or password is not allowed";
+    case OriginProblem::kPort:
+      return "the port must be a number from 1 to 65535";
+    case OriginProblem::kPath:
+      return "a path is not allowed";
+    case OriginProblem::kQuery:
+      return "a query (?...) is not allowed";
+    case OriginProblem::kFragment:
+      return "a fragment (#...) is not allowed";
+  }
+  return {};
+}
+
+std::string NormalizeOrigin(const std::string& origin) {
+  std::string o = origin;
+  while (!o.empty() && o.back() == '/')
+    o.pop_back();
+  return o;
+}
+
+std::string OriginHost(const std::string& origin) {
+  const std::string o = NormalizeOrigin(origin);
+  const std::size_t sep = o.find("://");
+  if (sep == std::string::npos)
+    return {};
+  std::string host = o.substr(sep + 3);
+  const std::size_t slash = host.find('/');
+  if (slash != std::string::npos)
+    host.resize(slash);
+  return host;
+}
+
+bool IsValidOrigin(const std::string& origin) {
+  return origin.empty() || CheckOrigin(origin) == OriginProblem::kNone;
+}
+
+}  // namespace mv
