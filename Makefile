@@ -10,7 +10,7 @@ MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize install package windows
+.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install package windows
 
 setup:
 	@bash scripts/setup.sh
@@ -64,6 +64,12 @@ package: configure
 
 bench: build
 	@/usr/bin/python3 bench/run_bench.py
+
+# Only the network part of the benchmark (jobs over HTTPS through a simulated link); it replaces
+# that section of bench/RESULTS.md.
+bench-network: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
+	@/usr/bin/python3 bench/network_bench.py
 
 run: build
 	@$(BUILD_DIR)/bin/miravel

@@ -12,7 +12,9 @@ the kernel when it ends):
     peak memory and how flat both stay;
   - the overshoot of the pauses per page (a job at --pace 1 against the same job at --pace 0);
   - the window: start-up time and memory, and its peak memory through jobs (the window's
-    end-to-end test runs jobs of both sites through the window).
+    end-to-end test runs jobs of both sites through the window);
+  - the network: jobs over HTTPS through a simulated link at 0, 20 and 50 ms round trips
+    (bench/network_bench.py, also runnable on its own: `make bench-network`).
 """
 import datetime
 import json
@@ -499,7 +501,11 @@ def main():
     log("the window: through jobs, start-up")
     window_jobs = window_through_jobs()
     startup = window_startup()
+    import network_bench  # imports this file's helpers
+    log("the network: jobs over HTTPS through a simulated link")
+    network = network_bench.report_lines(network_bench.measure())
     text = report(pages, checks, jobs, own, paced, window_jobs, startup)
+    text += "\n" + "\n".join(network) + "\n"
     with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w", encoding="utf-8") as f:
         f.write(text)
     print(text)

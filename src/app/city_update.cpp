@@ -17,6 +17,10 @@ std::string TFrmMain::SiteOrigin(int site) const {
   return NormalizeOrigin(origin);
 }
 
+std::string TFrmMain::CaFile() const {
+  return ReadIniString(IniPath(), "Sites", "CaFile");
+}
+
 void TFrmMain::btnUpdateAreaClick() {
   UpdateCityTable(1);
 }
@@ -32,6 +36,7 @@ void TFrmMain::UpdateCityTable(int site) {
   settings.pageFile = paths_.rebuildPageFile;
   settings.pace = pace_;
   settings.fetch.cancel = &rebuildStop_;
+  settings.fetch.caFile = CaFile();
   // Without a site to ask, the table is left as it is rather than emptied.
   if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
     dialogs_.Information(

@@ -162,6 +162,8 @@ class TFrmMain : public QWidget {
   void DetachChkAreaHandler();
   // The origin of site 1 or 2 from the settings file's [Sites]; empty when unset or not usable.
   std::string SiteOrigin(int site) const;
+  // The settings file's extra CA file ([Sites] CaFile), empty when none.
+  std::string CaFile() const;
   // Runs the city-table update of site 1 or 2.
   void UpdateCityTable(int site);
   // Runs a handler; an error that escapes it is shown as the application shows errors.

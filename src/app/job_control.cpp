@@ -121,6 +121,7 @@ void TFrmMain::StartWorker(bool resume) {
   job->gTmpFile = paths_.jobPageFile;
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
+  job->caFile = CaFile();
   job->pace = pace_;
   job->resume = resume;
   job->FRunning = true;

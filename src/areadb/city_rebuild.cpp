@@ -223,7 +223,11 @@ std::vector<CityEntry> Site1CitiesOfPage(const std::vector<std::string>& lines) 
 RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
                                   const RebuildProgress& progress) {
   RequireUsable(settings.site1Origin, settings, "site-1");
-  const FetchSettings fetch = RunFetchSettings(settings);
+  // One kept-alive connection per site for the whole run.
+  FetchSession connections;
+  FetchSettings fetch = RunFetchSettings(settings);
+  if (!fetch.session)
+    fetch.session = &connections;
 
   RunState run;
   std::vector<std::vector<CityEntry>> cities;
@@ -294,7 +298,11 @@ std::vector<CityEntry> Site2CitiesOfPage(const std::vector<std::string>& lines) 
 RebuildSummary RebuildSite2Cities(AreaDb& db, const RebuildSettings& settings,
                                   const RebuildProgress& progress) {
   RequireUsable(settings.site2Origin, settings, "site-2");
-  const FetchSettings fetch = RunFetchSettings(settings);
+  // One kept-alive connection per site for the whole run.
+  FetchSession connections;
+  FetchSettings fetch = RunFetchSettings(settings);
+  if (!fetch.session)
+    fetch.session = &connections;
 
   RunState run;
   std::vector<std::vector<CityEntry>> cities;

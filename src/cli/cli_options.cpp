@@ -7,6 +7,7 @@
 #include "cli/selection_flags.h"
 #include "cli/usage_errors.h"
 #include "net/site_origin.h"
+#include "platform/file_path.h"
 #include "settings/version.h"
 
 namespace mv::cli {
@@ -25,6 +26,16 @@ void StoreOrigin(const CLI::App& command, const char* flag, const std::string& v
     into = NormalizeOrigin(value);
 }
 
+// --ca-file FILE, stored as an absolute path so that it means the same file from any folder.
+void StoreCaFile(const CLI::App& command, const std::string& value,
+                 std::optional<std::string>& into) {
+  if (command.count("--ca-file") == 0)
+    return;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(value), ec);
+  into = value.empty() || ec ? value : PathToUtf8(absolute.lexically_normal());
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -32,13 +43,12 @@ const char* UsageText() {
          "  miravel-cli crawl --site 1|2 --out FILE\n"
          "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
          "NAME[,NAME...] )\n"
-         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
+         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--ca-file "
          "FILE]\n"
-         "                    [--pace FACTOR] [-q | -v]\n"
-         "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
-         "FILE]\n"
-         "                    [--pace FACTOR]\n"
-         "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
+         "                    [--db FILE] [--pace FACTOR] [-q | -v]\n"
+         "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL]\n"
+         "                    [--ca-file FILE] [--db FILE] [--pace FACTOR]\n"
+         "  miravel-cli config [--site1-origin URL] [--site2-origin URL] [--ca-file FILE]\n"
          "  miravel-cli list-prefectures [--db FILE]\n"
          "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
          "  miravel-cli --help | --version\n"
@@ -54,6 +64,10 @@ const char* UsageText() {
          "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: the "
          "settings\n"
          "                           file's [Sites] (see config)\n"
+         "  --ca-file FILE           a CA certificate file (PEM) trusted beside the system's, for "
+         "a\n"
+         "                           proxy that re-signs TLS; default: the settings file's\n"
+         "                           [Sites] CaFile\n"
          "  --db FILE                the area database; default: the one config shows\n"
          "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
          "0 = no pauses)\n"
@@ -73,8 +87,11 @@ const char* UsageText() {
          "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
          "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
          "\n"
-         "config prints the settings file and the area database in use and both origins; with\n"
-         "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
+         "config prints the settings file and the area database in use, both origins and the CA\n"
+         "file; with --siteN-origin or --ca-file it stores that value in the settings file's\n"
+         "[Sites] first (--ca-file \"\" removes the CA file).\n"
+         "Connections use the system's proxy settings (https_proxy, http_proxy and no_proxy on\n"
+         "Linux; this machine's own addresses are always reached directly).\n"
          "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
          "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first\n"
          "use) and $XDG_CONFIG_HOME/miravel/mv.ini.\n"
@@ -104,7 +121,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   }
 
   CliOptions o;
-  std::string site1, site2;
+  std::string site1, site2, caFile;
   SelectionOptions selection;
   CLI::App app("", "miravel-cli");
   app.set_help_flag("-h,--help");  // inherited by every command
@@ -120,6 +137,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   crawl->add_option("--out", o.out)->check(kNotEmpty)->required();
   selection.AddTo(*crawl);
   AddOriginOptions(*crawl, site1, site2);
+  crawl->add_option("--ca-file", caFile)->check(kCaFile)->check(kNotEmpty);
   crawl->add_option("--db", o.db);
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
   crawl->add_flag("--resume", o.resume);
@@ -130,6 +148,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   CLI::App* rebuild = app.add_subcommand("rebuild-cities");
   rebuild->add_option("--site", o.site)->check(kSiteNumber)->required();
   AddOriginOptions(*rebuild, site1, site2);
+  rebuild->add_option("--ca-file", caFile)->check(kCaFile)->check(kNotEmpty);
   rebuild->add_option("--db", o.db);
   rebuild->add_option("--pace", o.pace)->check(kPaceFactor);
 
@@ -143,6 +162,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
 
   CLI::App* config = app.add_subcommand("config");
   AddOriginOptions(*config, site1, site2);
+  config->add_option("--ca-file", caFile)->check(kCaFile);
 
   CLI::App* help = app.add_subcommand("help");
 
@@ -181,14 +201,17 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                          : Verbosity::kNormal;
     StoreOrigin(*crawl, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*crawl, "--site2-origin", site2, o.site2Origin);
+    StoreCaFile(*crawl, caFile, o.caFile);
   } else if (rebuild->parsed()) {
     o.command = Command::kRebuildCities;
     StoreOrigin(*rebuild, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*rebuild, "--site2-origin", site2, o.site2Origin);
+    StoreCaFile(*rebuild, caFile, o.caFile);
   } else if (config->parsed()) {
     o.command = Command::kConfig;
     StoreOrigin(*config, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*config, "--site2-origin", site2, o.site2Origin);
+    StoreCaFile(*config, caFile, o.caFile);
   } else if (listPrefectures->parsed()) {
     o.command = Command::kListPrefectures;
   } else if (listCities->parsed()) {

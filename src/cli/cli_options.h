@@ -35,6 +35,7 @@ struct CliOptions {
   std::vector<std::string> cities;         // --cities NAME[,NAME...] (UTF-8)
   std::optional<std::string> site1Origin;  // --site1-origin
   std::optional<std::string> site2Origin;  // --site2-origin
+  std::optional<std::string> caFile;       // --ca-file, as an absolute path ("" = none)
   std::string db;                          // --db (empty: the layout's area database)
   double pace = 1.0;                       // --pace
   bool resume = false;                     // --resume: go on with --out's unfinished job

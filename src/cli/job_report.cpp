@@ -4,8 +4,18 @@
 
 namespace mv::cli {
 
+std::string FailureCause(const FetchResult& last) {
+  std::string cause = last.cause.empty() ? std::string("failed") : last.cause;
+  if (last.kind == FetchFailure::kTlsCertificate) {
+    cause +=
+        " (a proxy that re-signs TLS needs its CA: give the CA file with --ca-file FILE, or store "
+        "it with 'miravel-cli config --ca-file FILE')";
+  }
+  return cause;
+}
+
 std::string FailureLine(const std::string& url, const FetchResult& last, int attempts) {
-  const std::string cause = last.cause.empty() ? std::string("failed") : last.cause;
+  const std::string cause = FailureCause(last);
   return "miravel-cli: " + url + ": " + cause + " (" + std::to_string(attempts) + " attempts)";
 }
 
@@ -23,7 +33,7 @@ std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
 }
 
 std::string LastFailureCause(const CrawlJob& job) {
-  return job.pagesFailed > 0 ? job.lastFailure.cause : std::string();
+  return job.pagesFailed > 0 ? FailureCause(job.lastFailure) : std::string();
 }
 
 }  // namespace mv::cli

@@ -13,6 +13,10 @@ class CrawlJob;
 
 namespace mv::cli {
 
+// A failure's cause in words; a certificate that could not be verified adds how to name the CA
+// of a proxy that re-signs TLS.
+std::string FailureCause(const FetchResult& last);
+
 // "miravel-cli: URL: CAUSE (N attempts)".
 std::string FailureLine(const std::string& url, const FetchResult& last, int attempts);
 

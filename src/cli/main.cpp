@@ -15,17 +15,18 @@
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
+#include "cli/option_checks.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-#include "settings/ini_file.h"
-#include "text/page_file.h"
-#include "settings/path_environment.h"
-#include "platform/private_temp_dir.h"
-#include "net/site_origin.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
+#include "net/site_origin.h"
+#include "platform/private_temp_dir.h"
+#include "settings/ini_file.h"
+#include "settings/path_environment.h"
+#include "text/page_file.h"
 
 namespace mv::cli {
 namespace {
@@ -39,6 +40,7 @@ struct Environment {
   std::string dbPath;
   std::string site1Origin;
   std::string site2Origin;
+  std::string caFile;  // the extra CA file, empty when none
 };
 
 const char* SiteName(int site) {
@@ -60,6 +62,19 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
     *origin = NormalizeOrigin(*origin);
   }
   return true;
+}
+
+// The extra CA file: --ca-file, else the settings file's [Sites] CaFile. A stored file that
+// cannot be read is an unusable setting (a job without it would fail at the first page).
+bool ResolveCaFile(const CliOptions& o, Environment& env) {
+  const std::string& ini = env.paths.settingsFile;
+  env.caFile = o.caFile ? *o.caFile : ReadIniString(ini, "Sites", "CaFile");
+  if (env.caFile.empty() || IsReadableFile(env.caFile))
+    return true;
+  Error("the CA file '" + env.caFile + "' (CaFile in [Sites] of " + ini +
+        ") names no file that can be read: store another with 'miravel-cli config --ca-file "
+        "FILE', or remove it with 'miravel-cli config --ca-file \"\"'");
+  return false;
 }
 
 // A site without an origin is a missing setting: the command ends before anything is requested.
@@ -142,7 +157,7 @@ std::string ResumeSummary(const JobProgressRecord& from) {
 
 int RunCrawl(const CliOptions& o) {
   Environment env;
-  if (!ResolveOrigins(o, env))
+  if (!ResolveOrigins(o, env) || !ResolveCaFile(o, env))
     return kExitNoInput;
   if (!HasOrigin(o.site, env))
     return kExitNoOrigin;
@@ -178,6 +193,7 @@ int RunCrawl(const CliOptions& o) {
   job->gTmpFile = tmp.path() + "/tmp.dat";
   job->site1Origin = env.site1Origin;
   job->site2Origin = env.site2Origin;
+  job->caFile = env.caFile;
   job->pace = o.pace;
   job->resume = o.resume;
 
@@ -240,7 +256,7 @@ int RunCrawl(const CliOptions& o) {
 
 int RunRebuild(const CliOptions& o) {
   Environment env;
-  if (!ResolveOrigins(o, env))
+  if (!ResolveOrigins(o, env) || !ResolveCaFile(o, env))
     return kExitNoInput;
   if (!HasOrigin(o.site, env))
     return kExitNoOrigin;
@@ -249,8 +265,8 @@ int RunRebuild(const CliOptions& o) {
   // SIGINT and SIGTERM stop the run; the table is then left as it was.
   StopFlag stop;
   InstallStopHandlers(&stop);
-  const int status =
-      RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin, o.pace, stop);
+  const int status = RunRebuildCities(o.site, env.dbPath, env.site1Origin, env.site2Origin,
+                                      env.caFile, o.pace, stop);
   ReleaseStopFlag();
   return status;
 }
@@ -265,17 +281,18 @@ int RunList(const CliOptions& o) {
   return RunListCities(env.dbPath, o.prefecture, o.site, stdout);
 }
 
-// Stores the origins given, then prints the files in use and both origins.
+// Stores the origins and the CA file given, then prints the files in use, both origins and the
+// CA file.
 int RunConfig(const CliOptions& o) {
   const RuntimePaths paths = CurrentRuntimePaths();
   const std::string& ini = paths.settingsFile;
-  if (o.site1Origin || o.site2Origin) {
+  if (o.site1Origin || o.site2Origin || o.caFile) {
     if (!PrepareSettingsFolder(paths)) {
       Error("cannot create the folder of " + ini);
       return kExitNoInput;
     }
     const std::pair<const std::optional<std::string>*, const char*> stores[] = {
-        {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}};
+        {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}, {&o.caFile, "CaFile"}};
     for (const auto& [origin, key] : stores) {
       if (*origin && !WriteIniString(ini, "Sites", key, **origin)) {
         Error("cannot write " + ini);
@@ -291,6 +308,8 @@ int RunConfig(const CliOptions& o) {
     std::printf("site %d (%s) origin: %s\n", site, SiteName(site),
                 origin.empty() ? "(not set)" : origin.c_str());
   }
+  const std::string caFile = ReadIniString(ini, "Sites", "CaFile");
+  std::printf("CA file: %s\n", caFile.empty() ? "(not set)" : caFile.c_str());
   return kExitDone;
 }
 

@@ -33,7 +33,7 @@ _miravel_cli() {
       COMPREPLY=($(compgen -W $'1\n2' -- "$cur"))
       return
       ;;
-    --out | --db)
+    --out | --db | --ca-file)
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return
@@ -67,10 +67,10 @@ _miravel_cli() {
   case ${COMP_WORDS[1]} in
     crawl)
       flags=$'--site\n--out\n--prefectures\n--prefecture\n--cities\n--resume\n--site1-origin'
-      flags+=$'\n--site2-origin\n--db\n--pace\n-q\n-v\n--help'
+      flags+=$'\n--site2-origin\n--ca-file\n--db\n--pace\n-q\n-v\n--help'
       ;;
-    rebuild-cities) flags=$'--site\n--site1-origin\n--site2-origin\n--db\n--help' ;;
-    config) flags=$'--site1-origin\n--site2-origin\n--help' ;;
+    rebuild-cities) flags=$'--site\n--site1-origin\n--site2-origin\n--ca-file\n--db\n--help' ;;
+    config) flags=$'--site1-origin\n--site2-origin\n--ca-file\n--help' ;;
     list-prefectures) flags=$'--db\n--help' ;;
     list-cities) flags=$'--prefecture\n--site\n--db\n--help' ;;
     *) return ;;

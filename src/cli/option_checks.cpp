@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "net/site_origin.h"
+#include "platform/file_path.h"
 
 namespace mv::cli {
 
@@ -55,5 +56,20 @@ const CLI::Validator kOrigin(
     "URL");
 
 const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
+
+}  // namespace mv::cli
+
+namespace mv::cli {
+
+bool IsReadableFile(const std::string& utf8Path) {
+  std::error_code ec;
+  return !utf8Path.empty() && std::filesystem::is_regular_file(PathFromUtf8(utf8Path), ec);
+}
+
+const CLI::Validator kCaFile(
+    [](std::string& v) {
+      return v.empty() || IsReadableFile(v) ? "" : "names no file that can be read: '" + v + "'";
+    },
+    "FILE");
 
 }  // namespace mv::cli

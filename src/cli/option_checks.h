@@ -15,5 +15,9 @@ extern const CLI::Validator kPrefectureNumber;  // 1 to 47
 extern const CLI::Validator kPaceFactor;        // 0 to 1000
 extern const CLI::Validator kOrigin;            // http(s)://host[:port]
 extern const CLI::Validator kNotEmpty;
+extern const CLI::Validator kCaFile;  // a file that can be read, or "" (none)
+
+// True when `utf8Path` names a regular file.
+bool IsReadableFile(const std::string& utf8Path);
 
 }  // namespace mv::cli

@@ -14,7 +14,8 @@
 namespace mv::cli {
 
 int RunRebuildCities(int site, const std::string& dbPath, const std::string& site1Origin,
-                     const std::string& site2Origin, double pace, const StopFlag& stop) {
+                     const std::string& site2Origin, const std::string& caFile, double pace,
+                     const StopFlag& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
     std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");
@@ -26,6 +27,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   settings.pageFile = tmp.path() + "/tmp.dat";
   settings.pace = pace;
   settings.fetch.cancel = &stop;
+  settings.fetch.caFile = caFile;
   settings.onPageFailed = [](const std::string& url, const FetchResult& last, int attempts) {
     std::fprintf(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
     std::fflush(stderr);

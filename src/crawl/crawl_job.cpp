@@ -13,6 +13,8 @@ FetchSettings CrawlJob::Fetch() const {
   s.cancel = &stopRequested;
   s.connectTimeoutMs = connectTimeoutMs;
   s.stallTimeoutMs = stallTimeoutMs;
+  s.caFile = caFile;
+  s.session = session;
   return s;
 }
 

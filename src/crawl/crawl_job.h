@@ -47,6 +47,7 @@ class CrawlJob {
   double pace = 1.0;  // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
+  std::string caFile;  // extra CA certificate file (UTF-8 path), empty when not configured
 
   // --- job fields shared with the window ---
   int FGetStatus = kGetStatusNone;
@@ -64,7 +65,8 @@ class CrawlJob {
   int gHitCount = 0;
 
   // --- bookkeeping of this implementation ---
-  StopFlag stopRequested;  // the worker's stop flag (Terminate / Terminated)
+  StopFlag stopRequested;           // the worker's stop flag (Terminate / Terminated)
+  FetchSession* session = nullptr;  // the job's connections, while Execute runs
   int officesWritten = 0;
 
   // --- accounting: read by the completion path ---
@@ -93,8 +95,8 @@ class CrawlJob {
   // the job.
   void OutputFailed(const std::string& what);
 
-  // The fetch settings of this job: the site-1 host for the Referer line, the stop flag and the
-  // time-outs.
+  // The fetch settings of this job: the site-1 host for the Referer line, the stop flag, the
+  // time-outs, the extra CA file and the job's connections.
   FetchSettings Fetch() const;
 
   // Notes a city's first list page: `reported` offices according to the page, `listed` entries on

@@ -77,6 +77,9 @@ void TMyThread::Execute() {
   job.FRunning = true;
   job.FGetStatus = kGetStatusNone;
   job.gCityList.clear();
+  // One kept-alive connection per site for the whole job, closed when the job ends.
+  FetchSession connections;
+  job.session = &connections;
   try {
     CrawlAreas();
   } catch (const std::exception& e) {
@@ -89,6 +92,7 @@ void TMyThread::Execute() {
     job.gOutFile = nullptr;
   }
   job.gCityList.clear();
+  job.session = nullptr;
   if (!job.gTmpFile.empty()) {
     std::error_code ec;
     std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -216,15 +217,16 @@ struct ListCloser {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// The calling thread's transfer handle, made once and reset before each call: making a handle
-// for every page cost more than reading the page. Every option is set again after the reset, and
-// nothing that a reset keeps is used between calls (no connection, host name or TLS session is
-// kept; no cookie engine), so each call starts from the same state as with a new handle.
-CURL* ThreadEasyHandle() {
-  thread_local std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
-  if (easy)
-    curl_easy_reset(easy.get());
-  return easy.get();
+// The proxy exceptions: those of the environment (no_proxy, as libcurl reads it), and the
+// machine's own addresses, which a proxy elsewhere could not reach.
+std::string NoProxyList() {
+  const char* env = std::getenv("no_proxy");
+  if (!env || !*env)
+    env = std::getenv("NO_PROXY");
+  std::string list = env ? env : "";
+  if (!list.empty())
+    list += ",";
+  return list + "localhost,127.0.0.1,::1";
 }
 
 // Appends a line to a header list, keeping the list when the append fails.
@@ -238,6 +240,16 @@ bool AddHeader(std::unique_ptr<curl_slist, ListCloser>& list, const std::string&
 }
 
 }  // namespace
+
+// The easy handle keeps the session's connections, TLS sessions and resolved host names across
+// calls; its own internal multi handle keeps the certificate store built from the CA bundle.
+struct FetchSession::Handles {
+  std::unique_ptr<CURL, EasyCloser> easy;
+};
+
+FetchSession::FetchSession() : handles_(std::make_unique<Handles>()) {}
+
+FetchSession::~FetchSession() = default;
 
 FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
                          const FetchSettings& settings) {
@@ -259,7 +271,22 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
     return result;
   }
 
-  CURL* const h = ThreadEasyHandle();
+  // The session's handle, reset before each call: every option is set again below, and what a
+  // reset keeps is what the session is for (its connections, TLS sessions, host names and
+  // certificate store; no cookie engine is ever started). Without a session, a handle of its own.
+  std::unique_ptr<CURL, EasyCloser> own;
+  CURL* h = nullptr;
+  if (settings.session) {
+    auto& easy = settings.session->handles().easy;
+    if (!easy)
+      easy.reset(curl_easy_init());
+    h = easy.get();
+    if (h)
+      curl_easy_reset(h);
+  } else {
+    own.reset(curl_easy_init());
+    h = own.get();
+  }
   if (!h) {
     result.cause = "Cannot start a transfer";
     return result;
@@ -278,14 +305,22 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  // A direct connection: proxies named in the environment are not used.
-  curl_easy_setopt(h, CURLOPT_PROXY, "");
-  curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
-  // Always a fresh connection to the server, nothing kept for later calls.
-  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
-  curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  // The proxy of the environment (https_proxy, http_proxy, all_proxy), except for the hosts of
+  // no_proxy and for this machine.
+  const std::string noProxy = NoProxyList();
+  curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+  // The session's kept-alive connection to the site is used unless a new one is asked for; a
+  // connection that the server has closed, or that failed, is replaced by libcurl on its own.
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, settings.freshConnection ? 1L : 0L);
+  // Certificates are checked against the system's CAs, and the extra CA file when one is set.
+  // Without one, the system's bundle alone: libcurl then builds its certificate store once and
+  // keeps it with the handle, which it does only when no CA folder is set (the system build
+  // names one by default). With one, the extra file and the system's CA folder, whose
+  // certificates are read one by one as a chain needs them.
+  if (settings.caFile.empty())
+    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  else
+    curl_easy_setopt(h, CURLOPT_CAINFO, settings.caFile.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   // Redirects are followed, a bounded number of times, to web addresses only.
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);

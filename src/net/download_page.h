@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/fetch_session.h"
 #include "platform/stop_flag.h"
 
 namespace mv {
@@ -34,6 +35,15 @@ struct FetchSettings {
   long connectTimeoutMs = 15000;
   // A transfer that receives nothing for this long fails.
   long stallTimeoutMs = 30000;
+  // A CA certificate file (PEM, UTF-8 path) trusted beside the system's, for a proxy that
+  // re-signs TLS with its own CA. Empty: the system's CAs only.
+  std::string caFile;
+  // The job's or rebuild's connections: a download reuses the session's kept-alive connection
+  // to the site when there is one. Null: a connection of its own, closed when it ends.
+  FetchSession* session = nullptr;
+  // Open a new connection even when the session has one to the site (a retry after a failure
+  // that may pass does not trust the connection it failed on).
+  bool freshConnection = false;
 };
 
 // What one request gave. `kind` says why an attempt did not deliver a page, in terms that do not

@@ -1,6 +1,7 @@
 // One GET of a directory page into a local file, on WinINet: the agent of the rotation, the
 // fixed header block, INTERNET_FLAG_RELOAD, time-outs set through InternetSetOption, and a
-// cancel that closes the root handle under a transfer in progress.
+// cancel that closes the root handle under a transfer in progress. A session keeps one root
+// handle (the system's proxy settings, kept-alive connections) for a whole job or rebuild.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wininet.h>
@@ -25,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kReadBlock = 1000;
 
-// The root handle of one call, closed once: by the call when it ends, or by the canceller while
-// the transfer still runs (WinINet then fails the blocked call at once).
+// The root handle of one call or of a session, closed once: by its owner when it ends, or by the
+// canceller while a transfer still runs (WinINet then fails the blocked call at once).
 class RootHandle {
  public:
   explicit RootHandle(HINTERNET h) : h_(h) {}
@@ -41,6 +42,12 @@ class RootHandle {
       h_ = nullptr;
       closedEarly_ = inTransfer_;
     }
+  }
+  // A transfer on this handle begins (a session's handle serves one after another).
+  void TransferBegins() {
+    std::lock_guard<std::mutex> lock(m_);
+    inTransfer_ = true;
+    closedEarly_ = false;
   }
   void TransferDone() {
     std::lock_guard<std::mutex> lock(m_);
@@ -221,7 +228,29 @@ void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
   }
 }
 
+// A root handle on the system's proxy settings, with the time-outs of `settings`.
+HINTERNET OpenRoot(const char* agent, const FetchSettings& settings) {
+  HINTERNET h = InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  if (!h)
+    return nullptr;
+  // A connection that is not made in time fails; so does a response or a body that stalls.
+  SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, settings.connectTimeoutMs);
+  SetTimeout(h, INTERNET_OPTION_SEND_TIMEOUT, settings.stallTimeoutMs);
+  SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
+  return h;
+}
+
 }  // namespace
+
+// The session's root handle: its requests share WinINet's kept-alive connections. Replaced
+// when a cancel closed it, and for a request that asks for a new connection.
+struct FetchSession::Handles {
+  std::unique_ptr<RootHandle> root;
+};
+
+FetchSession::FetchSession() : handles_(std::make_unique<Handles>()) {}
+
+FetchSession::~FetchSession() = default;
 
 FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
                          const FetchSettings& settings) {
@@ -238,16 +267,35 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   for (const std::string& line : RequestHeaderLines(url, settings.site1Host))
     headers += line + "\r\n";
 
-  // A direct connection: the system's proxy settings are not used.
-  RootHandle root(InternetOpenA(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  if (!root.get()) {
-    Classify(GetLastError(), false, false, result);
-    return finish();
+  // The session's root handle (a new one when it has none, a cancel closed it, or a new
+  // connection is asked for), or one of this call's own.
+  std::unique_ptr<RootHandle> own;
+  std::unique_ptr<RootHandle>* slot = settings.session ? &settings.session->handles().root : &own;
+  if (!*slot || !(*slot)->get() || settings.freshConnection) {
+    slot->reset();
+    HINTERNET h = OpenRoot(agent, settings);
+    if (!h) {
+      Classify(GetLastError(), false, false, result);
+      return finish();
+    }
+    *slot = std::make_unique<RootHandle>(h);
   }
-  // A connection that is not made in time fails; so does a response or a body that stalls.
-  SetTimeout(root.get(), INTERNET_OPTION_CONNECT_TIMEOUT, settings.connectTimeoutMs);
-  SetTimeout(root.get(), INTERNET_OPTION_SEND_TIMEOUT, settings.stallTimeoutMs);
-  SetTimeout(root.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
+  // The agent of the rotation goes with every request, also on a session's handle (a handle
+  // that does not take a new agent is replaced by one opened with it).
+  const std::wstring wideAgent = WideFromUtf8(agent);
+  if (!InternetSetOptionW((*slot)->get(), INTERNET_OPTION_USER_AGENT,
+                          const_cast<wchar_t*>(wideAgent.c_str()),
+                          static_cast<DWORD>(wideAgent.size()))) {
+    slot->reset();
+    HINTERNET h = OpenRoot(agent, settings);
+    if (!h) {
+      Classify(GetLastError(), false, false, result);
+      return finish();
+    }
+    *slot = std::make_unique<RootHandle>(h);
+  }
+  RootHandle& root = **slot;
+  root.TransferBegins();
   const CancelWatch watch(settings.cancel, root);
   const auto cancelled = [&] {
     return root.ClosedEarly() || (settings.cancel && settings.cancel->IsSet());
@@ -256,7 +304,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   // The URL goes as it is. WinINet follows redirects and checks certificates by default.
   std::unique_ptr<void, UrlCloser> request(
       InternetOpenUrlA(root.get(), url.c_str(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                       INTERNET_FLAG_RELOAD, 0));
+                       INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION, 0));
   if (!request) {
     Classify(GetLastError(), false, cancelled(), result);
     return finish();  // the target is untouched

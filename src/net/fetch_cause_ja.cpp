@@ -21,7 +21,8 @@ std::string FetchCauseJapanese(const FetchResult& failed) {
     case FetchFailure::kBodyCutShort:
       return "ページが途中で切れました";
     case FetchFailure::kTlsCertificate:
-      return "証明書を確認できませんでした";
+      return "証明書を確認できませんでした。社内のプロキシが通信を中継している場合は、その認証局の"
+             "証明書ファイルを「接続先の設定」（設定ファイルの [Sites] CaFile）で指定してください";
     case FetchFailure::kTls:
       return "暗号化通信を確立できませんでした";
     case FetchFailure::kHttpStatus:

@@ -55,8 +55,11 @@ PageFetch FetchPageWithRetries(const std::string& url, const std::string& target
                                const FetchSettings& settings, double pace,
                                const AttemptObserver& onAttempt, const SingleDownload& download) {
   PageFetch fetch;
+  // A repeated request goes over a new connection: the one the failure came on is not trusted.
+  FetchSettings retrySettings = settings;
+  retrySettings.freshConnection = true;
   for (;;) {
-    fetch.last = download(url, targetPath, settings);
+    fetch.last = download(url, targetPath, fetch.attempts == 0 ? settings : retrySettings);
     ++fetch.attempts;
     if (onAttempt)
       onAttempt(url, fetch.last, fetch.attempts);

@@ -45,7 +45,8 @@ using SingleDownload = std::function<FetchResult(
 using AttemptObserver =
     std::function<void(const std::string& url, const FetchResult& attempt, int attemptNumber)>;
 
-// Fetches `url` into `targetPath` with the retries above. A page whose last attempt failed, or
+// Fetches `url` into `targetPath` with the retries above; every repeated request asks for a new
+// connection. A page whose last attempt failed, or
 // whose fetch was stopped, is removed from `targetPath`, so it reads as a missing page and never
 // as a part or an error page. A final answer (any status not retried, 404 included) keeps its
 // body.

@@ -48,7 +48,7 @@ TEST_F(CliConfig, ShowsTheFilesInUseAndStoresOrigins) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "settings file: " + Ini() + "\narea database: " + dir_ +
                        "/data/miravel/mv_data.db\nsite 1 (Miravel) origin: (not set)\n"
-                       "site 2 (Tesska) origin: (not set)\n");
+                       "site 2 (Tesska) origin: (not set)\nCA file: (not set)\n");
   EXPECT_FALSE(fs::exists(dir_ + "/config"));  // showing writes nothing
 
   r = Run({"config", "--site1-origin", "http://127.0.0.1:8081/", "--site2-origin",
@@ -121,6 +121,45 @@ TEST_F(CliConfig, AMissingOriginEndsAtOnceWith78AndNothingRequested) {
   EXPECT_TRUE(server.Requested().empty());
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(dir_ + "/data"));  // not even the database was copied
+}
+
+TEST_F(CliConfig, StoresTheCaFileByItsFullPathAndRefusesOneThatCannotBeRead) {
+  fs::create_directories(dir_ + "/certs");
+  const std::string ca = dir_ + "/certs/company-ca.pem";
+  {
+    std::FILE* f = std::fopen(ca.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("-----BEGIN CERTIFICATE-----\n", f);
+    std::fclose(f);
+  }
+  ProcessResult r = Run({"config", "--ca-file", dir_ + "/certs/../certs/company-ca.pem"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nCA file: " + ca + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFileBytes(Ini()), "[Sites]\r\nCaFile=" + ca + "\r\n");
+
+  // A file that is not there is refused where it is given, and nothing is stored.
+  for (const char* command : {"config", "crawl", "rebuild-cities"}) {
+    r = Run({command, "--ca-file", dir_ + "/certs/missing.pem"});
+    EXPECT_EQ(r.exitCode, 64) << command;
+    EXPECT_NE(r.err.find("--ca-file"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFileBytes(Ini()), "[Sites]\r\nCaFile=" + ca + "\r\n");
+
+  // A stored file that has gone is an unusable setting: nothing is requested, and the message
+  // says how to change it.
+  RebuildPageServer server;
+  fs::remove(ca);
+  r = Run({"crawl", "--site", "2", "--out", dir_ + "/out.csv", "--prefecture", "13", "--cities",
+           "港区", "--site2-origin", server.Origin()});
+  EXPECT_EQ(r.exitCode, 66) << r.err;
+  EXPECT_NE(r.err.find(ca), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("config --ca-file"), std::string::npos) << r.err;
+  EXPECT_TRUE(server.Requested().empty());
+
+  // An empty value removes it.
+  r = Run({"config", "--ca-file", ""});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nCA file: (not set)\n"), std::string::npos) << r.out;
 }
 
 TEST(CliVersion, PrintsTheVersionAndSucceeds) {

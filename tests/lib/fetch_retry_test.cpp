@@ -258,7 +258,9 @@ TEST(FetchFailureWords, NoConnectionIsNamedInEnglishAndJapanese) {
 
   const std::pair<FetchResult, std::string> words[] = {
       {Failure(FetchFailure::kNameNotResolved), "ホスト名を解決できませんでした"},
-      {Failure(FetchFailure::kTlsCertificate), "証明書を確認できませんでした"},
+      {Failure(FetchFailure::kTlsCertificate),
+       "証明書を確認できませんでした。社内のプロキシが通信を中継している場合は、その認証局の"
+       "証明書ファイルを「接続先の設定」（設定ファイルの [Sites] CaFile）で指定してください"},
       {Failure(FetchFailure::kHttpStatus, 503), "HTTP 503"},
       {Page(), ""},
   };

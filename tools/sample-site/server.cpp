@@ -121,11 +121,25 @@ class PaddedBody {
 
 class SiteServer {
  public:
-  SiteServer(Site site, const SiteRouter& router, const FaultOptions& faults, RequestLog& log,
+  SiteServer(Site site, const SiteRouter& router, const ServeOptions& options, RequestLog& log,
              StopSignal& stop, const CityCatalog& catalog)
-      : site_(site), router_(router), faults_(faults), log_(log), stop_(stop), catalog_(catalog) {
-    http_.Get(".*",
-              [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+      : site_(site),
+        router_(router),
+        faults_(options.faults),
+        log_(log),
+        stop_(stop),
+        catalog_(catalog),
+        http_(options.tlsCert.empty() ? std::make_unique<httplib::Server>()
+                                      : std::make_unique<httplib::SSLServer>(
+                                            options.tlsCert.c_str(), options.tlsKey.c_str())) {
+    // Connections kept alive as a common web server keeps them: up to 1000 requests, 75 s idle,
+    // each answer sent at once (without the delay of small writes waiting for an
+    // acknowledgement).
+    http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(75);
+    http_->set_tcp_nodelay(true);
+    http_->Get(".*",
+               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     // The sites are read-only: other methods are refused, and logged like every request.
     const auto refuse = [this](const httplib::Request& req, httplib::Response& res) {
       ++requests_;
@@ -134,26 +148,28 @@ class SiteServer {
       res.set_content(ErrorPage(405), kHtml);
       log_.Write(Name(), req.method, req.target, "405", Fault::kNone);
     };
-    http_.Post(".*", refuse);
-    http_.Put(".*", refuse);
-    http_.Patch(".*", refuse);
-    http_.Delete(".*", refuse);
-    http_.Options(".*", refuse);
+    http_->Post(".*", refuse);
+    http_->Put(".*", refuse);
+    http_->Patch(".*", refuse);
+    http_->Delete(".*", refuse);
+    http_->Options(".*", refuse);
   }
 
+  // False when the certificate or its key could not be read.
+  bool Valid() const { return http_->is_valid(); }
   // Binds to the address; returns the port, or -1.
   int Bind(const ListenAddress& address) {
     if (address.port == 0)
-      return http_.bind_to_any_port(address.host);
-    return http_.bind_to_port(address.host, address.port) ? address.port : -1;
+      return http_->bind_to_any_port(address.host);
+    return http_->bind_to_port(address.host, address.port) ? address.port : -1;
   }
   void Listen() {
-    http_.listen_after_bind();
+    http_->listen_after_bind();
     listenEnded_ = true;
   }
   // True once the server accepts connections or has already stopped doing so.
-  bool Started() const { return http_.is_running() || listenEnded_; }
-  void Stop() { http_.stop(); }
+  bool Started() const { return http_->is_running() || listenEnded_; }
+  void Stop() { http_->stop(); }
 
  private:
   const char* Name() const { return site_ == Site::kSite1 ? "site1" : "site2"; }
@@ -265,7 +281,7 @@ class SiteServer {
   RequestLog& log_;
   StopSignal& stop_;
   const CityCatalog& catalog_;
-  httplib::Server http_;
+  std::unique_ptr<httplib::Server> http_;
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<bool> listenEnded_{false};
   std::mutex loopMutex_;
@@ -297,8 +313,13 @@ int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   }
   const SiteRouter router(*catalog);
   StopSignal stop;
-  SiteServer site1(Site::kSite1, router, options.faults, log, stop, *catalog);
-  SiteServer site2(Site::kSite2, router, options.faults, log, stop, *catalog);
+  SiteServer site1(Site::kSite1, router, options, log, stop, *catalog);
+  SiteServer site2(Site::kSite2, router, options, log, stop, *catalog);
+  if (!site1.Valid() || !site2.Valid()) {
+    std::fprintf(err, "sample-site: cannot use the certificate %s with the key %s\n",
+                 options.tlsCert.c_str(), options.tlsKey.c_str());
+    return 66;
+  }
   const int port1 = site1.Bind(options.site1);
   const int port2 = port1 < 0 ? -1 : site2.Bind(options.site2);
   if (port1 < 0 || port2 < 0) {
@@ -311,8 +332,9 @@ int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   // A stop before a server runs would be lost, so both must run before anyone is told.
   while (!site1.Started() || !site2.Started())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::fprintf(out, "site1 http://%s:%d\nsite2 http://%s:%d\n", options.site1.host.c_str(), port1,
-               options.site2.host.c_str(), port2);
+  const char* scheme = options.tlsCert.empty() ? "http" : "https";
+  std::fprintf(out, "site1 %s://%s:%d\nsite2 %s://%s:%d\n", scheme, options.site1.host.c_str(),
+               port1, scheme, options.site2.host.c_str(), port2);
   std::fflush(out);
 
   int signal = 0;

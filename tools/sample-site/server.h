@@ -20,11 +20,15 @@ struct ServeOptions {
   std::string db;
   std::string log;  // empty: no request log
   FaultOptions faults;
+  // A certificate (PEM, with its chain) and its key: both sites then speak HTTPS. Empty: HTTP.
+  std::string tlsCert;
+  std::string tlsKey;
 };
 
-// Serves until SIGTERM or SIGINT. Prints "site1 http://HOST:PORT" and "site2 http://HOST:PORT" on
-// `out` once both sites listen. Returns the exit status (0 after a signal; 66 when the database
-// cannot be read; 69 when an address cannot be bound; 73 when the log cannot be created).
+// Serves until SIGTERM or SIGINT. Prints "site1 http://HOST:PORT" and "site2 http://HOST:PORT"
+// (https with a certificate) on `out` once both sites listen. Returns the exit status (0 after a
+// signal; 66 when the database, the certificate or its key cannot be read; 69 when an address
+// cannot be bound; 73 when the log cannot be created).
 int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace mv::sample

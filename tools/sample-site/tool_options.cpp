@@ -114,6 +114,10 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   serve->add_option("--site2", site2Address)->check(kLoopbackAddress)->required();
   serve->add_option("--db", o.db);
   serve->add_option("--log", o.serve.log);
+  CLI::Option* tlsCert = serve->add_option("--tls-cert", o.serve.tlsCert)->check(cli::kNotEmpty);
+  CLI::Option* tlsKey = serve->add_option("--tls-key", o.serve.tlsKey)->check(cli::kNotEmpty);
+  tlsCert->needs(tlsKey);
+  tlsKey->needs(tlsCert);
   FaultOptions& f = o.serve.faults;
   const std::pair<const char*, int*> periods[] = {
       {"--fault-500", &f.error500},      {"--fault-reset", &f.reset},
@@ -198,7 +202,7 @@ const char* ToolUsage() {
   return "Usage:\n"
          "  sample-site serve --site1 127.0.0.1:PORT --site2 127.0.0.2:PORT [--db FILE] "
          "[--log FILE]\n"
-         "                    [fault switches]\n"
+         "                    [--tls-cert FILE --tls-key FILE] [fault switches]\n"
          "  sample-site expect --site 1|2 --out FILE [--db FILE] --site1-origin URL "
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
@@ -211,7 +215,9 @@ const char* ToolUsage() {
          "of the area database, each on its own loopback address (port 0 = a free port).\n"
          "Prints 'site1 http://HOST:PORT' and 'site2 http://HOST:PORT' once listening; ends on\n"
          "SIGTERM or SIGINT. --log FILE writes one line per request: site, method, path,\n"
-         "status (and the fault, if any).\n"
+         "status (and the fault, if any). --tls-cert and --tls-key (PEM) make both sites speak\n"
+         "HTTPS with that certificate. Connections are kept alive for up to 1000 requests and\n"
+         "75 s without one.\n"
          "\n"
          "Fault switches: each applies to the list and detail page requests whose number n,\n"
          "counted from 1 over all requests of that site, is a multiple of N. When several match,\n"
