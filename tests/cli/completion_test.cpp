@@ -33,7 +33,7 @@ TEST(CliCompletion, CompletesCommandsFlagsAndListedValues) {
   const Case cases[] = {
       {{kCli, "li"}, "list-prefectures\nlist-cities\n"},
       {{kCli, "--v"}, "--version\n"},
-      {{kCli, "config", "--"}, "--site1-origin\n--site2-origin\n--help\n"},
+      {{kCli, "config", "--"}, "--site1-origin\n--site2-origin\n--ca-file\n--help\n"},
       {{kCli, "crawl", "--p"}, "--prefectures\n--prefecture\n--pace\n"},
       {{kCli, "crawl", "-"}, ""},  // checked below: every crawl flag
       {{kCli, "list-cities", "--"}, "--prefecture\n--site\n--db\n--help\n"},
