@@ -106,7 +106,10 @@ class Link:
 def requested_paths(log_path, site):
     """The paths of one site's requests, in order, from the server's request log."""
     with open(log_path, encoding="utf-8", errors="replace") as f:
-        return [line.split()[2] for line in f if line.startswith(f"site{site} GET ")]
+        # The log is emptied between jobs while the server writes on at its offset: the gap
+        # reads back as NUL bytes.
+        lines = (line.lstrip("\x00") for line in f)
+        return [line.split()[2] for line in lines if line.startswith(f"site{site} GET ")]
 
 
 def kept_alive_peer(origin, paths, ca_file):
@@ -232,7 +235,10 @@ def report_lines(results):
     https, plain = big["https"], big["http"]
     lines += ["", f"A job of {https['offices']:,} offices over HTTPS (`{https['selection']}`, "
               f"{https['pages']:,} pages, no added latency, exit {https['status']}): "
-              f"{https['connections']} connection(s), so {https['connections']} TLS handshake(s); "
+              f"{https['connections']} connection(s), so {https['connections']} TLS handshake(s) "
+              "(the sample server, like common web servers by default, closes a connection after "
+              "1,000 requests; the program then opens the next one, offering the TLS session to "
+              "resume); "
               f"CPU {1000 * https['cpu'] / https['offices']:.3f} ms per office against "
               f"{1000 * plain['cpu'] / plain['offices']:.3f} ms for the same job over plain HTTP "
               f"(exit {plain['status']}).", "",
