@@ -1,5 +1,5 @@
 // miravel-cli.exe, the Windows build, run under Wine against the Linux sample directory server:
-// its CSV must be exactly the file the server predicts for the Windows code page table.
+// its CSV must be exactly the file the server predicts, the one the Linux build writes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +29,7 @@ class CliUnderWine : public testing::Test {
   }
 };
 
-TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
+TEST_F(CliUnderWine, CsvEqualsThePrediction) {
   struct Case {
     int site;
     std::vector<std::string> selection;
@@ -56,7 +56,6 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
     std::vector<std::string> expect = {"expect"};
     for (const std::string& a : CrawlArgs(server, kDb, c.site, c.selection, expected))
       expect.push_back(a);
-    expect.insert(expect.end(), {"--cp932", "windows"});
     const ProcessResult predicted = RunProcess(kSampleSite, expect);
     ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
 
