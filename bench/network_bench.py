@@ -6,13 +6,13 @@
 The sample directory server speaks TLS with a certificate of a throw-away CA (made here with
 openssl), which the program trusts through --ca-file, as behind a company proxy that re-signs
 TLS. bench/latency_proxy.py stands between them and adds a round-trip time of 0, 20 or 50 ms.
-For each site a job of about 90 pages runs at --pace 0 (no pauses: all of its wall time is what
+For each site a job of 90 to 160 pages runs at --pace 0 (no pauses: all of its wall time is what
 a paced job spends beyond its pauses), its CSV checked equal to `sample-site expect`; a
 kept-alive peer (Python's http.client over one TLS connection per site) fetches the same pages
-in the same order on the same path. Reported: the time per page beyond the pauses and, against
-the same run at 0 ms, in round trips; the connections each job opened; the program's CPU per
-page over HTTPS, and a job of more than 3,000 offices over HTTPS beside the same job over plain
-HTTP (CPU per office, connections, hence TLS handshakes).
+in the same order on the same path; wall times are the best of three. Reported: the time per
+page beyond the pauses and, against the same run at 0 ms, in round trips; the connections each
+job opened; the program's CPU per page over HTTPS, and a job of more than 3,000 offices over
+HTTPS beside the same job over plain HTTP (CPU per office, connections, hence TLS handshakes).
 
 Run alone, it replaces the "## The network" section of bench/RESULTS.md (or adds it).
 """
@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_bench as rb  # noqa: E402
 
 RTTS_MS = (0, 20, 50)
+REPEATS = 3
 NET = os.path.join(rb.WORK, "network")
 PROXY = os.path.join(rb.BENCH, "latency_proxy.py")
 SECTION = "## The network"
@@ -158,13 +159,20 @@ def measure():
             link = Link(site, rtt, os.path.join(NET, f"link-{rtt}.log"))
             try:
                 for s in (1, 2):
-                    open(server_log, "w").close()
-                    before = link.connections()
-                    out = os.path.join(NET, f"site{s}-rtt{rtt}.csv")
-                    status, wall, cpu = job(s, link.origin, selections[s], out, certs["ca"])
-                    connections = link.connections() - before
+                    # Best of REPEATS for the wall times: the machine is shared, and the relay
+                    # is a Python process that other work can hold up.
+                    runs = []
+                    for _ in range(REPEATS):
+                        open(server_log, "w").close()
+                        before = link.connections()
+                        out = os.path.join(NET, f"site{s}-rtt{rtt}.csv")
+                        status, wall, cpu = job(s, link.origin, selections[s], out, certs["ca"])
+                        runs.append((wall, cpu, status, link.connections() - before))
+                    wall, cpu, status, connections = min(runs)
+                    connections = max(r[3] for r in runs)
                     paths = requested_paths(server_log, s)
-                    peer_wall = kept_alive_peer(link.origin[f"site{s}"], paths, certs["ca"])
+                    peer_wall = min(kept_alive_peer(link.origin[f"site{s}"], paths, certs["ca"])
+                                    for _ in range(REPEATS))
                     results["rows"].append({
                         "site": s, "rtt": rtt, "status": status, "pages": len(paths),
                         "offices": rb.count_offices(out), "wall": wall, "cpu": cpu,
@@ -215,7 +223,8 @@ def report_lines(results):
              "what a paced job spends beyond its pauses; its CSV is checked equal to "
              "`sample-site expect`. The kept-alive peer fetches the same pages in the same order "
              "over one TLS connection per site (Python's http.client) on the same path. Round "
-             "trips per page: (time per page − the same at 0 ms) / RTT.", "",
+             "trips per page: (time per page − the same at 0 ms) / RTT; times are the best of "
+             f"{REPEATS} runs, connections the most any run opened.", "",
              "| site | RTT ms | exit | pages | offices | ms/page beyond the pauses | round trips/page "
              "| peer ms/page | peer round trips/page | connections | CPU ms/page |",
              "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
@@ -233,7 +242,8 @@ def report_lines(results):
                      f"{r['connections']} | {1000 * r['cpu'] / r['pages']:.2f} |")
     big = results["big"]
     https, plain = big["https"], big["http"]
-    lines += ["", f"A job of {https['offices']:,} offices over HTTPS (`{https['selection']}`, "
+    sel = https["selection"] if len(https["selection"]) <= 60 else https["selection"][:57] + "…"
+    lines += ["", f"A job of {https['offices']:,} offices over HTTPS (`{sel}`, "
               f"{https['pages']:,} pages, no added latency, exit {https['status']}): "
               f"{https['connections']} connection(s), so {https['connections']} TLS handshake(s) "
               "(the sample server, like common web servers by default, closes a connection after "

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "areadb/area_db.h"
@@ -15,7 +16,6 @@
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
-#include "cli/option_checks.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
@@ -24,6 +24,7 @@
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
 #include "net/site_origin.h"
+#include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
 #include "settings/ini_file.h"
 #include "settings/path_environment.h"
@@ -70,7 +71,8 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
 bool ResolveCaFile(const CliOptions& o, Environment& env) {
   const std::string& ini = env.paths.settingsFile;
   env.caFile = o.caFile ? *o.caFile : ReadIniString(ini, "Sites", "CaFile");
-  if (env.caFile.empty() || IsReadableFile(env.caFile))
+  std::error_code ec;
+  if (env.caFile.empty() || std::filesystem::is_regular_file(PathFromUtf8(env.caFile), ec))
     return true;
   Error("the CA file '" + env.caFile + "' (CaFile in [Sites] of " + ini +
         ") names no file that can be read: store another with 'miravel-cli config --ca-file "

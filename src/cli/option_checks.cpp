@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "net/site_origin.h"
 #include "platform/file_path.h"
@@ -57,18 +59,12 @@ const CLI::Validator kOrigin(
 
 const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
 
-}  // namespace mv::cli
-
-namespace mv::cli {
-
-bool IsReadableFile(const std::string& utf8Path) {
-  std::error_code ec;
-  return !utf8Path.empty() && std::filesystem::is_regular_file(PathFromUtf8(utf8Path), ec);
-}
-
 const CLI::Validator kCaFile(
     [](std::string& v) {
-      return v.empty() || IsReadableFile(v) ? "" : "names no file that can be read: '" + v + "'";
+      std::error_code ec;
+      return v.empty() || std::filesystem::is_regular_file(PathFromUtf8(v), ec)
+                 ? ""
+                 : "names no file that can be read: '" + v + "'";
     },
     "FILE");
 

@@ -17,7 +17,4 @@ extern const CLI::Validator kOrigin;            // http(s)://host[:port]
 extern const CLI::Validator kNotEmpty;
 extern const CLI::Validator kCaFile;  // a file that can be read, or "" (none)
 
-// True when `utf8Path` names a regular file.
-bool IsReadableFile(const std::string& utf8Path);
-
 }  // namespace mv::cli
