@@ -162,7 +162,7 @@ OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin
   return c.Record();
 }
 
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl) {
+OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl) {
   // The list shows fewer fields and its values are taken as they stand: "&nbsp;" and the
   // full-width space stay.
   Columns c;
@@ -179,7 +179,7 @@ OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& lis
   c.Set(kColBusinessHours, Site1Hours(office));
   c.Set(kColHolidays, JoinNonEmpty(office.holidays, office.look1.holidaySeparator));
   c.Set(kColLicence, office.licence);
-  c.Set(kColDetailUrl, listUrl + "&page=1");
+  c.Set(kColDetailUrl, pageUrl);
   return c.Record();
 }
 
@@ -216,10 +216,12 @@ OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin
 }
 
 std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin) {
+                                              const City& city, const std::string& origin,
+                                              bool allPages) {
   std::vector<OfficeRecord> records;
   if (site == Site::kSite1) {
-    // The crawler asks for the first 100 offices sorted by address.
+    // The crawler asks for the offices sorted by address, 100 a page: the first page, or with
+    // the later pages every office up to the 100th page.
     const Prefecture* prefecture = catalog.PrefectureByCode(city.prefecture);
     const City* listed =
         prefecture ? catalog.CityByCode(Site::kSite1, city.prefecture, city.code) : nullptr;
@@ -227,12 +229,14 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
       return records;
     const std::vector<Office> offices =
         ListOrder(Site::kSite1, GenerateOffices(Site::kSite1, *prefecture, *listed));
-    const std::size_t handled = std::min<std::size_t>(offices.size(), kSite1PageLimit);
+    const std::size_t pages = allPages ? kSite1MaxPages : 1;
+    const std::size_t handled = std::min<std::size_t>(offices.size(), pages * kSite1PageLimit);
     for (std::size_t i = 0; i < handled; ++i) {
       const Office& o = offices[i];
-      records.push_back(o.look1.link == Site1Link::kDetail
-                            ? ExpectedSite1Detail(o, origin)
-                            : ExpectedSite1ListEntry(o, Site1ListUrl(origin, city)));
+      const std::string pageUrl =
+          Site1ListUrl(origin, city) + "&page=" + std::to_string(i / kSite1PageLimit + 1);
+      records.push_back(o.look1.link == Site1Link::kDetail ? ExpectedSite1Detail(o, origin)
+                                                           : ExpectedSite1ListEntry(o, pageUrl));
     }
     return records;
   }

@@ -29,14 +29,16 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
                     std::vector<City>& cities, std::string& error);
 
 // The records of the offices one city yields, in the order the crawler writes them.
-// `origin` is the site's origin without a trailing slash.
+// `origin` is the site's origin without a trailing slash. `allPages`: site 1's result pages
+// after the first are read too.
 std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin);
+                                              const City& city, const std::string& origin,
+                                              bool allPages = false);
 
-// The records of single offices (exposed for tests). The list URL is the result list's URL of
-// the office's city, to which "&page=1" is added.
+// The records of single offices (exposed for tests). The page URL is the URL of the result page
+// that lists the office, "&page=" and its number included.
 OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin);
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl);
+OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl);
 OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin);
 
 // The whole file: the header line and one line per record, Shift-JIS, CR LF.

@@ -50,7 +50,8 @@ int RunExpect(const ToolOptions& o) {
   SetExpectedCp932Table(o.table);
   std::vector<OfficeRecord> records;
   for (const City& city : cities) {
-    const std::vector<OfficeRecord> more = ExpectedCityRecords(catalog, site, city, origin);
+    const std::vector<OfficeRecord> more =
+        ExpectedCityRecords(catalog, site, city, origin, o.allPages);
     records.insert(records.end(), more.begin(), more.end());
   }
   const std::string csv = ExpectedCsv(records);

@@ -137,6 +137,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   selection.AddTo(*expect);
   // Accepted for the crawl's argument list; the prediction does not depend on it.
   expect->add_option("--pace", pace);
+  expect->add_flag("--all-pages", o.allPages);
   // The bytes the Windows build writes: its code page table differs on a few characters.
   expect->add_option("--cp932", o.table)
       ->transform(CLI::CheckedTransformer(std::map<std::string, Cp932Table>{
@@ -172,6 +173,10 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     o.command = ToolCommand::kCities;
   } else if (expect->parsed()) {
     o.command = ToolCommand::kExpect;
+    if (o.allPages && site == 2) {
+      error = "--all-pages reads site 1's later result pages; site 2's later pages are not known";
+      return std::nullopt;
+    }
     cli::SelectionFlags flags;
     if (!selection.Read(*expect, flags, error))
       return std::nullopt;
@@ -203,7 +208,7 @@ const char* ToolUsage() {
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
-         "                    [--cp932 iconv|windows]\n"
+         "                    [--all-pages] [--cp932 iconv|windows]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -232,6 +237,7 @@ const char* ToolUsage() {
          "\n"
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
+         "--all-pages: site 1's result pages after the first are read too (100 offices a page).\n"
          "--cp932 windows: the bytes the Windows build writes (its code page table differs from\n"
          "the Linux build's on a few characters, e.g. U+301C WAVE DASH becomes '?').\n"
          "\n"
