@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "text/cp932_differences.h"
-#include "text/sjis_text.h"
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
 #include "sample-site/text_join.h"
+#include "text/cp932_differences.h"
 
 namespace mv::sample {
 
@@ -23,10 +22,10 @@ std::string Concat(const std::vector<std::string>& items) {
 Cp932Table gTable = Cp932Table::kIconv;
 
 // The Shift-JIS form the chosen table gives `utf8` (well formed: the generator's own text).
-SjisText ToExpectedSjis(const std::string& utf8) {
+std::string ToExpectedSjis(const std::string& utf8) {
   if (gTable == Cp932Table::kIconv)
-    return Utf8ToSjis(utf8);
-  SjisText out;
+    return ToShiftJis(utf8);
+  std::string out;
   std::size_t from = 0, i = 0;
   while (i < utf8.size()) {
     const auto b = static_cast<unsigned char>(utf8[i]);
@@ -36,7 +35,7 @@ SjisText ToExpectedSjis(const std::string& utf8) {
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     for (const Cp932Difference& d : kCp932Differences) {
       if (d.codePoint == cp) {
-        out += Utf8ToSjis(utf8.substr(from, i - from));
+        out += ToShiftJis(utf8.substr(from, i - from));
         out += d.windowsBytes;
         from = i + len;
         break;
@@ -44,17 +43,19 @@ SjisText ToExpectedSjis(const std::string& utf8) {
     }
     i += len;
   }
-  return out + Utf8ToSjis(utf8.substr(from));
+  return out + ToShiftJis(utf8.substr(from));
 }
 
 // Columns given in UTF-8, stored as the crawler stores them (Shift-JIS).
 class Columns {
  public:
-  void Set(int column, const std::string& utf8) { record_[column] = ToExpectedSjis(utf8); }
-  const OfficeRecord& Record() const { return record_; }
+  void Set(int column, const std::string& utf8) {
+    record_[static_cast<std::size_t>(column)] = ToExpectedSjis(utf8);
+  }
+  const ExpectedRecord& Record() const { return record_; }
 
  private:
-  OfficeRecord record_;
+  ExpectedRecord record_;
 };
 
 // Postal code and address as the site-1 pages lead the parsers to split them.
@@ -130,7 +131,7 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
   return true;
 }
 
-OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColCompanyName, FullName(office.name));
@@ -162,7 +163,7 @@ OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin
   return c.Record();
 }
 
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl) {
+ExpectedRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl) {
   // The list shows fewer fields and its values are taken as they stand: "&nbsp;" and the
   // full-width space stay.
   Columns c;
@@ -183,7 +184,7 @@ OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& pag
   return c.Record();
 }
 
-OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColDetailUrl, origin + "/agency/" + office.code + "/");
@@ -215,10 +216,10 @@ OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin
   return c.Record();
 }
 
-std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin,
-                                              bool allPages) {
-  std::vector<OfficeRecord> records;
+std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
+                                                const City& city, const std::string& origin,
+                                                bool allPages) {
+  std::vector<ExpectedRecord> records;
   if (site == Site::kSite1) {
     // The crawler asks for the offices sorted by address, 100 a page: the first page, or with
     // the later pages every office up to the 100th page.
@@ -259,11 +260,8 @@ void SetExpectedCp932Table(Cp932Table table) {
   gTable = table;
 }
 
-std::string ExpectedCsv(const std::vector<OfficeRecord>& records) {
-  std::string csv = CsvHeaderLine() + "\r\n";
-  for (const OfficeRecord& record : records)
-    csv += FormatOfficeLine(record) + "\r\n";
-  return csv;
+std::string ExpectedCsv(const std::vector<ExpectedRecord>& records) {
+  return CsvFile(records);
 }
 
 }  // namespace mv::sample
