@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 namespace mv::sample {
 
@@ -321,10 +320,6 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   // Accepted for the crawl's argument list; the prediction does not depend on it.
   expect->add_option("--pace", pace);
   expect->add_flag("--all-pages", o.allPages);
-  // The bytes the Windows build writes: its code page table differs on a few characters.
-  expect->add_option("--cp932", o.table)
-      ->transform(CLI::CheckedTransformer(std::map<std::string, Cp932Table>{
-          {"iconv", Cp932Table::kIconv}, {"windows", Cp932Table::kWindows}}));
 
   CLI::App* cities = app.add_subcommand("cities");
   cities->add_option("--site", site)->check(kSiteNumber)->required();
@@ -385,7 +380,7 @@ const char* ToolUsage() {
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
-         "                    [--all-pages] [--cp932 iconv|windows]\n"
+         "                    [--all-pages]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -415,8 +410,7 @@ const char* ToolUsage() {
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
          "--all-pages: site 1's result pages after the first are read too (100 offices a page).\n"
-         "--cp932 windows: the bytes the Windows build writes (its code page table differs from\n"
-         "the Linux build's on a few characters, e.g. U+301C WAVE DASH becomes '?').\n"
+         "The Linux and the Windows builds write the same file.\n"
          "\n"
          "cities: prints the city table a rebuild-cities run against the server must store:\n"
          "prefecture number, city code and name, tab-separated, one city per line (UTF-8).\n"

@@ -22,8 +22,6 @@ struct ToolOptions {
   std::string site1Origin, site2Origin;  // without a trailing slash
   Selection selection;                   // also carries --site for expect and cities
   bool allPages = false;                 // expect --all-pages: site 1's later result pages too
-  // expect --cp932 iconv|windows
-  Cp932Table table = Cp932Table::kIconv;
 };
 
 // Parses the arguments after the program name. Returns nullopt with `error` set on wrong usage
