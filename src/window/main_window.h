@@ -156,6 +156,7 @@ class MainWindow {
   std::vector<bool> ticks_;
   bool selectAll_ = false;
   int highlighted_ = -1;
+  bool selectionEnabled_ = true;  // the site and area controls take the user's input
 
   // The job's life: its phase and end code, the output file, the current job and its identity,
   // the job whose outcome FinishJob tells (null when its worker was let go), and the owner of
@@ -164,6 +165,8 @@ class MainWindow {
   int endCode_ = 0;
   std::string saveFile_;
   bool busyCursor_ = false;
+  int progressPosition_ = 0;  // prgBar
+  int progressMaximum_ = 100;
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;

@@ -106,7 +106,9 @@ class WindowView {
   virtual void RepaintNow() = 0;
   // Handles the window's pending events once (a long run on the window's thread stays usable).
   virtual void ProcessPendingEvents() = 0;
-  // Closes the window for good: the program ends.
+  // Asks the window to close as the user's close request does: the face then calls
+  // MainWindow::FormCloseQuery, which lets the close go ahead or refuses it. The window's logic
+  // calls it when the program is to end.
   virtual void CloseWindow() = 0;
 
   // --- dialogs (modal; each returns when the user has answered) ---
