@@ -22,6 +22,8 @@ struct SaveFileRequest {
 // The "接続先の設定" dialog's fields as it shows and returns them: both sites' origins, the
 // extra CA file and the all-pages choice.
 struct SiteOrigins {
+  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, bool all = false)
+      : site1(std::move(s1)), site2(std::move(s2)), caFile(std::move(ca)), allPages(all) {}
   QString site1;
   QString site2;
   QString caFile;

@@ -17,8 +17,8 @@
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
 #include "app_test_support.h"
-#include "desktop/taskbar_progress.h"
-#include "desktop/vista_alt_fix.h"
+#include "qt/taskbar_progress.h"
+#include "qt/vista_alt_fix.h"
 
 using namespace mv;
 using namespace mv::qt;

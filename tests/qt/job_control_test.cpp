@@ -20,6 +20,7 @@
 
 #include "qt/click_label.h"
 #include "qt/frm_main.h"
+#include "window/window_job_host.h"
 #include "app_test_support.h"
 #include "crawl/office_record.h"
 
