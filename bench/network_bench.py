@@ -16,6 +16,7 @@ HTTPS beside the same job over plain HTTP (CPU per office, connections, hence TL
 
 Run alone, it replaces the "## The network" section of bench/RESULTS.md (or adds it).
 """
+import datetime
 import http.client
 import os
 import re
@@ -276,6 +277,9 @@ def write_section(lines):
 def main():
     rb.log("the network: jobs over HTTPS at RTT " + ", ".join(map(str, RTTS_MS)) + " ms")
     lines = report_lines(measure())
+    # Run on its own, the section says when (the file's date is that of the whole run).
+    lines[1:1] = ["", f"Measured on its own (`make bench-network`) on "
+                  f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC."]
     write_section(lines)
     print("\n".join(lines))
 
