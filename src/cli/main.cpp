@@ -12,20 +12,21 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
+#include "cli/convert_command.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-#include "settings/ini_file.h"
-#include "text/page_file.h"
-#include "settings/path_environment.h"
-#include "platform/private_temp_dir.h"
-#include "net/site_origin.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
+#include "net/site_origin.h"
+#include "platform/private_temp_dir.h"
+#include "settings/ini_file.h"
+#include "settings/path_environment.h"
+#include "text/page_file.h"
 
 namespace mv::cli {
 namespace {
@@ -320,6 +321,8 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kConvert:
+      return RunConvertCommand(options->in, options->out, stderr);
     case Command::kListPrefectures:
     case Command::kListCities:
       return RunList(*options);
