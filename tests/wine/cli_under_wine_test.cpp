@@ -1,5 +1,6 @@
 // miravel-cli.exe, the Windows build, run under Wine against the Linux sample directory server:
-// its CSV must be exactly the file the server predicts for the Windows code page table.
+// its CSV must be exactly the file the server predicts for the Windows code page table, and its
+// workbook hold exactly that file's values.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ const std::string kWine = MV_WINE;
 const std::string kCli = MV_WINDOWS_CLI;
 const std::string kDb = MV_AREA_DB;
 const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
+const std::string kCheckWorkbook = MV_WORKBOOK_CHECK;
 
 class CliUnderWine : public testing::Test {
  protected:
@@ -66,6 +68,35 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
     std::filesystem::remove(out);
     std::filesystem::remove(expected);
   }
+}
+
+TEST_F(CliUnderWine, WorkbookUnderAJapaneseNameHoldsThePrediction) {
+  if (RunProcess("/usr/bin/python3", {"-c", "import openpyxl"}).exitCode != 0)
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  // A folder and a file name outside the ANSI code page: the journal, the workbook writer's
+  // zip container and the rename all take the UTF-8 name.
+  const std::string dir = testing::TempDir() + "mv_wine_" + std::to_string(::getpid()) + "_保存先";
+  std::filesystem::create_directories(dir);
+  const std::string book = dir + "/事業所一覧.xlsx", expected = dir + "/expected.csv";
+  const std::vector<std::string> selection = {"--prefecture", "1", "--cities",
+                                              "札幌市中央区,函館市"};
+  std::vector<std::string> args = {kCli, "crawl"};
+  for (const std::string& a : CrawlArgs(server, kDb, 2, selection, book))
+    args.push_back(a);
+  const ProcessResult run = RunProcess(kWine, args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  std::vector<std::string> expect = {"expect"};
+  for (const std::string& a : CrawlArgs(server, kDb, 2, selection, expected))
+    expect.push_back(a);
+  expect.insert(expect.end(), {"--cp932", "windows"});
+  ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+  const ProcessResult check = RunProcess("/usr/bin/python3", {kCheckWorkbook, book, expected});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_FALSE(std::filesystem::exists(book + ".miravel-journal"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
