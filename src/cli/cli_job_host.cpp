@@ -4,6 +4,7 @@
 
 #include "cli/job_report.h"
 #include "cli/request_line.h"
+#include "cli/text_output.h"
 #include "crawl/crawl_job.h"
 
 namespace mv::cli {
@@ -106,7 +107,7 @@ void CliJobHost::PrintLine(const std::string& line) {
   if (line_) {
     line_->PrintAbove(line);
   } else {
-    std::fprintf(out_, "%s\n", line.c_str());
+    PrintText(out_, "%s\n", line.c_str());
     std::fflush(out_);
   }
 }

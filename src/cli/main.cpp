@@ -19,6 +19,10 @@
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
+<<<<<<< HEAD
+=======
+#include "cli/text_output.h"
+>>>>>>> main
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
@@ -32,7 +36,7 @@ namespace mv::cli {
 namespace {
 
 void Error(const std::string& message) {
-  std::fprintf(stderr, "miravel-cli: %s\n", message.c_str());
+  PrintText(stderr, "miravel-cli: %s\n", message.c_str());
 }
 
 struct Environment {
@@ -190,10 +194,10 @@ int RunCrawl(const CliOptions& o) {
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   if (job->resumedFrom && !quiet)
-    std::fprintf(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
+    PrintText(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
   if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
     for (const std::string& line : JobSummaryLines(*job))
-      std::fprintf(stderr, "%s\n", line.c_str());
+      PrintText(stderr, "%s\n", line.c_str());
   }
 
   if (!job->outputError.empty()) {
@@ -206,36 +210,36 @@ int RunCrawl(const CliOptions& o) {
   }
   if (StopRequested()) {
     if (!quiet) {
-      std::fprintf(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                   o.out.c_str());
+      PrintText(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
+                o.out.c_str());
     }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
     const std::string cause = LastFailureCause(*job);
     const std::string because = cause.empty() ? std::string() : "（" + cause + "）";
-    std::fprintf(stderr, "サイトへのアクセスができませんでした。%s\n", because.c_str());
+    PrintText(stderr, "サイトへのアクセスができませんでした。%s\n", because.c_str());
     if (job->officesWritten > 0) {
-      std::fprintf(stderr, "%d件を %s に書き出しました（途中まで）。\n", job->officesWritten,
-                   o.out.c_str());
+      PrintText(stderr, "%d件を %s に書き出しました（途中まで）。\n", job->officesWritten,
+                o.out.c_str());
     }
-    std::fprintf(stderr, "しばらく時間を置いてから再度実行してください。\n");
+    PrintText(stderr, "しばらく時間を置いてから再度実行してください。\n");
     return kExitUnreachable;
   }
   if (job->pagesFailed > 0) {
     if (!quiet) {
-      std::fprintf(stderr, "%d件を %s に書き出しました。取得できなかったページ：%d件\n",
-                   job->officesWritten, o.out.c_str(), job->pagesFailed);
+      PrintText(stderr, "%d件を %s に書き出しました。取得できなかったページ：%d件\n",
+                job->officesWritten, o.out.c_str(), job->pagesFailed);
     }
     return kExitIncomplete;
   }
   if (job->FGetStatus == kGetStatusNone) {
     if (!quiet)
-      std::fprintf(stderr, "条件に該当するデータは見つかりませんでした。\n");
+      PrintText(stderr, "条件に該当するデータは見つかりませんでした。\n");
     return kExitNoData;
   }
   if (!quiet)
-    std::fprintf(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+    PrintText(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
   return kExitDone;
 }
 
@@ -284,13 +288,13 @@ int RunConfig(const CliOptions& o) {
       }
     }
   }
-  std::printf("settings file: %s\n", ini.c_str());
-  std::printf("area database: %s\n", paths.areaDb.c_str());
+  PrintText(stdout, "settings file: %s\n", ini.c_str());
+  PrintText(stdout, "area database: %s\n", paths.areaDb.c_str());
   for (int site : {1, 2}) {
     const std::string key = "Site" + std::to_string(site) + "Origin";
     const std::string origin = ReadIniString(ini, "Sites", key);
-    std::printf("site %d (%s) origin: %s\n", site, SiteName(site),
-                origin.empty() ? "(not set)" : origin.c_str());
+    PrintText(stdout, "site %d (%s) origin: %s\n", site, SiteName(site),
+              origin.empty() ? "(not set)" : origin.c_str());
   }
   return kExitDone;
 }
@@ -305,15 +309,15 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = ParseCliOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "miravel-cli: %s\nTry 'miravel-cli --help'.\n", error.c_str());
+    PrintText(stderr, "miravel-cli: %s\nTry 'miravel-cli --help'.\n", error.c_str());
     return kExitUsage;
   }
   switch (options->command) {
     case Command::kHelp:
-      std::fputs(UsageText(), stdout);
+      WriteText(stdout, UsageText());
       return kExitDone;
     case Command::kVersion:
-      std::fputs(VersionText().c_str(), stdout);
+      WriteText(stdout, VersionText());
       return kExitDone;
     case Command::kConfig:
       return RunConfig(*options);

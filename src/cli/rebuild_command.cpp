@@ -9,6 +9,7 @@
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
+#include "cli/text_output.h"
 #include "platform/private_temp_dir.h"
 
 namespace mv::cli {
@@ -17,7 +18,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
                      const std::string& site2Origin, double pace, const StopFlag& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
-    std::fprintf(stderr, "miravel-cli: cannot create a temporary folder\n");
+    PrintText(stderr, "miravel-cli: cannot create a temporary folder\n");
     return kExitOutput;
   }
   RebuildSettings settings;
@@ -27,7 +28,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   settings.pace = pace;
   settings.fetch.cancel = &stop;
   settings.onPageFailed = [](const std::string& url, const FetchResult& last, int attempts) {
-    std::fprintf(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
+    PrintText(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
     std::fflush(stderr);
   };
 
@@ -37,19 +38,19 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     const auto progress = [site](int current, int total) {
       const SjisText status =
           site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
-      std::fprintf(stderr, "%s\n", SjisToUtf8(status).c_str());
+      PrintText(stderr, "%s\n", SjisToUtf8(status).c_str());
       std::fflush(stderr);
     };
     summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
                         : RebuildSite2Cities(db, settings, progress);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", e.what());
     return kExitNoInput;
   }
 
   const char* table = site == 1 ? "T02_City" : "T03_City";
-  std::fprintf(stderr, "%s: %d rows in %zu prefectures\n", table, summary.RowsAdded(),
-               summary.prefectures.size());
+  PrintText(stderr, "%s: %d rows in %zu prefectures\n", table, summary.RowsAdded(),
+            summary.prefectures.size());
   std::string perPrefecture;
   for (const RebuildPrefecture& p : summary.prefectures) {
     if (!perPrefecture.empty())
@@ -57,24 +58,24 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     perPrefecture += std::to_string(p.areaCode) + ":" +
                      (p.fetched ? std::to_string(p.rowsAdded) : std::string("failed"));
   }
-  std::fprintf(stderr, "rows per prefecture: %s\n", perPrefecture.c_str());
+  PrintText(stderr, "rows per prefecture: %s\n", perPrefecture.c_str());
   const std::vector<int> failed = summary.FailedAreaCodes();
   if (!failed.empty()) {
     std::string list;
     for (int code : failed)
       list += (list.empty() ? "" : ",") + std::to_string(code);
-    std::fprintf(stderr, "prefectures that could not be fetched: %s\n", list.c_str());
+    PrintText(stderr, "prefectures that could not be fetched: %s\n", list.c_str());
   }
-  std::fprintf(stderr, "retries: %d\n", summary.retries);
+  PrintText(stderr, "retries: %d\n", summary.retries);
   if (summary.stopped) {
-    std::fprintf(stderr, "中断しました。%s は変更していません。\n", table);
+    PrintText(stderr, "中断しました。%s は変更していません。\n", table);
     return kExitInterrupted;
   }
   if (!summary.changed) {
-    std::fprintf(stderr, "サイトへのアクセスができませんでした。%s は変更していません。\n", table);
+    PrintText(stderr, "サイトへのアクセスができませんでした。%s は変更していません。\n", table);
     return kExitUnreachable;
   }
-  std::fprintf(stderr, "終了\n");
+  PrintText(stderr, "終了\n");
   return failed.empty() ? kExitDone : kExitIncomplete;
 }
 

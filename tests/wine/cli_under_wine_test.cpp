@@ -1,6 +1,7 @@
-// miravel-cli.exe, the Windows build, run under Wine against the Linux sample directory server:
-// its CSV must be exactly the file the server predicts for the Windows code page table, and its
-// workbook hold exactly that file's values.
+// miravel-cli.exe, the Windows build, run under Wine from a folder with a Japanese name (a copy
+// of the portable folder: the program and db\mv_data.db): it must find its files there, and a
+// crawl against the Linux sample directory server must write exactly the file the server predicts,
+// the one the Linux build writes, and a workbook holding exactly that file's values.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@
 namespace mv::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string kWine = MV_WINE;
-const std::string kCli = MV_WINDOWS_CLI;
+const std::string kBuiltCli = MV_WINDOWS_CLI;
 const std::string kDb = MV_AREA_DB;
 const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
 const std::string kCheckWorkbook = MV_WORKBOOK_CHECK;
@@ -24,14 +27,51 @@ const std::string kCheckWorkbook = MV_WORKBOOK_CHECK;
 class CliUnderWine : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kCli))
+    if (!fs::exists(kBuiltCli))
       GTEST_SKIP() << "no Windows build (make windows)";
-    if (!std::filesystem::exists(kSampleSite))
+    if (!fs::exists(kSampleSite))
       GTEST_SKIP() << "sample-site is not built";
+    root_ = fs::path(testing::TempDir()) / ("mv_wine_" + std::to_string(::getpid()));
+    folder_ = root_ / "事業所ツール";
+    fs::create_directories(folder_ / "db");
+    fs::copy_file(kBuiltCli, folder_ / "miravel-cli.exe");
+    fs::copy_file(kDb, folder_ / "db" / "mv_data.db");
+    cli_ = (folder_ / "miravel-cli.exe").string();
   }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  ProcessResult Run(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {cli_};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProcess(kWine, all);
+  }
+
+  fs::path root_;
+  fs::path folder_;  // the portable folder, named in Japanese
+  std::string cli_;
 };
 
-TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
+TEST_F(CliUnderWine, FindsItsFilesBesideItInAJapaneseNamedFolder) {
+  // The portable layout: the database and the settings are the ones in db\ beside the program,
+  // never the user's %LOCALAPPDATA% / %APPDATA%.
+  ProcessResult config = Run({"config", "--site1-origin", "http://127.0.0.1:8081"});
+  ASSERT_EQ(config.exitCode, 0) << config.err;
+  EXPECT_NE(config.out.find("事業所ツール\\db\\mv_data.db"), std::string::npos) << config.out;
+  EXPECT_NE(config.out.find("事業所ツール\\db\\mv.ini"), std::string::npos) << config.out;
+  EXPECT_NE(config.out.find("http://127.0.0.1:8081"), std::string::npos) << config.out;
+  EXPECT_NE(ReadFileBytes((folder_ / "db" / "mv.ini").string()).find("Site1Origin="),
+            std::string::npos);
+
+  // Its own database, without --db; Japanese names reach a pipe as UTF-8.
+  const ProcessResult list = Run({"list-prefectures"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("13 東京都\r\n"), std::string::npos) << list.out;
+}
+
+TEST_F(CliUnderWine, CsvEqualsThePrediction) {
   struct Case {
     int site;
     std::vector<std::string> selection;
@@ -46,27 +86,25 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
   ASSERT_TRUE(server.ok());
   for (const Case& c : cases) {
     SCOPED_TRACE("site " + std::to_string(c.site) + " " + c.selection.back());
-    const std::string out =
-        testing::TempDir() + "mv_wine_" + std::to_string(::getpid()) + "_" + c.outName;
-    const std::string expected = out + ".expected";
-    std::vector<std::string> args = {kCli, "crawl"};
+    const std::string out = (folder_ / c.outName).string();
+    const std::string expected = (root_ / (c.outName + ".expected")).string();
+    std::vector<std::string> args = {"crawl"};
     for (const std::string& a : CrawlArgs(server, kDb, c.site, c.selection, out))
       args.push_back(a);
-    const ProcessResult run = RunProcess(kWine, args);
+    const ProcessResult run = Run(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<std::string> expect = {"expect"};
     for (const std::string& a : CrawlArgs(server, kDb, c.site, c.selection, expected))
       expect.push_back(a);
-    expect.insert(expect.end(), {"--cp932", "windows"});
     const ProcessResult predicted = RunProcess(kSampleSite, expect);
     ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
 
     const std::string csv = ReadFileBytes(out);
     EXPECT_GT(csv.size(), 500u);
     EXPECT_TRUE(csv == ReadFileBytes(expected)) << out << " differs from " << expected;
-    std::filesystem::remove(out);
-    std::filesystem::remove(expected);
+    fs::remove(out);
+    fs::remove(expected);
   }
 }
 
@@ -75,28 +113,25 @@ TEST_F(CliUnderWine, WorkbookUnderAJapaneseNameHoldsThePrediction) {
     GTEST_SKIP() << "python3-openpyxl is not installed";
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
-  // A folder and a file name outside the ANSI code page: the journal, the workbook writer's
-  // zip container and the rename all take the UTF-8 name.
-  const std::string dir = testing::TempDir() + "mv_wine_" + std::to_string(::getpid()) + "_保存先";
-  std::filesystem::create_directories(dir);
-  const std::string book = dir + "/事業所一覧.xlsx", expected = dir + "/expected.csv";
+  // A folder and a file name outside the ANSI code page: the journal, the workbook writer's zip
+  // container and the rename all take the UTF-8 name.
+  const std::string book = (folder_ / "事業所一覧.xlsx").string();
+  const std::string expected = (root_ / "expected.csv").string();
   const std::vector<std::string> selection = {"--prefecture", "1", "--cities",
                                               "札幌市中央区,函館市"};
-  std::vector<std::string> args = {kCli, "crawl"};
+  std::vector<std::string> args = {"crawl"};
   for (const std::string& a : CrawlArgs(server, kDb, 2, selection, book))
     args.push_back(a);
-  const ProcessResult run = RunProcess(kWine, args);
+  const ProcessResult run = Run(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<std::string> expect = {"expect"};
   for (const std::string& a : CrawlArgs(server, kDb, 2, selection, expected))
     expect.push_back(a);
-  expect.insert(expect.end(), {"--cp932", "windows"});
   ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
   const ProcessResult check = RunProcess("/usr/bin/python3", {kCheckWorkbook, book, expected});
   EXPECT_EQ(check.exitCode, 0) << check.err;
-  EXPECT_FALSE(std::filesystem::exists(book + ".miravel-journal"));
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(fs::exists(book + ".miravel-journal"));
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "text/cp932_differences.h"
-#include "text/sjis_text.h"
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
 #include "sample-site/text_join.h"
+#include "text/sjis_text.h"
 
 namespace mv::sample {
 
@@ -20,37 +19,10 @@ std::string Concat(const std::vector<std::string>& items) {
   return out;
 }
 
-Cp932Table gTable = Cp932Table::kIconv;
-
-// The Shift-JIS form the chosen table gives `utf8` (well formed: the generator's own text).
-SjisText ToExpectedSjis(const std::string& utf8) {
-  if (gTable == Cp932Table::kIconv)
-    return Utf8ToSjis(utf8);
-  SjisText out;
-  std::size_t from = 0, i = 0;
-  while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : b & (0xFF >> (len + 1));
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    for (const Cp932Difference& d : kCp932Differences) {
-      if (d.codePoint == cp) {
-        out += Utf8ToSjis(utf8.substr(from, i - from));
-        out += d.windowsBytes;
-        from = i + len;
-        break;
-      }
-    }
-    i += len;
-  }
-  return out + Utf8ToSjis(utf8.substr(from));
-}
-
 // Columns given in UTF-8, stored as the crawler stores them (Shift-JIS).
 class Columns {
  public:
-  void Set(int column, const std::string& utf8) { record_[column] = ToExpectedSjis(utf8); }
+  void Set(int column, const std::string& utf8) { record_[column] = Utf8ToSjis(utf8); }
   const OfficeRecord& Record() const { return record_; }
 
  private:
@@ -249,10 +221,6 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
   for (std::size_t i = 0; i < handled; ++i)
     records.push_back(ExpectedSite2Office(offices[i], origin));
   return records;
-}
-
-void SetExpectedCp932Table(Cp932Table table) {
-  gTable = table;
 }
 
 std::string ExpectedCsv(const std::vector<OfficeRecord>& records) {

@@ -42,10 +42,4 @@ OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin
 // The whole file: the header line and one line per record, Shift-JIS, CR LF.
 std::string ExpectedCsv(const std::vector<OfficeRecord>& records);
 
-// The code page 932 table whose bytes the expected records hold: glibc's (the Linux build's;
-// the default) or Windows' own (the Windows build's). They differ on the characters of
-// kCp932Differences only.
-enum class Cp932Table { kIconv, kWindows };
-void SetExpectedCp932Table(Cp932Table table);
-
 }  // namespace mv::sample

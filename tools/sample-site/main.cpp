@@ -47,7 +47,6 @@ int RunExpect(const ToolOptions& o) {
   }
   const Site site = o.selection.site;
   const std::string& origin = site == Site::kSite1 ? o.site1Origin : o.site2Origin;
-  SetExpectedCp932Table(o.table);
   std::vector<OfficeRecord> records;
   for (const City& city : cities) {
     const std::vector<OfficeRecord> more = ExpectedCityRecords(catalog, site, city, origin);

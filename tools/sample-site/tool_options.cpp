@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "cli/option_checks.h"
 #include "cli/selection_flags.h"
@@ -137,10 +136,6 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   selection.AddTo(*expect);
   // Accepted for the crawl's argument list; the prediction does not depend on it.
   expect->add_option("--pace", pace);
-  // The bytes the Windows build writes: its code page table differs on a few characters.
-  expect->add_option("--cp932", o.table)
-      ->transform(CLI::CheckedTransformer(std::map<std::string, Cp932Table>{
-          {"iconv", Cp932Table::kIconv}, {"windows", Cp932Table::kWindows}}));
 
   CLI::App* cities = app.add_subcommand("cities");
   cities->add_option("--site", site)->check(cli::kSiteNumber)->required();
@@ -203,7 +198,6 @@ const char* ToolUsage() {
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
-         "                    [--cp932 iconv|windows]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -232,8 +226,7 @@ const char* ToolUsage() {
          "\n"
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
-         "--cp932 windows: the bytes the Windows build writes (its code page table differs from\n"
-         "the Linux build's on a few characters, e.g. U+301C WAVE DASH becomes '?').\n"
+         "The Linux and the Windows builds write the same file.\n"
          "\n"
          "cities: prints the city table a rebuild-cities run against the server must store:\n"
          "prefecture number, city code and name, tab-separated, one city per line (UTF-8).\n"
