@@ -19,10 +19,7 @@
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-<<<<<<< HEAD
-=======
 #include "cli/text_output.h"
->>>>>>> main
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
