@@ -157,7 +157,8 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
        "（ホスト名を解決できませんでした）\r\n"},
       {"TLS", true, FetchFailure::kTlsCertificate, 0, 0,
        "Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
-       "（証明書を確認できませんでした）"},
+       "（証明書を確認できませんでした。社内のプロキシが通信を中継している場合は、その認証局の"
+       "証明書ファイルを「接続先の設定」（設定ファイルの [Sites] CaFile）で指定してください）"},
       {"refused after pages arrived: the site went away", true, FetchFailure::kConnectionRefused, 0,
        3, kLater + "（接続が拒否されました）\r\nしばらく時間を置いてから"},
       {"busy site", true, FetchFailure::kHttpStatus, 503, 0,
