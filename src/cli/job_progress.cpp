@@ -4,10 +4,11 @@
 
 namespace mv::cli {
 
-void JobProgress::Begin(int cities, int listRequests) {
+void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
   *this = JobProgress();
   citiesLeft_ = std::max(cities, 0);
   listRequests_ = std::max(listRequests, 1);
+  share_ = std::clamp(doneBefore, 0.0, 1.0);
 }
 
 double JobProgress::MeanOffices() const {

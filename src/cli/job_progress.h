@@ -12,8 +12,9 @@ namespace mv::cli {
 
 class JobProgress {
  public:
-  // A job over `cities` cities, each costing `listRequests` before its offices.
-  void Begin(int cities, int listRequests);
+  // A job over `cities` cities, each costing `listRequests` before its offices; `doneBefore` is
+  // the share an earlier run of the job already did (a resumed job), where the share starts.
+  void Begin(int cities, int listRequests, double doneBefore = 0);
   // The current city's list page has been read: `readable` offices will be handled from it.
   void ListRead(int readable);
   // One office of the current city has been handled.

@@ -5,6 +5,7 @@
 
 #include "areadb/area_db.h"
 #include "cli/exit_codes.h"
+#include "cli/translation.h"
 
 namespace mv::cli {
 
@@ -12,7 +13,7 @@ namespace {
 
 int Flushed(std::FILE* out) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(stderr, "miravel-cli: cannot write the list\n");
+    std::fprintf(stderr, "miravel-cli: %s\n", Tr("cannot write the list"));
     return kExitOutput;
   }
   return kExitDone;

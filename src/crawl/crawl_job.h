@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "net/fetch_retry.h"
-#include "text/sjis_text.h"
-#include "platform/stop_flag.h"
 #include "crawl/job_progress_record.h"
+#include "net/fetch_retry.h"
+#include "platform/stop_flag.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 
@@ -76,6 +76,7 @@ class CrawlJob {
   int citiesOverFirstPage = 0;    // cities reporting more offices than their first list page lists
   int officesNotRead = 0;         // the offices of those cities beyond their first list page
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
+  bool listPageFailed = false;    // the current city's list page could not be fetched
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts
@@ -100,6 +101,12 @@ class CrawlJob {
   // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
   // it. Only the first list page is read, so the difference is not read.
   void NoteFirstListPage(int reported, int listed);
+
+  // The job ended as unreachable without any page arriving in this run, after a failure that
+  // says the origin itself may be wrong (nothing listens there, its host name is unknown, TLS
+  // cannot be spoken with it) rather than that the site is busy: the user is pointed at the
+  // site's origin setting instead of being told to try again later.
+  bool OriginSeemsWrong() const;
 };
 
 }  // namespace mv

@@ -71,5 +71,18 @@ TEST(JobProgress, AStoppedJobKeepsItsShareACompletedOneShowsAll) {
   EXPECT_EQ(progress.Share(), 1.0);
 }
 
+// A resumed job's bar starts from the share the earlier run did, and moves on from there.
+TEST(JobProgress, AResumedJobStartsFromTheShareDoneBefore) {
+  JobProgress progress;
+  progress.Begin(2, 1, 0.75);
+  EXPECT_EQ(progress.Share(), 0.75);
+  progress.ListRead(9);
+  EXPECT_GT(progress.Share(), 0.75);
+  EXPECT_EQ(progress.RequestsDone(), 1);  // the time left counts this run's work only
+  progress.CityFinished();
+  RunCities(progress, {4});
+  EXPECT_EQ(progress.Share(), 1.0);
+}
+
 }  // namespace
 }  // namespace mv::cli

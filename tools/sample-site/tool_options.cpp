@@ -175,6 +175,11 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     cli::SelectionFlags flags;
     if (!selection.Read(*expect, flags, error))
       return std::nullopt;
+    // The prediction is made from the generated data, which knows prefectures by number.
+    if (!flags.prefectureNames.empty() || !flags.prefectureName.empty()) {
+      error = "expect takes prefectures by number";
+      return std::nullopt;
+    }
     o.selection.allPrefectureMode = flags.allPrefectureMode;
     o.selection.allPrefectures = flags.allPrefectures;
     o.selection.prefectures = flags.prefectures;
