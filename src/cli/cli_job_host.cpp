@@ -4,6 +4,7 @@
 
 #include "cli/job_report.h"
 #include "cli/request_line.h"
+#include "cli/text_output.h"
 #include "crawl/city_status.h"
 #include "crawl/crawl_job.h"
 
@@ -114,7 +115,7 @@ void CliJobHost::PrintLine(const std::string& line) {
   if (line_) {
     line_->PrintAbove(line);
   } else {
-    std::fprintf(out_, "%s\n", line.c_str());
+    PrintText(out_, "%s\n", line.c_str());
     std::fflush(out_);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "areadb/area_db.h"
 #include "cli/exit_codes.h"
+#include "cli/text_output.h"
 #include "cli/translation.h"
 
 namespace mv::cli {
@@ -13,7 +14,7 @@ namespace {
 
 int Flushed(std::FILE* out) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(stderr, "miravel-cli: %s\n", Tr("cannot write the list"));
+    PrintText(stderr, "miravel-cli: %s\n", Tr("cannot write the list"));
     return kExitOutput;
   }
   return kExitDone;
@@ -27,12 +28,12 @@ int RunListPrefectures(const std::string& dbPath, std::FILE* out) {
     AreaDb db(dbPath);
     names = db.SelectAreaNames();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", e.what());
     return kExitNoInput;
   }
   // Row i of the prefecture list is the prefecture a crawl's selection calls i + 1.
   for (std::size_t i = 0; i < names.size(); ++i)
-    std::fprintf(out, "%zu %s\n", i + 1, SjisToUtf8(names[i]).c_str());
+    PrintText(out, "%zu %s\n", i + 1, SjisToUtf8(names[i]).c_str());
   return Flushed(out);
 }
 
@@ -43,12 +44,11 @@ int RunListCities(const std::string& dbPath, int prefecture, int site, std::FILE
     rows = site == 1 ? db.SelectCitiesOfArea(std::to_string(prefecture))
                      : db.SelectSite2Cities(prefecture);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", e.what());
     return kExitNoInput;
   }
   for (const CityRow& row : rows) {
-    std::fprintf(out, "%s %s\n", SjisToUtf8(row.cityName).c_str(),
-                 SjisToUtf8(row.cityCode).c_str());
+    PrintText(out, "%s %s\n", SjisToUtf8(row.cityName).c_str(), SjisToUtf8(row.cityCode).c_str());
   }
   return Flushed(out);
 }

@@ -20,6 +20,7 @@
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
+#include "cli/text_output.h"
 #include "cli/translation.h"
 #include "cli/unfinished_job_check.h"
 #include "crawl/crawl_job.h"
@@ -35,7 +36,7 @@ namespace mv::cli {
 namespace {
 
 void Error(const std::string& message) {
-  std::fprintf(stderr, "miravel-cli: %s\n", message.c_str());
+  PrintText(stderr, "miravel-cli: %s\n", message.c_str());
 }
 
 struct Environment {
@@ -223,7 +224,7 @@ int RunCrawl(const CliOptions& o) {
   ReleaseStopFlag();
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
-  const auto say = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
   if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
     for (const std::string& line : JobSummaryLines(*job))
       say(line);
@@ -331,15 +332,16 @@ int RunConfig(const CliOptions& o) {
       }
     }
   }
-  std::printf("%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
-  std::printf("%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
+  PrintText(stdout, "%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
+  PrintText(stdout, "%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
   for (int site : {1, 2}) {
     const std::string key = "Site" + std::to_string(site) + "Origin";
     const std::string origin = ReadIniString(ini, "Sites", key);
-    std::printf("%s\n", Fill(Tr("site {1} ({2}) origin: {3}"),
-                             {std::to_string(site), SiteName(site),
-                              origin.empty() ? std::string(Tr("(not set)")) : origin})
-                            .c_str());
+    PrintText(stdout, "%s\n",
+              Fill(Tr("site {1} ({2}) origin: {3}"),
+                   {std::to_string(site), SiteName(site),
+                    origin.empty() ? std::string(Tr("(not set)")) : origin})
+                  .c_str());
   }
   return kExitDone;
 }
@@ -355,15 +357,15 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = ParseCliOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "miravel-cli: %s\n%s\n", error.c_str(), Tr("Try 'miravel-cli --help'."));
+    PrintText(stderr, "miravel-cli: %s\n%s\n", error.c_str(), Tr("Try 'miravel-cli --help'."));
     return kExitUsage;
   }
   switch (options->command) {
     case Command::kHelp:
-      std::fputs(UsageText(), stdout);
+      WriteText(stdout, UsageText());
       return kExitDone;
     case Command::kVersion:
-      std::fputs(VersionText().c_str(), stdout);
+      WriteText(stdout, VersionText());
       return kExitDone;
     case Command::kConfig:
       return RunConfig(*options);

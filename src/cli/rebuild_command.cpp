@@ -9,6 +9,7 @@
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
+#include "cli/text_output.h"
 #include "cli/translation.h"
 #include "platform/private_temp_dir.h"
 
@@ -18,7 +19,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
                      const std::string& site2Origin, double pace, const StopFlag& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
-    std::fprintf(stderr, "miravel-cli: %s\n", Tr("cannot create a temporary folder"));
+    PrintText(stderr, "miravel-cli: %s\n", Tr("cannot create a temporary folder"));
     return kExitOutput;
   }
   RebuildSettings settings;
@@ -28,7 +29,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   settings.pace = pace;
   settings.fetch.cancel = &stop;
   settings.onPageFailed = [](const std::string& url, const FetchResult& last, int attempts) {
-    std::fprintf(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
+    PrintText(stderr, "%s\n", FailureLine(url, last, attempts).c_str());
     std::fflush(stderr);
   };
 
@@ -38,18 +39,18 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     const auto progress = [site](int current, int total) {
       const SjisText status =
           site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
-      std::fprintf(stderr, "%s\n", SjisToUtf8(status).c_str());
+      PrintText(stderr, "%s\n", SjisToUtf8(status).c_str());
       std::fflush(stderr);
     };
     summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
                         : RebuildSite2Cities(db, settings, progress);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", e.what());
     return kExitNoInput;
   }
 
   const char* table = site == 1 ? "T02_City" : "T03_City";
-  std::fprintf(
+  PrintText(
       stderr, "%s\n",
       Fill(Tr("{1}: {2} rows in {3} prefectures"),
            {table, std::to_string(summary.RowsAdded()), std::to_string(summary.prefectures.size())})
@@ -61,26 +62,26 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     perPrefecture += std::to_string(p.areaCode) + ":" +
                      (p.fetched ? std::to_string(p.rowsAdded) : std::string(Tr("failed")));
   }
-  std::fprintf(stderr, "%s\n", Fill(Tr("rows per prefecture: {1}"), {perPrefecture}).c_str());
+  PrintText(stderr, "%s\n", Fill(Tr("rows per prefecture: {1}"), {perPrefecture}).c_str());
   const std::vector<int> failed = summary.FailedAreaCodes();
   if (!failed.empty()) {
     std::string list;
     for (int code : failed)
       list += (list.empty() ? "" : ",") + std::to_string(code);
-    std::fprintf(stderr, "%s\n",
-                 Fill(Tr("prefectures that could not be fetched: {1}"), {list}).c_str());
+    PrintText(stderr, "%s\n",
+              Fill(Tr("prefectures that could not be fetched: {1}"), {list}).c_str());
   }
-  std::fprintf(stderr, "%s\n", Fill(Tr("retries: {1}"), {std::to_string(summary.retries)}).c_str());
+  PrintText(stderr, "%s\n", Fill(Tr("retries: {1}"), {std::to_string(summary.retries)}).c_str());
   if (summary.stopped) {
-    std::fprintf(stderr, "%s\n", Fill(Tr("Interrupted: {1} is unchanged."), {table}).c_str());
+    PrintText(stderr, "%s\n", Fill(Tr("Interrupted: {1} is unchanged."), {table}).c_str());
     return kExitInterrupted;
   }
   if (!summary.changed) {
-    std::fprintf(stderr, "%s\n",
-                 Fill(Tr("The site could not be reached: {1} is unchanged."), {table}).c_str());
+    PrintText(stderr, "%s\n",
+              Fill(Tr("The site could not be reached: {1} is unchanged."), {table}).c_str());
     return kExitUnreachable;
   }
-  std::fprintf(stderr, "%s\n", Tr("Done."));
+  PrintText(stderr, "%s\n", Tr("Done."));
   return failed.empty() ? kExitDone : kExitIncomplete;
 }
 

@@ -10,9 +10,8 @@ namespace mv::cli {
 // True when `stream` is an interactive terminal (a console window on Windows).
 bool IsTerminal(std::FILE* stream);
 
-// Readies the terminal for the program's output: on a Windows console, UTF-8 output (the
-// program writes UTF-8 everywhere) and the escape sequences that erase a line; the console's
-// code page is given back at exit. Nothing to do elsewhere.
+// Readies the terminal for the program's output: on a Windows console, the escape sequences
+// that erase a line (text reaches it as UTF-16: text_output.h). Nothing to do elsewhere.
 void PrepareTerminal();
 
 // The width of the terminal `fd` in columns; 80 when it cannot be told.

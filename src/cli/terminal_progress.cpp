@@ -1,11 +1,9 @@
 #include "cli/terminal_progress.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 
 #include "cli/terminal.h"
+#include "cli/text_output.h"
 
 namespace mv::cli {
 
@@ -75,15 +73,8 @@ void TerminalProgress::DrawLocked() {
 }
 
 void TerminalProgress::WriteLocked(const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;  // nowhere to show progress: the job goes on
-    written += static_cast<std::size_t>(n);
-  }
+  // A failed write leaves nowhere to show progress: the job goes on.
+  WriteTextToFd(fd_, bytes);
 }
 
 void TerminalProgress::Tick() {

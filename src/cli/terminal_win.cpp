@@ -1,7 +1,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <initializer_list>
 
 #include "cli/terminal.h"
@@ -10,14 +9,8 @@ namespace mv::cli {
 
 namespace {
 
-UINT g_savedOutputCp = 0;
 std::atomic<std::atomic<bool>*> g_resizedFlag{nullptr};
 std::atomic<int> g_lastColumns{0};
-
-void RestoreOutputCp() {
-  if (g_savedOutputCp)
-    SetConsoleOutputCP(g_savedOutputCp);
-}
 
 }  // namespace
 
@@ -29,11 +22,6 @@ bool IsTerminal(std::FILE* stream) {
 }
 
 void PrepareTerminal() {
-  const UINT cp = GetConsoleOutputCP();
-  if (cp != 0 && cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
-    g_savedOutputCp = cp;
-    std::atexit(RestoreOutputCp);
-  }
   for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     const HANDLE h = GetStdHandle(which);
     DWORD mode = 0;

@@ -1,10 +1,13 @@
-// Where the programs find and put their files: the portable and the installed layout.
+// Where the programs find and put their files: the portable and the installed layout. The
+// folders have Japanese names (a user's folder often has one): on Windows every name must reach
+// the file system as UTF-16, or the database beside the program is not found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/file_path.h"
 #include "settings/runtime_paths.h"
 #include "support/test_files.h"
 
@@ -16,17 +19,30 @@ namespace fs = std::filesystem;
 class RuntimePathsTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "runtime_paths";
+    root_ = PathFromUtf8(testing::TempDir() + "事業所ツール");
     fs::remove_all(root_);
     fs::create_directories(root_ / "prefix/bin/db");
     fs::create_directories(root_ / "prefix/share/miravel");
     fs::create_directories(root_ / "home");
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    // Windows removes no read-only file.
+    std::error_code ec;
+    fs::permissions(Fs("prefix/share/miravel/mv_data.db"), fs::perms::owner_write,
+                    fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
 
-  std::string At(const std::string& relative) const { return (root_ / relative).string(); }
+  std::string At(const std::string& relative) const {
+    return PathToUtf8(root_ / PathFromUtf8(relative));
+  }
+  fs::path Fs(const std::string& relative) const { return root_ / PathFromUtf8(relative); }
+  // `path` in the platform's own spelling (Windows joins with "\\"), for comparing.
+  static std::string Normal(const std::string& path) {
+    return path.empty() ? path : PathToUtf8(PathFromUtf8(path).lexically_normal());
+  }
   static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(PathFromUtf8(path), std::ios::binary) << text;
   }
   PathEnvironment Env(const std::string& data = {}, const std::string& config = {}) const {
     return PathEnvironment{At("prefix/bin"), At("home"), data, config};
@@ -55,18 +71,18 @@ TEST_F(RuntimePathsTest, LayoutAndPathsFollowTheExecutableFolderAndTheXdgVariabl
        "home/.local/share/miravel/mv_data.db", "home/.config/miravel/mv.ini", "", ""},
   };
   for (const Case& c : cases) {
-    fs::remove(At("prefix/bin/db/mv_data.db"));
+    fs::remove(Fs("prefix/bin/db/mv_data.db"));
     if (c.dbBesideExe)
       Write(At("prefix/bin/db/mv_data.db"), "db");
     const RuntimePaths p = ResolveRuntimePaths(Env(c.xdgData, c.xdgConfig));
-    const auto expect = [&](const std::string& rel) { return rel.empty() ? rel : At(rel); };
+    const auto expect = [&](const std::string& rel) { return rel.empty() ? rel : Normal(At(rel)); };
     EXPECT_EQ(p.layout, c.dbBesideExe ? Layout::kPortable : Layout::kInstalled) << c.name;
-    EXPECT_EQ(p.areaDb, expect(c.areaDb)) << c.name;
-    EXPECT_EQ(p.settingsFile, expect(c.settings)) << c.name;
-    EXPECT_EQ(p.jobPageFile, expect(c.jobPage)) << c.name;
-    EXPECT_EQ(p.rebuildPageFile, expect(c.rebuildPage)) << c.name;
-    EXPECT_EQ(p.shippedAreaDb,
-              c.dbBesideExe ? std::string() : At("prefix/share/miravel/mv_data.db"))
+    EXPECT_EQ(Normal(p.areaDb), expect(c.areaDb)) << c.name;
+    EXPECT_EQ(Normal(p.settingsFile), expect(c.settings)) << c.name;
+    EXPECT_EQ(Normal(p.jobPageFile), expect(c.jobPage)) << c.name;
+    EXPECT_EQ(Normal(p.rebuildPageFile), expect(c.rebuildPage)) << c.name;
+    EXPECT_EQ(Normal(p.shippedAreaDb),
+              c.dbBesideExe ? std::string() : expect("prefix/share/miravel/mv_data.db"))
         << c.name;
   }
 }
@@ -74,8 +90,8 @@ TEST_F(RuntimePathsTest, LayoutAndPathsFollowTheExecutableFolderAndTheXdgVariabl
 TEST_F(RuntimePathsTest, InstalledPageFilesGoToTheFolderGiven) {
   RuntimePaths p = ResolveRuntimePaths(Env());
   p.UsePageFolder(At("tmp"));
-  EXPECT_EQ(p.jobPageFile, At("tmp/tmp.dat"));
-  EXPECT_EQ(p.rebuildPageFile, At("tmp/tmp.dat"));
+  EXPECT_EQ(Normal(p.jobPageFile), Normal(At("tmp/tmp.dat")));
+  EXPECT_EQ(Normal(p.rebuildPageFile), Normal(At("tmp/tmp.dat")));
 }
 
 TEST_F(RuntimePathsTest, InstalledCopiesTheShippedDatabaseOnceAndKeepsTheUsersCopy) {
@@ -85,11 +101,12 @@ TEST_F(RuntimePathsTest, InstalledCopiesTheShippedDatabaseOnceAndKeepsTheUsersCo
   EXPECT_NE(error.find(p.areaDb), std::string::npos) << error;
 
   Write(At("prefix/share/miravel/mv_data.db"), "shipped");
-  fs::permissions(At("prefix/share/miravel/mv_data.db"), fs::perms::owner_read);
+  fs::permissions(Fs("prefix/share/miravel/mv_data.db"), fs::perms::owner_read);
   ASSERT_TRUE(PrepareAreaDb(p, error)) << error;
   EXPECT_EQ(test::ReadFileBytes(p.areaDb), "shipped");
-  EXPECT_NE(fs::status(p.areaDb).permissions() & fs::perms::owner_write, fs::perms::none);
-  EXPECT_EQ(std::distance(fs::directory_iterator(At("data/miravel")), fs::directory_iterator()),
+  EXPECT_NE(fs::status(PathFromUtf8(p.areaDb)).permissions() & fs::perms::owner_write,
+            fs::perms::none);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Fs("data/miravel")), fs::directory_iterator()),
             1);  // no partial copy left behind
 
   Write(p.areaDb, "rebuilt by the user");
@@ -102,11 +119,11 @@ TEST_F(RuntimePathsTest, PortableNeverCopiesAndNeverCreatesItsDbFolder) {
   std::string error;
   EXPECT_FALSE(PrepareAreaDb(portable, error));
   EXPECT_FALSE(PrepareSettingsFolder(portable));
-  EXPECT_FALSE(fs::exists(At("elsewhere")));
+  EXPECT_FALSE(fs::exists(Fs("elsewhere")));
 
   const RuntimePaths installed = ResolveRuntimePaths(Env({}, At("config")));
   EXPECT_TRUE(PrepareSettingsFolder(installed));
-  EXPECT_TRUE(fs::is_directory(At("config/miravel")));
+  EXPECT_TRUE(fs::is_directory(Fs("config/miravel")));
 }
 
 }  // namespace

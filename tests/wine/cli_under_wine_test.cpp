@@ -1,5 +1,7 @@
-// miravel-cli.exe, the Windows build, run under Wine against the Linux sample directory server:
-// its CSV must be exactly the file the server predicts for the Windows code page table.
+// miravel-cli.exe, the Windows build, run under Wine from a folder with a Japanese name (a copy
+// of the portable folder: the program and db\mv_data.db): it must find its files there, and a
+// crawl against the Linux sample directory server must write exactly the file the server predicts
+// for the Windows code page table.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,20 +16,59 @@
 namespace mv::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string kWine = MV_WINE;
-const std::string kCli = MV_WINDOWS_CLI;
+const std::string kBuiltCli = MV_WINDOWS_CLI;
 const std::string kDb = MV_AREA_DB;
 const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
 
 class CliUnderWine : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kCli))
+    if (!fs::exists(kBuiltCli))
       GTEST_SKIP() << "no Windows build (make windows)";
-    if (!std::filesystem::exists(kSampleSite))
+    if (!fs::exists(kSampleSite))
       GTEST_SKIP() << "sample-site is not built";
+    root_ = fs::path(testing::TempDir()) / ("mv_wine_" + std::to_string(::getpid()));
+    folder_ = root_ / "事業所ツール";
+    fs::create_directories(folder_ / "db");
+    fs::copy_file(kBuiltCli, folder_ / "miravel-cli.exe");
+    fs::copy_file(kDb, folder_ / "db" / "mv_data.db");
+    cli_ = (folder_ / "miravel-cli.exe").string();
   }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  ProcessResult Run(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {cli_};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProcess(kWine, all);
+  }
+
+  fs::path root_;
+  fs::path folder_;  // the portable folder, named in Japanese
+  std::string cli_;
 };
+
+TEST_F(CliUnderWine, FindsItsFilesBesideItInAJapaneseNamedFolder) {
+  // The portable layout: the database and the settings are the ones in db\ beside the program,
+  // never the user's %LOCALAPPDATA% / %APPDATA%.
+  ProcessResult config = Run({"config", "--site1-origin", "http://127.0.0.1:8081"});
+  ASSERT_EQ(config.exitCode, 0) << config.err;
+  EXPECT_NE(config.out.find("事業所ツール\\db\\mv_data.db"), std::string::npos) << config.out;
+  EXPECT_NE(config.out.find("事業所ツール\\db\\mv.ini"), std::string::npos) << config.out;
+  EXPECT_NE(config.out.find("http://127.0.0.1:8081"), std::string::npos) << config.out;
+  EXPECT_NE(ReadFileBytes((folder_ / "db" / "mv.ini").string()).find("Site1Origin="),
+            std::string::npos);
+
+  // Its own database, without --db; Japanese names reach a pipe as UTF-8.
+  const ProcessResult list = Run({"list-prefectures"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("13 東京都\r\n"), std::string::npos) << list.out;
+}
 
 TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
   struct Case {
@@ -44,13 +85,12 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
   ASSERT_TRUE(server.ok());
   for (const Case& c : cases) {
     SCOPED_TRACE("site " + std::to_string(c.site) + " " + c.selection.back());
-    const std::string out =
-        testing::TempDir() + "mv_wine_" + std::to_string(::getpid()) + "_" + c.outName;
-    const std::string expected = out + ".expected";
-    std::vector<std::string> args = {kCli, "crawl"};
+    const std::string out = (folder_ / c.outName).string();
+    const std::string expected = (root_ / (c.outName + ".expected")).string();
+    std::vector<std::string> args = {"crawl"};
     for (const std::string& a : CrawlArgs(server, kDb, c.site, c.selection, out))
       args.push_back(a);
-    const ProcessResult run = RunProcess(kWine, args);
+    const ProcessResult run = Run(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::vector<std::string> expect = {"expect"};
@@ -63,8 +103,8 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
     const std::string csv = ReadFileBytes(out);
     EXPECT_GT(csv.size(), 500u);
     EXPECT_TRUE(csv == ReadFileBytes(expected)) << out << " differs from " << expected;
-    std::filesystem::remove(out);
-    std::filesystem::remove(expected);
+    fs::remove(out);
+    fs::remove(expected);
   }
 }
 

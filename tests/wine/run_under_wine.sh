@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs a program of the Windows build under Wine (WINEPREFIX and WINEDEBUG come from the test's
-# environment); exit 77 (skipped) when the Windows build has not been made.
+# environment), on a display of its own when Xvfb is there (a console the program makes needs
+# one); exit 77 (skipped) when the Windows build has not been made.
 set -uo pipefail
 exe=$1
 shift
 if [ ! -f "$exe" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "no Windows build at $exe (make windows): skipped"
   exit 77
+fi
+if command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a wine "$exe" "$@"
 fi
 exec wine "$exe" "$@"
