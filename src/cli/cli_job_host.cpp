@@ -54,6 +54,7 @@ void CliJobHost::ProgressInit(CrawlJob& job, int maximum) {
   progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
   areasBegun_ = 0;
   cityArea_ = 0;
+  started_ = std::chrono::steady_clock::now();
   if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)
     line_ = std::make_unique<TerminalProgress>(fileno(out_));
   // Where a resumed job goes on is told before its first page, not after its last.
@@ -79,6 +80,8 @@ void CliJobHost::FollowCity(const CrawlJob& job) {
     progress_.ListRead(ReadableOffices(job));
   for (; handled_ < job.gGetCount; ++handled_)
     progress_.OfficeHandled();
+  progress_.TimeReached(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
 }
 
 void CliJobHost::ProgressText(CrawlJob& job, const SjisText&) {

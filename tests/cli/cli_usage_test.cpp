@@ -1,6 +1,7 @@
 // The command line's contract: help, usage errors, and the outcomes that need no site.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,14 +206,46 @@ TEST(CliDocs, EveryExitStatusIsListed) {
   const std::size_t from = readme.find("Exit status:");
   ASSERT_NE(from, std::string::npos);
   const std::string readmeStatus = readme.substr(from, readme.find("\n\n", from) - from);
-  std::string man = ReadFileBytes(MV_CLI_MAN_PAGE);
+  const std::string man = ReadFileBytes(MV_CLI_MAN_PAGE);
+  const std::string manStatus = man.substr(man.find("\n.SH EXIT STATUS\n"));
   for (int status : statuses) {
     const std::string n = std::to_string(status);
     EXPECT_NE(help.find("\n  " + n + " "), std::string::npos) << "--help lacks " << n;
-    EXPECT_NE(readmeStatus.find(" " + n + " "), std::string::npos) << "README lacks " << n;
-    if (!man.empty()) {
-      EXPECT_NE(man.find("\n" + n + "\n"), std::string::npos) << "the manual page lacks " << n;
-    }
+    EXPECT_NE(readmeStatus.find("- " + n + " "), std::string::npos) << "README lacks " << n;
+    EXPECT_NE(manStatus.find("\n.TP\n" + n + "\n"), std::string::npos)
+        << "the manual page lacks " << n;
+  }
+}
+
+// The manual page has the sections a reader looks for and every option --help shows, and the
+// README's command block holds every command.
+TEST(CliDocs, ManualPageHasEveryOptionAndExitStatus) {
+  const std::string man = ReadFileBytes(MV_CLI_MAN_PAGE);
+  for (const char* section : {"\n.SH SYNOPSIS\n", "\n.SH EXIT STATUS\n", "\n.SH FILES\n",
+                              "\n.SH EXAMPLES\n", "\n.SH OPTIONS\n"})
+    EXPECT_NE(man.find(section), std::string::npos) << section;
+  const std::string help = RunProcess(kCli, {"--help"}).out;
+  const std::string readme = ReadFileBytes(std::string(MV_SOURCE_DIR) + "/README.md");
+  const std::regex option("(^|[ [(|])(--?[a-z][a-z0-9-]*)");
+  int options = 0;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[2];
+    if (name == "--siteN-origin")
+      continue;
+    ++options;
+    std::string escaped;
+    for (char c : name)
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.find(escaped), std::string::npos) << "the manual page lacks " << name;
+    EXPECT_NE(readme.find(name), std::string::npos) << "the README lacks " << name;
+  }
+  EXPECT_GT(options, 10);
+  for (const char* command :
+       {"crawl", "rebuild-cities", "config", "list-prefectures", "list-cities"}) {
+    EXPECT_NE(man.find(std::string(".B miravel-cli ") + command), std::string::npos) << command;
+    EXPECT_NE(readme.find(std::string("miravel-cli ") + command + " "), std::string::npos)
+        << command;
   }
 }
 
