@@ -35,8 +35,8 @@ const char* UsageText() {
       "  miravel-cli crawl --site 1|2 --out FILE\n"
       "                    ( --prefectures all|P[,P...]  |  --prefecture P --cities "
       "NAME[,NAME...] )\n"
-      "                    [--resume | --restart] [--site1-origin URL] [--site2-origin URL]\n"
-      "                    [--db FILE] [--pace FACTOR] [-q | -v]\n"
+      "                    [--resume | --restart] [--all-pages] [--site1-origin URL]\n"
+      "                    [--site2-origin URL] [--db FILE] [--pace FACTOR] [-q | -v]\n"
       "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL]\n"
       "                    [--db FILE] [--pace FACTOR]\n"
       "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
@@ -65,6 +65,8 @@ const char* UsageText() {
       "unfinished\n"
       "                           job (without --resume or --restart such a file is refused: "
       "exit 64)\n"
+      "  --all-pages              site 1: also read each city's result pages after the first\n"
+      "                           (100 offices a page), up to the count the site reports\n"
       "  -q                       print only failures, errors and offices left unread\n"
       "  -v                       also print one line per request: path, HTTP status, bytes, "
       "time\n"
@@ -151,6 +153,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
   CLI::Option* resume = crawl->add_flag("--resume", o.resume);
   crawl->add_flag("--restart", o.restart)->excludes(resume);
+  crawl->add_flag("--all-pages", o.allPages);
   CLI::Option* quiet = crawl->add_flag("-q");
   CLI::Option* verbose = crawl->add_flag("-v");
   quiet->excludes(verbose);
@@ -196,6 +199,12 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kVersion;
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
+    if (o.allPages && o.site == 2) {
+      error =
+          Tr("--all-pages reads site 1's later result pages; site 2's later pages are not "
+             "known");
+      return std::nullopt;
+    }
     SelectionFlags flags;
     if (!selection.Read(*crawl, flags, error))
       return std::nullopt;

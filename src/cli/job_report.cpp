@@ -20,15 +20,30 @@ std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
       Fill(Tr("incomplete records: {1}"), {n(job.incompleteRecords)}),
       Fill(Tr("pages requested: {1}, failed: {2}"), {n(job.pagesRequested), n(job.pagesFailed)}),
       Fill(Tr("retries: {1}"), {n(job.retries)}),
-      Fill(Tr("cities with more offices than their first list page: {1} (offices not read: {2})"),
+      // With the later result pages read, a city is left only with what its pages did not give.
+      Fill(job.allPages
+               ? Tr("cities not read whole: {1} (offices not read: {2})")
+               : Tr("cities with more offices than their first list page: {1} (offices not read: "
+                    "{2})"),
            {n(job.citiesOverFirstPage), n(job.officesNotRead)}),
   };
 }
 
 std::string UnreadOfficesNotice(const CrawlJob& job) {
+  const std::string cities = std::to_string(job.citiesOverFirstPage);
+  const std::string offices = std::to_string(job.officesNotRead);
+  if (job.allPages) {
+    return Fill(Tr("{1} cities were not read whole: {2} offices were not read."),
+                {cities, offices});
+  }
+  if (job.selection.rdSelCtgr1) {
+    return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
+                   "{2} offices were not read (--all-pages reads them)."),
+                {cities, offices});
+  }
   return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
                  "{2} offices were not read."),
-              {std::to_string(job.citiesOverFirstPage), std::to_string(job.officesNotRead)});
+              {cities, offices});
 }
 
 std::string ResumeNotice(const JobProgressRecord& from) {

@@ -39,6 +39,13 @@ bool CrawlJob::OriginSeemsWrong() const {
   }
 }
 
+void CrawlJob::NoteCityPagesRead(int reported, int read) {
+  if (reported > read) {
+    ++citiesOverFirstPage;
+    officesNotRead += reported - read;
+  }
+}
+
 void CrawlJob::OutputFailed(const std::string& what) {
   if (outputError.empty()) {
     outputErrno = errno ? errno : EIO;

@@ -47,6 +47,7 @@ class CrawlJob {
   double pace = 1.0;  // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
+  bool allPages = false;  // site 1: read the result pages after the first as well
 
   // --- job fields shared with the window ---
   int FGetStatus = kGetStatusNone;
@@ -73,8 +74,8 @@ class CrawlJob {
   int pagesFailed = 0;            // pages that could not be fetched after all their attempts
   int retries = 0;                // requests repeated after a failure that may pass
   int incompleteRecords = 0;      // office lines with code and URL only: the detail page failed
-  int citiesOverFirstPage = 0;    // cities reporting more offices than their first list page lists
-  int officesNotRead = 0;         // the offices of those cities beyond their first list page
+  int citiesOverFirstPage = 0;    // cities reporting more offices than the job read of them
+  int officesNotRead = 0;         // the offices of those cities the job did not read
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
   bool listPageFailed = false;    // the current city's list page could not be fetched
   int failedInARow = 0;           // pages failed one after another since the last that arrived
@@ -99,7 +100,7 @@ class CrawlJob {
   FetchSettings Fetch() const;
 
   // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
-  // it. Only the first list page is read, so the difference is not read.
+  // it. When only the first list page is read, the difference is not read.
   void NoteFirstListPage(int reported, int listed);
 
   // The job ended as unreachable without any page arriving in this run, after a failure that
@@ -107,6 +108,10 @@ class CrawlJob {
   // cannot be spoken with it) rather than that the site is busy: the user is pointed at the
   // site's origin setting instead of being told to try again later.
   bool OriginSeemsWrong() const;
+
+  // Notes a city whose later list pages were walked too: `reported` offices according to its
+  // first page, `read` of them handled over all its pages. What is still missing is not read.
+  void NoteCityPagesRead(int reported, int read);
 };
 
 }  // namespace mv

@@ -1,11 +1,14 @@
 // Code page 932 conversion through the system's own tables (MultiByteToWideChar and
 // WideCharToMultiByte), made to behave as the iconv form does: no best-fit look-alikes, one "?"
-// per character without a CP932 form (a character beyond the BMP too), U+FFFD per bad byte.
+// per character without a CP932 form (a character beyond the BMP too), U+FFFD per bad byte, and
+// the JIS meanings of the characters where the two tables part ways (kSameCp932Forms) written as
+// the same bytes as on Linux.
 #include <windows.h>
 
+#include "platform/wide_text_win.h"
+#include "text/cp932_differences.h"
 #include "text/sjis_codec.h"
 #include "text/sjis_text.h"
-#include "platform/wide_text_win.h"
 
 namespace mv {
 
@@ -17,10 +20,22 @@ bool IsHighSurrogate(wchar_t c) {
   return c >= 0xD800 && c <= 0xDBFF;
 }
 
+// The character the system's table holds for the bytes the Linux build writes for `c` (U+301C
+// WAVE DASH becomes U+FF5E, whose CP932 form is 0x8160), or `c` itself.
+wchar_t WindowsCounterpart(wchar_t c) {
+  for (const SameCp932Form& f : kSameCp932Forms) {
+    if (static_cast<char32_t>(c) == f.codePoint)
+      return static_cast<wchar_t>(f.windowsCodePoint);
+  }
+  return c;
+}
+
 // Converts UTF-16 text that holds no surrogate to CP932, appending to `out`.
-void AppendBmpRun(const wchar_t* wide, int size, std::string& out) {
+void AppendBmpRun(wchar_t* wide, int size, std::string& out) {
   if (size <= 0)
     return;
+  for (int i = 0; i < size; ++i)
+    wide[i] = WindowsCounterpart(wide[i]);
   const char kDefault[] = "?";
   const int n =
       WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, kDefault, nullptr);
@@ -33,7 +48,7 @@ void AppendBmpRun(const wchar_t* wide, int size, std::string& out) {
 }  // namespace
 
 void AppendCp932Run(std::string_view run, std::string& out) {
-  const std::wstring wide = WideFromUtf8(run);
+  std::wstring wide = WideFromUtf8(run);
   // Code page 932 has nothing beyond the BMP; the system would write one default character per
   // half of a surrogate pair, the iconv form writes one per character.
   std::size_t from = 0;

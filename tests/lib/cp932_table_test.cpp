@@ -1,6 +1,7 @@
-// The code page 932 table of the platform the tests are built for: the characters where the
-// Linux (iconv) and Windows tables differ give each platform's own bytes, and both behave alike
-// everywhere else that matters to a CSV.
+// The code page 932 table of the platform the tests are built for: the JIS meanings of the
+// characters where the Linux (iconv) and Windows tables part ways give the same bytes on both,
+// the few characters still listed as differences give each platform's own bytes, and both behave
+// alike everywhere else that matters to a CSV.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,21 @@ std::string Utf8Of(char32_t cp) {
     s += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return s;
+}
+
+TEST(Cp932Table, JisMeaningsGiveTheSameBytesOnEveryPlatform) {
+  for (const SameCp932Form& f : kSameCp932Forms) {
+    SCOPED_TRACE(static_cast<unsigned>(f.codePoint));
+    // Alone, in a run of other characters, and through the per-character table.
+    EXPECT_EQ(Utf8ToSjis(Utf8Of(f.codePoint)), f.bytes);
+    EXPECT_EQ(Utf8ToSjis("9:00" + Utf8Of(f.codePoint) + "18:00 営業"),
+              "9:00" + std::string(f.bytes) + "18:00 " + Sjis("営業"));
+    std::string run;
+    AppendCp932Run("漢" + Utf8Of(f.codePoint) + "字", run);
+    EXPECT_EQ(run, Sjis("漢") + std::string(f.bytes) + Sjis("字"));
+    // The Windows counterpart keeps its own form: both characters share the bytes.
+    EXPECT_EQ(Utf8ToSjis(Utf8Of(f.windowsCodePoint)), f.bytes);
+  }
 }
 
 TEST(Cp932Table, ListedDifferencesGiveThisPlatformsBytes) {

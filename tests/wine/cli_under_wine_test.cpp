@@ -1,7 +1,7 @@
 // miravel-cli.exe, the Windows build, run under Wine from a folder with a Japanese name (a copy
 // of the portable folder: the program and db\mv_data.db): it must find its files there, and a
-// crawl against the Linux sample directory server must write exactly the file the server predicts
-// for the Windows code page table.
+// crawl against the Linux sample directory server must write exactly the file the server predicts,
+// the one the Linux build writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -95,7 +95,7 @@ TEST_F(CliUnderWine, MessagesFollowTheUsersLanguage) {
     ::unsetenv("LC_ALL");
 }
 
-TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
+TEST_F(CliUnderWine, CsvEqualsThePrediction) {
   struct Case {
     int site;
     std::vector<std::string> selection;
@@ -121,7 +121,6 @@ TEST_F(CliUnderWine, CsvEqualsThePredictionForTheWindowsTable) {
     std::vector<std::string> expect = {"expect"};
     for (const std::string& a : CrawlArgs(server, kDb, c.site, c.selection, expected))
       expect.push_back(a);
-    expect.insert(expect.end(), {"--cp932", "windows"});
     const ProcessResult predicted = RunProcess(kSampleSite, expect);
     ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "text/cp932_differences.h"
-#include "text/sjis_text.h"
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
 #include "sample-site/text_join.h"
@@ -20,41 +18,16 @@ std::string Concat(const std::vector<std::string>& items) {
   return out;
 }
 
-Cp932Table gTable = Cp932Table::kIconv;
-
-// The Shift-JIS form the chosen table gives `utf8` (well formed: the generator's own text).
-SjisText ToExpectedSjis(const std::string& utf8) {
-  if (gTable == Cp932Table::kIconv)
-    return Utf8ToSjis(utf8);
-  SjisText out;
-  std::size_t from = 0, i = 0;
-  while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : b & (0xFF >> (len + 1));
-    for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    for (const Cp932Difference& d : kCp932Differences) {
-      if (d.codePoint == cp) {
-        out += Utf8ToSjis(utf8.substr(from, i - from));
-        out += d.windowsBytes;
-        from = i + len;
-        break;
-      }
-    }
-    i += len;
-  }
-  return out + Utf8ToSjis(utf8.substr(from));
-}
-
 // Columns given in UTF-8, stored as the crawler stores them (Shift-JIS).
 class Columns {
  public:
-  void Set(int column, const std::string& utf8) { record_[column] = ToExpectedSjis(utf8); }
-  const OfficeRecord& Record() const { return record_; }
+  void Set(int column, const std::string& utf8) {
+    record_[static_cast<std::size_t>(column)] = ToShiftJis(utf8);
+  }
+  const ExpectedRecord& Record() const { return record_; }
 
  private:
-  OfficeRecord record_;
+  ExpectedRecord record_;
 };
 
 // Postal code and address as the site-1 pages lead the parsers to split them.
@@ -130,7 +103,7 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
   return true;
 }
 
-OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColCompanyName, FullName(office.name));
@@ -162,7 +135,7 @@ OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin
   return c.Record();
 }
 
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl) {
+ExpectedRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl) {
   // The list shows fewer fields and its values are taken as they stand: "&nbsp;" and the
   // full-width space stay.
   Columns c;
@@ -179,11 +152,11 @@ OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& lis
   c.Set(kColBusinessHours, Site1Hours(office));
   c.Set(kColHolidays, JoinNonEmpty(office.holidays, office.look1.holidaySeparator));
   c.Set(kColLicence, office.licence);
-  c.Set(kColDetailUrl, listUrl + "&page=1");
+  c.Set(kColDetailUrl, pageUrl);
   return c.Record();
 }
 
-OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColDetailUrl, origin + "/agency/" + office.code + "/");
@@ -215,11 +188,13 @@ OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin
   return c.Record();
 }
 
-std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin) {
-  std::vector<OfficeRecord> records;
+std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
+                                                const City& city, const std::string& origin,
+                                                bool allPages) {
+  std::vector<ExpectedRecord> records;
   if (site == Site::kSite1) {
-    // The crawler asks for the first 100 offices sorted by address.
+    // The crawler asks for the offices sorted by address, 100 a page: the first page, or with
+    // the later pages every office up to the 100th page.
     const Prefecture* prefecture = catalog.PrefectureByCode(city.prefecture);
     const City* listed =
         prefecture ? catalog.CityByCode(Site::kSite1, city.prefecture, city.code) : nullptr;
@@ -227,12 +202,14 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
       return records;
     const std::vector<Office> offices =
         ListOrder(Site::kSite1, GenerateOffices(Site::kSite1, *prefecture, *listed));
-    const std::size_t handled = std::min<std::size_t>(offices.size(), kSite1PageLimit);
+    const std::size_t pages = allPages ? kSite1MaxPages : 1;
+    const std::size_t handled = std::min<std::size_t>(offices.size(), pages * kSite1PageLimit);
     for (std::size_t i = 0; i < handled; ++i) {
       const Office& o = offices[i];
-      records.push_back(o.look1.link == Site1Link::kDetail
-                            ? ExpectedSite1Detail(o, origin)
-                            : ExpectedSite1ListEntry(o, Site1ListUrl(origin, city)));
+      const std::string pageUrl =
+          Site1ListUrl(origin, city) + "&page=" + std::to_string(i / kSite1PageLimit + 1);
+      records.push_back(o.look1.link == Site1Link::kDetail ? ExpectedSite1Detail(o, origin)
+                                                           : ExpectedSite1ListEntry(o, pageUrl));
     }
     return records;
   }
@@ -251,15 +228,8 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
   return records;
 }
 
-void SetExpectedCp932Table(Cp932Table table) {
-  gTable = table;
-}
-
-std::string ExpectedCsv(const std::vector<OfficeRecord>& records) {
-  std::string csv = CsvHeaderLine() + "\r\n";
-  for (const OfficeRecord& record : records)
-    csv += FormatOfficeLine(record) + "\r\n";
-  return csv;
+std::string ExpectedCsv(const std::vector<ExpectedRecord>& records) {
+  return CsvFile(records);
 }
 
 }  // namespace mv::sample

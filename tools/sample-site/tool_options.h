@@ -21,8 +21,7 @@ struct ToolOptions {
   std::string out;
   std::string site1Origin, site2Origin;  // without a trailing slash
   Selection selection;                   // also carries --site for expect and cities
-  // expect --cp932 iconv|windows
-  Cp932Table table = Cp932Table::kIconv;
+  bool allPages = false;                 // expect --all-pages: site 1's later result pages too
 };
 
 // Parses the arguments after the program name. Returns nullopt with `error` set on wrong usage
