@@ -76,8 +76,10 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
       o.alert = true;
       o.message = JobOutcome::Kind::AskToOpen;
       o.caption = "処理終了";
-      o.text =
-          "情報の取得が完了しました。" + JobAccountLines(job) + "\n保存したファイルを開きますか？";
+      o.text = "情報の取得が完了しました。" +
+               (job ? "\n書き出した事業所：" + std::to_string(job->officesWritten) + "件"
+                    : std::string()) +
+               JobAccountLines(job) + "\n保存したファイルを開きますか？";
       return o;
     case kEndNoData:
       o.alert = true;
@@ -103,6 +105,20 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
     default:  // stopped by the user: nothing is said
       return o;
   }
+}
+
+std::string StoppedStatus(const CrawlJob* job, bool resumable) {
+  // Short: the status line holds about thirty characters.
+  std::string text = job ? "中断：" + std::to_string(job->officesWritten) + "件を書き出しました"
+                         : std::string("中断しました");
+  if (resumable)
+    text += "（同じ保存先で再開できます）";
+  return text;
+}
+
+std::string OpenFailedText(const std::string& path) {
+  return "ファイルを開くことができませんでした。\n" + path +
+         "\n\nこの種類のファイルを開くアプリケーションが設定されていない可能性があります。";
 }
 
 }  // namespace mv::window

@@ -40,4 +40,11 @@ std::string JobAccountLines(const CrawlJob* job);
 // in Japanese when one failed.
 std::string UnreachableMessage(const CrawlJob* job);
 
+// The status line after the user stopped a job: how many offices the file holds (when `job`, the
+// stopped job, is known) and, when `resumable`, that Start with the same file goes on from there.
+std::string StoppedStatus(const CrawlJob* job, bool resumable);
+
+// The message when the file could not be opened with the desktop's program for its type.
+std::string OpenFailedText(const std::string& path);
+
 }  // namespace mv::window

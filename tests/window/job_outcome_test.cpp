@@ -30,6 +30,7 @@ std::unique_ptr<CrawlJob> JobLeaving(const std::string& result) {
   auto job = std::make_unique<CrawlJob>();
   job->FSaveFile = kPath;
   job->FGetStatus = kGetStatusData;
+  job->officesWritten = 42;
   if (result == "none")
     job->FGetStatus = kGetStatusNone;
   if (result == "unreachable")
@@ -58,7 +59,8 @@ struct OutcomeCase {
   bool endsProgram;
 };
 
-const std::string kDone = "情報の取得が完了しました。\n保存したファイルを開きますか？";
+const std::string kDone =
+    "情報の取得が完了しました。\n書き出した事業所：42件\n保存したファイルを開きますか？";
 
 const OutcomeCase kOutcomes[] = {
     {"done with data", kEndDone, "data", kEndDone, true, M::AskToOpen, "処理終了", kDone, false},
@@ -107,6 +109,33 @@ TEST(JobOutcomeTest, EveryEndCodeAndResult) {
     EXPECT_EQ(o.text.find("No space"), std::string::npos);
     EXPECT_EQ(o.text.find("database"), std::string::npos);
   }
+}
+
+TEST(JobOutcomeTest, TheCompletionQuestionCountsTheOfficesBeforeTheAccountLines) {
+  CrawlJob job;
+  job.FGetStatus = kGetStatusData;
+  job.officesWritten = 1234;
+  job.pagesFailed = 2;
+  EXPECT_EQ(DescribeOutcome(kEndDone, &job).text,
+            "情報の取得が完了しました。\n書き出した事業所：1234件\n"
+            "取得できなかったページ：2件\n保存したファイルを開きますか？");
+}
+
+TEST(JobOutcomeTest, StatusAfterAStopSaysWhatTheFileHoldsAndHowToGoOn) {
+  CrawlJob job;
+  job.officesWritten = 57;
+  const struct {
+    const CrawlJob* job;  // null: a worker let go, its count not known
+    bool resumable;
+    const char* status;
+  } cases[] = {
+      {&job, true, "中断：57件を書き出しました（同じ保存先で再開できます）"},
+      {&job, false, "中断：57件を書き出しました"},
+      {nullptr, true, "中断しました（同じ保存先で再開できます）"},
+      {nullptr, false, "中断しました"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StoppedStatus(c.job, c.resumable), c.status);
 }
 
 TEST(JobOutcomeTest, SystemReasonsAreJapanese) {
