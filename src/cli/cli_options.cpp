@@ -7,6 +7,7 @@
 #include "cli/selection_flags.h"
 #include "cli/translation.h"
 #include "cli/usage_errors.h"
+#include "crawl/office_workbook.h"
 #include "net/site_origin.h"
 #include "settings/version.h"
 
@@ -40,12 +41,14 @@ const char* UsageText() {
       "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL]\n"
       "                    [--db FILE] [--pace FACTOR]\n"
       "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
+      "  miravel-cli convert IN.csv OUT.xlsx\n"
       "  miravel-cli list-prefectures [--db FILE]\n"
       "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
       "  miravel-cli --help | --version\n"
       "\n"
       "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2\n"
-      "(Tesska) into a Shift-JIS CSV file, as the window does.\n"
+      "(Tesska) into a Shift-JIS CSV file, as the window does; a FILE ending in .xlsx is an\n"
+      "Excel workbook instead (its lines go to FILE.miravel-journal while the job runs).\n"
       "  --prefectures all|P,...  all-prefecture mode: every city of the given prefectures\n"
       "  --prefecture P --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
       "P;\n"
@@ -81,6 +84,9 @@ const char* UsageText() {
       "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
       "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
       "\n"
+      "convert writes the workbook of a CSV file that crawl wrote; a file that is not such a\n"
+      "CSV is refused with its line number.\n"
+      "\n"
       "config prints the settings file and the area database in use and both origins; with\n"
       "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
       "\n"
@@ -96,7 +102,8 @@ const char* UsageText() {
       "  64  wrong usage (also: FILE holds an unfinished job and neither --resume nor "
       "--restart\n"
       "      was given)\n"
-      "  66  the area database or the settings cannot be used\n"
+      "  65  (convert) the input is not a CSV file of this program\n"
+      "  66  the area database, the settings or convert's input cannot be used\n"
       "  70  an unexpected error\n"
       "  78  the site's origin is not set (nothing requested)\n"
       "\n"
@@ -120,8 +127,8 @@ std::string VersionText() {
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
-  static const char* const kCommands[] = {"crawl",       "rebuild-cities", "list-prefectures",
-                                          "list-cities", "config",         "help"};
+  static const char* const kCommands[] = {
+      "crawl", "rebuild-cities", "list-prefectures", "list-cities", "config", "convert", "help"};
   if (args.empty()) {
     error = Tr("no command given");
     return std::nullopt;
@@ -174,6 +181,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
 
   CLI::App* config = app.add_subcommand("config");
   AddOriginOptions(*config, site1, site2);
+
+  CLI::App* convert = app.add_subcommand("convert");
+  convert->add_option("IN", o.in)->check(kNotEmpty)->required();
+  convert->add_option("OUT", o.out)->check(kNotEmpty)->required();
 
   CLI::App* help = app.add_subcommand("help");
 
@@ -228,6 +239,12 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kConfig;
     StoreOrigin(*config, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*config, "--site2-origin", site2, o.site2Origin);
+  } else if (convert->parsed()) {
+    o.command = Command::kConvert;
+    if (!IsWorkbookPath(o.out)) {
+      error = "convert writes a workbook: OUT must end in .xlsx, not '" + o.out + "'";
+      return std::nullopt;
+    }
   } else if (listPrefectures->parsed()) {
     o.command = Command::kListPrefectures;
   } else if (listCities->parsed()) {

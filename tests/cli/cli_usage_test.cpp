@@ -204,7 +204,7 @@ namespace {
 // Every exit status is told where users look: --help, the README's command-line section and the
 // manual page (when it is built).
 TEST(CliDocs, EveryExitStatusIsListed) {
-  const int statuses[] = {0, 1, 2, 3, 4, 9, 64, 66, 70, 78};
+  const int statuses[] = {0, 1, 2, 3, 4, 9, 64, 65, 66, 70, 78};
   const std::string help = RunProcess(kCli, {"--help"}).out;
   const std::string readme = ReadFileBytes(std::string(MV_SOURCE_DIR) + "/README.md");
   const std::size_t from = readme.find("Exit status:");
@@ -246,7 +246,7 @@ TEST(CliDocs, ManualPageHasEveryOptionAndExitStatus) {
   }
   EXPECT_GT(options, 10);
   for (const char* command :
-       {"crawl", "rebuild-cities", "config", "list-prefectures", "list-cities"}) {
+       {"crawl", "rebuild-cities", "config", "convert", "list-prefectures", "list-cities"}) {
     EXPECT_NE(man.find(std::string(".B miravel-cli ") + command), std::string::npos) << command;
     EXPECT_NE(readme.find(std::string("miravel-cli ") + command + " "), std::string::npos)
         << command;

@@ -1,0 +1,32 @@
+#include "cli/convert_command.h"
+
+#include "cli/exit_codes.h"
+#include "cli/text_output.h"
+#include "cli/translation.h"
+#include "crawl/office_workbook.h"
+
+namespace mv::cli {
+
+int RunConvertCommand(const std::string& csvPath, const std::string& xlsxPath, std::FILE* err) {
+  const WorkbookOutcome outcome = WriteOfficeWorkbook(csvPath, xlsxPath);
+  switch (outcome.kind) {
+    case WorkbookOutcome::kWritten:
+      PrintText(err, "%s\n",
+                Fill(Tr("{1} offices written to {2}."), {std::to_string(outcome.offices), xlsxPath})
+                    .c_str());
+      return kExitDone;
+    case WorkbookOutcome::kInputRefused:
+      PrintText(err, "miravel-cli: %s\n",
+                Fill(Tr("{1} (not a CSV file written by miravel)"), {outcome.message}).c_str());
+      return kExitDataError;
+    case WorkbookOutcome::kInputUnusable:
+      PrintText(err, "miravel-cli: %s\n", Fill(Tr("cannot read {1}"), {outcome.message}).c_str());
+      return kExitNoInput;
+    case WorkbookOutcome::kOutputFailed:
+      PrintText(err, "miravel-cli: %s\n", outcome.message.c_str());
+      return kExitOutput;
+  }
+  return kExitSoftware;
+}
+
+}  // namespace mv::cli
