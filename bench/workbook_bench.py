@@ -86,9 +86,10 @@ def report(rows):
                          f"{m['bytes'] / 1e6:.2f} |")
     big = rows[-1]
     extra = big["xlsx"]["cpu"] - big["csv"]["cpu"]
-    lines += ["", f"At {big['offices']:,} offices the workbook adds {extra:.2f} s of CPU to the "
-              f"job ({1000 * extra / big['offices']:.3f} ms per office; convert alone "
-              f"{big['convert']['cpu']:.2f} s) and its peak memory is "
+    lines += ["", f"At {big['offices']:,} offices the job to .xlsx used {extra:.2f} s more CPU "
+              f"than the job to .csv ({1000 * extra / big['offices']:.3f} ms per office; the "
+              f"machine is shared, so this difference is noisy: the workbook's writing alone, "
+              f"convert, is {big['convert']['cpu']:.2f} s) and its peak memory is "
               f"{big['xlsx']['rss_mib']:.1f} MiB against {big['csv']['rss_mib']:.1f} MiB for the "
               f"CSV (convert {big['convert']['rss_mib']:.1f} MiB; at {rows[0]['offices']:,} "
               f"offices {rows[0]['convert']['rss_mib']:.1f} MiB). The workbook is "

@@ -296,13 +296,10 @@ class JobControlTest : public QObject {
                "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
                "保存したファイルを開きますか？")}
         << 2;
-    // Nothing listens at the origins: the message names the cause.
+    // Nothing listens at the origins: the message names the origin (its port is the test's own).
     QTest::newRow("site unreachable")
         << 2 << out << false << false
-        << QStringList{QStringLiteral("info|Error|サイトへのアクセスができませんでした。\r\n"
-                                      "（接続が拒否されました）\r\n"
-                                      "しばらく時間を置いてから再度実行してください。")}
-        << 0;
+        << QStringList{QStringLiteral("info|Error|Miravel の接続先 http://127.0.0.1:")} << 0;
     QTest::newRow("output cannot be created")
         << 0 << QStringLiteral("missing-folder/out.csv") << false << false
         << QStringList{QStringLiteral("info|Error|ファイルに書き込めませんでした。\n%OUT%")} << -1;

@@ -116,13 +116,14 @@ TEST_F(JobLife, CompletionTable) {
         "取得できなかったページ：2件\n"
         "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
         "保存したファイルを開きますか？"}},
-      {"site unreachable: the cause named",
+      {"nothing listens at the origin: the origin named with the setting",
        2,
        false,
        false,
        {"beep", "flash",
-        "message|Error|サイトへのアクセスができませんでした。\r\n（接続が拒否されました）\r\n"
-        "しばらく時間を置いてから再度実行してください。"}},
+        "message|Error|Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
+        "（接続が拒否されました）\r\n"
+        "接続先が正しいか「接続先の設定」で確認してください。"}},
   };
   for (const CompletionCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,6 +138,48 @@ TEST(JobOutcomeTest, StatusAfterAStopSaysWhatTheFileHoldsAndHowToGoOn) {
     EXPECT_EQ(StoppedStatus(c.job, c.resumable), c.status);
 }
 
+TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
+  const std::string kLater = "サイトへのアクセスができませんでした。\r\n";
+  const struct {
+    const char* name;
+    bool site1;
+    FetchFailure cause;
+    long httpStatus;
+    int pagesFetched;  // in this run
+    std::string text;  // the start of the text
+  } cases[] = {
+      {"refused, nothing arrived", true, FetchFailure::kConnectionRefused, 0, 0,
+       "Miravel の接続先 http://127.0.0.1:9 "
+       "に接続できませんでした。\r\n（接続が拒否されました）\r\n"
+       "接続先が正しいか「接続先の設定」で確認してください。"},
+      {"unknown host", false, FetchFailure::kNameNotResolved, 0, 0,
+       "Tesska の接続先 https://t.example に接続できませんでした。\r\n"
+       "（ホスト名を解決できませんでした）\r\n"},
+      {"TLS", true, FetchFailure::kTlsCertificate, 0, 0,
+       "Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
+       "（証明書を確認できませんでした）"},
+      {"refused after pages arrived: the site went away", true, FetchFailure::kConnectionRefused, 0,
+       3, kLater + "（接続が拒否されました）\r\nしばらく時間を置いてから"},
+      {"busy site", true, FetchFailure::kHttpStatus, 503, 0,
+       kLater + "（HTTP 503）\r\nしばらく時間を置いてから"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrawlJob job;
+    job.selection.rdSelCtgr1 = c.site1;
+    job.site1Origin = "http://127.0.0.1:9";
+    job.site2Origin = "https://t.example";
+    job.FGetStatus = kGetStatusUnreachable;
+    job.pagesFailed = 5;
+    job.pagesFetched = c.pagesFetched;
+    job.lastFailure.kind = c.cause;
+    job.lastFailure.httpStatus = c.httpStatus;
+    const JobOutcome o = DescribeOutcome(kEndDone, &job);
+    EXPECT_EQ(o.caption, "Error");
+    EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);
+  }
+}
+
 TEST(JobOutcomeTest, SystemReasonsAreJapanese) {
   const struct {
     int err;
