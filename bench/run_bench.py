@@ -471,7 +471,7 @@ def report(pages, checks, jobs, own, paced, window_jobs, startup):
                      f"{startup['ms']:.0f} ms from process start to the window shown; peak "
                      f"memory {startup['rss_mib']:.1f} MiB. Target: at most 100 ms.")
     if window_jobs is not None:
-        lines += ["", f"Through jobs (tests/app/window_end_to_end_test: jobs of both sites driven "
+        lines += ["", f"Through jobs (tests/qt/window_end_to_end_test: jobs of both sites driven "
                   f"through the window against the sample site, exit {window_jobs['status']}): "
                   f"peak memory {window_jobs['rss_mib']:.1f} MiB. Target: at most 60 MiB."]
     return "\n".join(lines) + "\n"

@@ -1,0 +1,86 @@
+#include "qt/dialogs.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace mv::qt {
+
+namespace {
+
+// Message texts may carry Windows line ends; a label shows "\n" alone as the line break.
+QString ForDisplay(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+void Prepare(QMessageBox& box, QMessageBox::StandardButton defaultButton) {
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(defaultButton);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+int Run(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, caption, ForDisplay(text), buttons, parent);
+  Prepare(box, defaultButton);
+  return box.exec();
+}
+
+}  // namespace
+
+void QtDialogs::Information(QWidget* parent, const QString& caption, const QString& text) {
+  Run(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::Question(QWidget* parent, const QString& caption, const QString& text,
+                         bool defaultNo) {
+  QMessageBox box(QMessageBox::Question, caption, ForDisplay(text),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  Prepare(box, defaultNo ? QMessageBox::No : QMessageBox::Yes);
+  openQuestions_.emplace_back(&box);
+  const int answer = box.exec();
+  std::erase_if(openQuestions_, [&box](const QPointer<QMessageBox>& q) { return q == &box; });
+  return answer == QMessageBox::Yes;
+}
+
+void QtDialogs::CloseOpenQuestions() {
+  for (const QPointer<QMessageBox>& box : openQuestions_) {
+    if (box)
+      box->button(QMessageBox::No)->click();
+  }
+}
+
+void QtDialogs::Plain(QWidget* parent, const QString& caption, const QString& text) {
+  Run(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const SaveFileRequest& request) {
+  if (lastDir_.isEmpty()) {
+    lastDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (lastDir_.isEmpty() || !QDir(lastDir_).exists())
+      lastDir_ = QDir::homePath();
+  }
+  QFileDialog dlg(parent, request.title, lastDir_, request.filter);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.selectFile(request.fileName);
+  dlg.setSizeGripEnabled(true);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return std::nullopt;
+  const QString chosen = dlg.selectedFiles().constFirst();
+  lastDir_ = QFileInfo(chosen).absolutePath();
+  return chosen;
+}
+
+bool QtDialogs::OpenFile(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace mv::qt

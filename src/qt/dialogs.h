@@ -1,0 +1,82 @@
+// Every message box and the save dialog of the window go through this interface, so that tests
+// can answer them without a person in front of the screen.
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace mv::qt {
+
+// The save-file dialog's settings.
+struct SaveFileRequest {
+  QString title;
+  QString filter;    // "CSVファイル (*.csv)"
+  QString fileName;  // the proposed name
+};
+
+// The "接続先の設定" dialog's fields as it shows and returns them: both sites' origins, the
+// extra CA file and the all-pages choice.
+struct SiteOrigins {
+  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, bool all = false)
+      : site1(std::move(s1)), site2(std::move(s2)), caFile(std::move(ca)), allPages(all) {}
+  QString site1;
+  QString site2;
+  QString caFile;
+  bool allPages = false;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A notice or an error: OK button, information icon, on top of other windows.
+  virtual void Information(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+  // A question with Yes and No, question icon, on top. `defaultNo` preselects No.
+  // True when the user answered Yes.
+  virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
+                        bool defaultNo = false) = 0;
+
+  // Closes every question still open as if いいえ had been answered: its Question call returns
+  // false. The completion path does so before it tells the job's outcome.
+  virtual void CloseOpenQuestions() = 0;
+
+  // A plain message with an OK button only and no icon.
+  virtual void Plain(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+  // Asks for the output file; asks before overwriting an existing file. Nothing when the user
+  // cancelled.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) = 0;
+
+  // Opens `path` with the desktop's program for its type. False when that failed.
+  virtual bool OpenFile(const QString& path) = 0;
+
+  // The "接続先の設定" dialog: one text field per site, the CA file's field and the all-pages box,
+  // filled with `current`; OK and キャンセル.
+  // What was entered on OK; nothing when the user cancelled.
+  virtual std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) = 0;
+};
+
+// The real dialogs on the screen.
+class QtDialogs : public Dialogs {
+ public:
+  void Information(QWidget* parent, const QString& caption, const QString& text) override;
+  bool Question(QWidget* parent, const QString& caption, const QString& text,
+                bool defaultNo) override;
+  void CloseOpenQuestions() override;
+  void Plain(QWidget* parent, const QString& caption, const QString& text) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
+  bool OpenFile(const QString& path) override;
+  std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
+
+ private:
+  QString lastDir_;  // the folder of the last file chosen in this run
+  std::vector<QPointer<QMessageBox>> openQuestions_;
+};
+
+}  // namespace mv::qt

@@ -1,0 +1,46 @@
+// The "接続先の設定" dialog on the screen: a text field per site, the extra CA file's field, the
+// all-pages box, OK and キャンセル.
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "qt/dialogs.h"
+
+namespace mv::qt {
+
+std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOrigins& current) {
+  QDialog dlg(parent);
+  dlg.setWindowTitle(QStringLiteral("接続先の設定"));
+  auto* form = new QFormLayout(&dlg);
+  const auto field = [&](const QString& label, const QString& value, const QString& hint) {
+    auto* edit = new QLineEdit(value, &dlg);
+    edit->setPlaceholderText(hint);
+    edit->setMinimumWidth(280);
+    form->addRow(label, edit);
+    return edit;
+  };
+  const QString originHint = QStringLiteral("https://host.example");
+  QLineEdit* site1 = field(QStringLiteral("Miravel"), current.site1, originHint);
+  QLineEdit* site2 = field(QStringLiteral("Tesska"), current.site2, originHint);
+  QLineEdit* caFile =
+      field(QStringLiteral("CAファイル"), current.caFile, QStringLiteral("（なし）"));
+  caFile->setObjectName(QStringLiteral("caFile"));
+  auto* allPages = new QCheckBox(QStringLiteral("2ページ目以降も取得する（Miravel）"), &dlg);
+  allPages->setObjectName(QStringLiteral("allPages"));
+  allPages->setChecked(current.allPages);
+  form->addRow(allPages);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  if (dlg.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return SiteOrigins{site1->text(), site2->text(), caFile->text(), allPages->isChecked()};
+}
+
+}  // namespace mv::qt

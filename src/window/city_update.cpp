@@ -1,0 +1,73 @@
+// The two hidden maintenance buttons that refill the sites' city tables from the sites.
+#include "areadb/city_rebuild.h"
+#include "window/main_window.h"
+#include "window/window_layout.h"
+
+namespace mv::window {
+
+void MainWindow::btnUpdateAreaClick() {
+  Guarded([this] { UpdateCityTable(1); });
+}
+
+void MainWindow::btnUpdateArea2Click() {
+  Guarded([this] { UpdateCityTable(2); });
+}
+
+void MainWindow::UpdateCityTable(int site) {
+  RebuildSettings settings;
+  settings.site1Origin = SiteOrigin(1);
+  settings.site2Origin = SiteOrigin(2);
+  settings.pageFile = paths_.rebuildPageFile;
+  settings.pace = pace_;
+  settings.fetch.cancel = &rebuildStop_;
+  // Without a site to ask, the table is left as it is rather than emptied.
+  if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
+    Notice("Error", "サイトの接続先が設定されていません。\n" + IniPath() + " の [Sites] に Site" +
+                        std::to_string(site) + "Origin を設定してください。");
+    return;
+  }
+  // After each prefecture the status shows how far the run is, and the window gets to handle
+  // what is pending once.
+  const auto progress = [this, site](int current, int total) {
+    const SjisText status =
+        site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
+    view_.SetText(Control::lblStatus, SjisToUtf8(status));
+    view_.RepaintNow();
+    view_.ProcessPendingEvents();
+  };
+  AreaDb& db = Database();
+  rebuildStop_.Clear();
+  rebuilding_ = true;
+  RebuildSummary summary;
+  try {
+    summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
+                        : RebuildSite2Cities(db, settings, progress);
+  } catch (...) {
+    rebuilding_ = false;
+    throw;
+  }
+  rebuilding_ = false;
+  if (closeAfterRebuild_) {
+    // The window was closed during the run, which stopped it with the table unchanged.
+    closeAfterRebuild_ = false;
+    view_.CloseWindow();
+    return;
+  }
+  const auto plain = [this](const std::string& text) {
+    Show(Message{kAppTitle, text, MessageButtons::Ok, MessageIcon::None, false, false});
+  };
+  if (!summary.changed) {
+    plain("サイトへのアクセスができませんでした。\n市区町村の一覧は変更していません。");
+    return;
+  }
+  std::string text = "終了";
+  const std::vector<int> failed = summary.FailedAreaCodes();
+  if (!failed.empty()) {
+    text += "\n取得できなかった県コード：";
+    for (std::size_t i = 0; i < failed.size(); ++i)
+      text += (i ? "," : "") + std::to_string(failed[i]);
+  }
+  plain(text);
+}
+
+}  // namespace mv::window

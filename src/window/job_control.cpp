@@ -1,0 +1,308 @@
+// A job's life in the window: Start, Cancel, the completion path, the progress the worker
+// reports, and Clear. The phase (job_phase.h) decides what each of them does; JobWorkers owns
+// the worker threads; DescribeOutcome says what the user is told at the end.
+#include <algorithm>
+#include <filesystem>
+
+#include "crawl/job_resume.h"
+#include "platform/file_path.h"
+#include "settings/ini_file.h"
+#include "window/job_end_code.h"
+#include "window/job_outcome.h"
+#include "window/job_workers.h"
+#include "window/main_window.h"
+#include "window/output_file_name.h"
+#include "window/window_layout.h"
+
+namespace mv::window {
+
+namespace {
+
+const char kStatusFetching[] = "ページ情報を取得中です。しばらくお待ちください。";
+
+// True when something (a file, a folder, a link) is there under `path`.
+bool SomethingAt(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::symlink_status(PathFromUtf8(path), ec);
+  return !ec && st.type() != std::filesystem::file_type::not_found;
+}
+
+// Removes the file at `path`; a folder is not removed. False when it is still there.
+bool RemoveFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = PathFromUtf8(path);
+  if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::directory)
+    return false;
+  return std::filesystem::remove(p, ec) && !ec;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
+}
+
+}  // namespace
+
+bool MainWindow::FRunning() const {
+  return job_ && job_->FRunning.load();
+}
+
+bool MainWindow::JobUnderWay() const {
+  return phase_ == JobPhase::Running || phase_ == JobPhase::Stopping || phase_ == JobPhase::Closing;
+}
+
+int MainWindow::ReleasedWorkers() const {
+  return workers_->ReleasedCount();
+}
+
+// --- where a job starts ---
+
+void MainWindow::btnActionClick() {
+  Guarded([this] {
+    // A worker let go by a second Cancel still uses the job's page file: Start waits for it.
+    if (phase_ != JobPhase::Idle || workers_->ReleasedCount() > 0)
+      return;
+    if (std::none_of(ticks_.begin(), ticks_.end(), [](bool t) { return t; })) {
+      Notice("Error", "取得するエリアは１つ以上を選択してください。");
+      return;
+    }
+    if (!EnsureSiteOrigin(site_))
+      return;
+    const std::string name = ProposedFileName(site_, areaIndex_);
+    saveFile_ = name;
+    SaveFileRequest request = SaveDialog();
+    request.fileName = name;
+    const std::optional<std::string> chosen = view_.AskSaveFileName(request);
+    if (!chosen)
+      return;
+    saveFile_ = WithCsvExtension(*chosen);
+    // A job of this selection that stopped before its end can go on where it stopped.
+    const bool resume =
+        FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection &&
+        Question("再開確認", "前回中断した取得の続きから再開しますか？");
+    // The dialog asked about overwriting the name as chosen; a name that gained ".csv" replaces
+    // an existing file of that name without another question.
+    if (!resume && SomethingAt(saveFile_) && !RemoveFile(saveFile_)) {
+      Notice("Error",
+             "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
+      return;
+    }
+
+    endCode_ = kEndDone;
+    view_.SetBusyCursor(true);
+    busyCursor_ = true;
+    view_.SetEnabled(Control::btnAction, false);
+    view_.SetEnabled(Control::btnClear, false);
+    view_.SetEnabled(Control::btnCancel, true);
+    SetSelectionEnabled(false);
+    view_.SetText(Control::lblStatus, kStatusFetching);
+    view_.RepaintNow();
+
+    if (!thread_)
+      StartWorker(resume);
+  });
+}
+
+void MainWindow::StartWorker(bool resume) {
+  auto job = std::make_shared<CrawlJob>();
+  job->selection = SnapshotSelection();
+  job->FSaveFile = saveFile_;
+  job->gTmpFile = paths_.jobPageFile;
+  job->site1Origin = SiteOrigin(1);
+  job->site2Origin = SiteOrigin(2);
+  job->caFile = ReadIniString(IniPath(), "Sites", "CaFile");
+  job->allPages = ReadIniInt(IniPath(), "Config", "AllPages", 0) == 1;
+  job->pace = pace_;
+  job->resume = resume;
+  job->FRunning = true;
+  currentJob_ = ++lastJobId_;
+  job_ = job;
+  phase_ = JobPhase::Running;
+  thread_ = &workers_->Start(currentJob_, std::move(job), crawlers_);
+}
+
+// --- where a job is stopped ---
+
+void MainWindow::btnCancelClick() {
+  Guarded([this] {
+    switch (phase_) {
+      case JobPhase::Idle:
+        return;
+      case JobPhase::Finishing:
+        CompleteJob();
+        return;
+      case JobPhase::Running:
+      case JobPhase::Stopping:
+      case JobPhase::Closing:
+        break;
+    }
+    if (endCode_ == kEndCloseRequested) {
+      // The close request: the worker is told to stop and the program ends with the job.
+      workers_->Stop(currentJob_);
+      endCode_ = kEndCloseSent;
+      phase_ = JobPhase::Closing;
+      return;
+    }
+    if (phase_ == JobPhase::Running) {
+      if (!Question("中断確認", "取得処理を中断します。\nよろしいですか？"))
+        return;
+      // The job ended, or a close was confirmed, while the question was open.
+      if (phase_ != JobPhase::Running)
+        return;
+      endCode_ = kEndStopped;
+      phase_ = JobPhase::Stopping;
+      workers_->Stop(currentJob_);
+      return;
+    }
+    // Cancel pressed again while a stop is pending: the window is idle at once (or the program
+    // ends, after a confirmed close) without waiting for the worker.
+    ReleaseJob();
+    FinishJob(endCode_);
+  });
+}
+
+void MainWindow::ReleaseJob() {
+  workers_->Release(currentJob_);
+  thread_ = nullptr;
+  currentJob_ = 0;
+  job_.reset();
+  lastJob_.reset();  // its result is not known yet: nothing of it is told now
+}
+
+// --- where a job ends ---
+
+void MainWindow::JobFinished(JobId id) {
+  workers_->CompletionSeen(id);
+  if (id == currentJob_) {
+    phase_ = JobPhase::Finishing;
+    // A question about the running job (中断確認, 終了確認) is answered いいえ: the job has
+    // ended, and the outcome below is what the user is told.
+    view_.CloseOpenQuestions();
+    btnCancelClick();
+    return;
+  }
+  // A worker let go by a second Cancel has wound down (its file closed, the page file removed).
+  // Its end is not reported, except a file it could not write; Start is enabled once it is
+  // joined.
+  const std::shared_ptr<CrawlJob> job = workers_->JobOf(id);
+  if (job && job->FGetStatus == kGetStatusOutputFailed)
+    Notice("Error", OutputFailureText(*job));
+}
+
+void MainWindow::WorkerEnded() {
+  workers_->JoinEnded();
+  UpdateStartEnabled();
+}
+
+void MainWindow::CompleteJob() {
+  thread_ = nullptr;
+  currentJob_ = 0;
+  lastJob_ = std::move(job_);
+  job_.reset();
+  endCode_ = DescribeOutcome(endCode_, lastJob_.get()).endCode;
+  FinishJob(endCode_);
+}
+
+// --- where a job is reported ---
+
+void MainWindow::FinishJob(int endCode) {
+  if (busyCursor_) {
+    view_.SetBusyCursor(false);
+    busyCursor_ = false;
+  }
+  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get());
+  if (outcome.alert) {
+    view_.Beep();
+    view_.FlashTaskbarButton();
+  }
+  switch (outcome.message) {
+    case JobOutcome::Kind::AskToOpen:
+      if (Question(outcome.caption, outcome.text, /*defaultNo=*/true)) {
+        if (IsFile(saveFile_))
+          view_.OpenFile(saveFile_);
+        else
+          Notice("処理終了", "該当するファイルが見つかりませんでした。");
+      }
+      break;
+    case JobOutcome::Kind::Notice:
+      Notice(outcome.caption, outcome.text);
+      break;
+    case JobOutcome::Kind::None:
+      break;
+  }
+  if (outcome.endsProgram) {
+    view_.SetEnabled(Control::btnCancel, false);
+    SaveSettings();
+    TerminateApplication();
+    return;
+  }
+  if (taskbarReady_)
+    view_.SetTaskbarProgressState(TaskbarState::None);
+  progressPosition_ = 0;
+  view_.SetProgress(0, progressMaximum_);
+  view_.SetText(Control::lblStatus, "");
+  phase_ = JobPhase::Idle;
+  UpdateStartEnabled();
+  view_.SetEnabled(Control::btnClear, true);
+  view_.SetEnabled(Control::btnCancel, false);
+  SetSelectionEnabled(true);
+}
+
+void MainWindow::UpdateStartEnabled() {
+  view_.SetEnabled(Control::btnAction, phase_ == JobPhase::Idle && workers_->ReleasedCount() == 0);
+}
+
+void MainWindow::StopWorkers() {
+  // The completions that never reached the window (the window closed under its worker, or the
+  // worker was let go) still report a file that could not be written.
+  for (const std::shared_ptr<CrawlJob>& job : workers_->StopAllAndWait()) {
+    if (job->FGetStatus == kGetStatusOutputFailed)
+      Notice("Error", OutputFailureText(*job));
+  }
+}
+
+// --- the selection reset ---
+
+void MainWindow::btnClearClick() {
+  Guarded([this] {
+    if (!Question("変更確認", "設定した条件を初期化します。\nよろしいですか？"))
+      return;
+    SetSite(1);
+    SetSelectAll(false, /*runHandler=*/true);
+    if (areaIndex_ != 0) {
+      areaIndex_ = 0;
+      view_.SetCurrentIndex(Control::cmbArea, 0);
+      LoadAreaList();
+    }
+    SetAllTicks(false);
+    if (!ticks_.empty())
+      Highlight(0);
+  });
+}
+
+// --- the progress the current job reports (a job let go is not shown) ---
+
+void MainWindow::JobProgressInit(JobId id, int maximum) {
+  if (id != currentJob_)
+    return;
+  progressMaximum_ = std::max(maximum, 1);
+  progressPosition_ = 0;
+  view_.SetProgress(0, progressMaximum_);
+}
+
+void MainWindow::JobProgressStep(JobId id) {
+  if (id != currentJob_)
+    return;
+  progressPosition_ = std::min(progressPosition_ + 1, progressMaximum_);
+  view_.SetProgress(progressPosition_, progressMaximum_);
+  if (taskbarReady_)
+    view_.SetTaskbarProgressValue(progressPosition_, progressMaximum_);
+}
+
+void MainWindow::JobProgressText(JobId id, const SjisText& text) {
+  if (id != currentJob_)
+    return;
+  view_.SetText(Control::lblStatus, SjisToUtf8(text));
+}
+
+}  // namespace mv::window

@@ -1,0 +1,43 @@
+// How a finished job is told to the user: the completion path's one mapping from the end code
+// and what the job left behind to the message shown, with the job's account lines.
+#pragma once
+
+#include <string>
+
+#include "crawl/crawl_job.h"
+
+namespace mv::window {
+
+struct JobOutcome {
+  enum class Kind {
+    None,       // nothing is shown
+    AskToOpen,  // the question whether to open the file (No preselected)
+    Notice,     // a message with an OK button
+  };
+
+  int endCode = 0;     // the end code once the job's result is taken into account
+  bool alert = false;  // beep and flash the taskbar button first
+  Kind message = Kind::None;
+  std::string caption;
+  std::string text;
+  bool endsProgram = false;  // settings saved and the program ends after the message
+};
+
+// The outcome of a job that ended with `endCode` (gEndCode). `job` is the ended job, or null
+// when its result is not known (a worker let go by a second Cancel may still be writing).
+// Taking the outcome's end code again yields the same outcome.
+JobOutcome DescribeOutcome(int endCode, const CrawlJob* job);
+
+// The message for the job's output file that could not be created or written, with the
+// system's reason: shown whichever way the job ended.
+std::string OutputFailureText(const CrawlJob& job);
+
+// "取得できなかったページ：N件" and "1ページ目に収まらなかった市区町村：N件（未取得の事業所 M件）",
+// each on a line of its own and only when not zero; empty when there is nothing to add or no job.
+std::string JobAccountLines(const CrawlJob* job);
+
+// The message of a job that could not reach the site, naming the cause of its last failed page
+// in Japanese when one failed.
+std::string UnreachableMessage(const CrawlJob* job);
+
+}  // namespace mv::window

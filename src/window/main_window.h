@@ -1,0 +1,187 @@
+// The main window's logic, toolkit-free: its state (site, area mode, the area list and its
+// ticks, the job's phase and end code, the output file) and every decision the window makes —
+// start-up and the settings file, the select-all box / drop-down / area list rules, Start, Cancel,
+// the close request, the completion messages, Clear, the origin dialog's checks and the hidden
+// city-table update buttons. It draws and asks through a WindowView and runs jobs through
+// WindowJobHost; a face forwards the user's actions to the handlers below.
+//
+// Handlers run on the window's thread. An error escaping a handler is shown as the application
+// shows errors (its message under the application's title).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crawl/crawl_job.h"
+#include "crawl/my_thread.h"
+#include "platform/stop_flag.h"
+#include "settings/runtime_paths.h"
+#include "text/sjis_text.h"
+#include "window/job_id.h"
+#include "window/job_phase.h"
+#include "window/window_view.h"
+
+namespace mv {
+class AreaDb;
+}
+
+namespace mv::window {
+
+class JobWorkers;
+
+class MainWindow {
+ public:
+  // Sets the view's controls to their start (site 1, all prefectures, nothing ticked) and runs
+  // FormCreate (the database check, the taskbar check).
+  MainWindow(RuntimePaths paths, WindowView& view);
+  // Stops every worker and waits for it; a file one of them could not write is still reported.
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // --- start-up, settings and close ---
+  // Runs once the window is on the screen (the face posts it to itself after showing).
+  void WMDeferredStart();
+  void LoadSettings();
+  void SaveSettings();
+  // The user (or the system) asks to close the window. True: the window may close now. False:
+  // the close is refused (a job is running and may be stopped first; or a city-table update is
+  // stopped first and the window closes when it has ended).
+  bool FormCloseQuery();
+
+  // --- the user's actions ---
+  void rdSelCtgrClick(int site);  // the user checked site 1's or site 2's radio button
+  void lblSelCtgr1Click();
+  void lblSelCtgr2Click();
+  void cmbAreaClick(int index);                    // the user picked entry `index`
+  void chkAreaClick(bool checked);                 // the user ticked or cleared the select-all box
+  void clstAreaClickCheck(int row, bool checked);  // the user ticked or cleared a row
+  void clstAreaRowHighlighted(int row);            // the user moved the highlight
+  void btnActionClick();
+  void btnCancelClick();
+  void btnClearClick();
+  void btnSitesClick();
+  void btnUpdateAreaClick();
+  void btnUpdateArea2Click();
+
+  // --- a job's host, on the window's thread, for the job `id` ---
+  void JobProgressInit(JobId id, int maximum);
+  void JobProgressStep(JobId id);
+  void JobProgressText(JobId id, const SjisText& text);
+  void JobFinished(JobId id);
+  // A worker's thread has returned (posted by it to the window's thread).
+  void WorkerEnded();
+  AreaDb& Database();
+
+  // --- state, read by faces and tests ---
+  bool FTaskbarReady() const { return taskbarReady_; }
+  bool gDbReady() const { return dbReady_; }
+  const std::string& FSaveFile() const { return saveFile_; }
+  int gEndCode() const { return endCode_; }
+  JobPhase Phase() const { return phase_; }
+  // The current job (null when idle), its worker (null when idle) and whether it still runs.
+  const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
+  TMyThread* FThread() const { return thread_; }
+  bool FRunning() const;
+  // Workers let go by a second Cancel that have not ended yet; Start waits for them.
+  int ReleasedWorkers() const;
+  // Site 1 or 2.
+  int Site() const { return site_; }
+  // cmbArea's entry: 0 = all prefectures, 1..47 = one prefecture's cities.
+  int AreaIndex() const { return areaIndex_; }
+  // The area list's rows as the database gave them (Shift-JIS; the job uses these, so a name
+  // survives the round trip byte for byte), their ticks, the select-all box and the highlight.
+  const std::vector<SjisText>& AreaItems() const { return areaItems_; }
+  const std::vector<bool>& AreaTicks() const { return ticks_; }
+  bool SelectAll() const { return selectAll_; }
+  int HighlightedRow() const { return highlighted_; }
+  // The selection as a job takes it.
+  JobSelection SnapshotSelection() const;
+  // The settings file.
+  const std::string& IniPath() const { return paths_.settingsFile; }
+  // The save dialog's title and types.
+  SaveFileRequest SaveDialog() const;
+
+  // The crawlers a job runs with (tests put fakes in) and the pause factor.
+  void SetSiteCrawlers(SiteCrawlers crawlers) { crawlers_ = std::move(crawlers); }
+  void SetPace(double pace) { pace_ = pace; }
+
+ private:
+  void FormCreate();
+  void Guarded(const std::function<void()>& handler);
+  MessageAnswer Show(const Message& message);
+  void Notice(const std::string& caption, const std::string& text);
+  bool Question(const std::string& caption, const std::string& text, bool defaultNo = false);
+  void TerminateApplication();
+
+  // Area selection.
+  void LoadAreaList();
+  void SetRows(const std::vector<SjisText>& rows);
+  void SetAllTicks(bool checked);
+  void SetSelectAll(bool checked, bool runHandler);
+  void ApplySelectAll();
+  void Highlight(int row);
+  void SetSite(int site);
+  void SetSelectionEnabled(bool enabled);
+
+  // Origins.
+  bool EditSiteOrigins();
+  bool EnsureSiteOrigin(int site);
+  std::string SiteOrigin(int site) const;
+
+  // The job's life.
+  void StartWorker(bool resume);
+  bool JobUnderWay() const;
+  void CompleteJob();
+  void ReleaseJob();
+  void FinishJob(int endCode);
+  void UpdateStartEnabled();
+  void StopWorkers();
+
+  // City-table updates.
+  void UpdateCityTable(int site);
+
+  RuntimePaths paths_;
+  WindowView& view_;
+  std::unique_ptr<AreaDb> db_;  // opened with the first query
+  bool taskbarReady_ = false;
+  bool dbReady_ = false;
+
+  // The selection.
+  int site_ = 1;
+  int areaIndex_ = 0;
+  std::vector<SjisText> areaItems_;
+  std::vector<bool> ticks_;
+  bool selectAll_ = false;
+  int highlighted_ = -1;
+  bool selectionEnabled_ = true;  // the site and area controls take the user's input
+
+  // The job's life: its phase and end code, the output file, the current job and its identity,
+  // the job whose outcome FinishJob tells (null when its worker was let go), and the owner of
+  // every worker thread.
+  JobPhase phase_ = JobPhase::Idle;
+  int endCode_ = 0;
+  std::string saveFile_;
+  bool busyCursor_ = false;
+  int progressPosition_ = 0;  // prgBar
+  int progressMaximum_ = 100;
+  JobId currentJob_ = 0;
+  JobId lastJobId_ = 0;
+  std::shared_ptr<CrawlJob> job_;
+  std::shared_ptr<CrawlJob> lastJob_;
+  TMyThread* thread_ = nullptr;
+  std::unique_ptr<JobWorkers> workers_;
+  SiteCrawlers crawlers_;
+  double pace_ = 1.0;
+
+  // A city-table update is running; closing the window stops it (the table stays as it was)
+  // and the window closes once it has ended.
+  bool rebuilding_ = false;
+  bool closeAfterRebuild_ = false;
+  StopFlag rebuildStop_;
+  bool closeAllowed_ = false;  // the program is ending: the window closes without asking
+};
+
+}  // namespace mv::window

@@ -1,0 +1,142 @@
+// The sites' origins in the window: the "接続先の設定" button and dialog (with the extra CA file
+// and the all-pages choice), and the check that Start makes before a job on a site without an
+// origin.
+#include <filesystem>
+
+#include "net/site_origin.h"
+#include "platform/file_path.h"
+#include "settings/ini_file.h"
+#include "window/main_window.h"
+
+namespace mv::window {
+
+namespace {
+
+const char kCaption[] = "接続先の設定";
+
+const char* SiteName(int site) {
+  return site == 1 ? "Miravel" : "Tesska";
+}
+
+// Why a text is not an origin, in the window's words.
+std::string ProblemText(OriginProblem problem) {
+  switch (problem) {
+    case OriginProblem::kNone:
+    case OriginProblem::kEmpty:
+      return {};
+    case OriginProblem::kNotUrl:
+      return "URLの形式になっていません。";
+    case OriginProblem::kScheme:
+      return "http:// または https:// で始めてください。";
+    case OriginProblem::kNoHost:
+      return "ホスト名がありません。";
+    case OriginProblem::kUserInfo:
+      return "ユーザー名やパスワードは指定できません。";
+    case OriginProblem::kPort:
+      return "ポート番号は1～65535で指定してください。";
+    case OriginProblem::kPath:
+      return "ホスト名の後ろにパスは指定できません。";
+    case OriginProblem::kQuery:
+      return "?以降（クエリ）は指定できません。";
+    case OriginProblem::kFragment:
+      return "#以降は指定できません。";
+  }
+  return {};
+}
+
+// `text` without the blanks around it (ASCII white space and the full-width space).
+std::string Trimmed(const std::string& text) {
+  static const std::string kIdeographicSpace = "\xE3\x80\x80";
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  for (;;) {
+    if (begin < end && (text[begin] == ' ' || (text[begin] >= '\t' && text[begin] <= '\r')))
+      ++begin;
+    else if (text.compare(begin, 3, kIdeographicSpace) == 0 && begin + 3 <= end)
+      begin += 3;
+    else
+      break;
+  }
+  for (;;) {
+    if (end > begin && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r')))
+      --end;
+    else if (end >= begin + 3 && text.compare(end - 3, 3, kIdeographicSpace) == 0)
+      end -= 3;
+    else
+      break;
+  }
+  return text.substr(begin, end - begin);
+}
+
+// Writes `value` under `key` unless the file already gives that value (a missing key reads as
+// `unset`): a setting left at its default adds nothing to the file.
+bool StoreIfChanged(const std::string& ini, const char* section, const char* key,
+                    const std::string& value, const std::string& unset) {
+  if (ReadIniString(ini, section, key, unset) == value)
+    return true;
+  return WriteIniString(ini, section, key, value);
+}
+
+}  // namespace
+
+std::string MainWindow::SiteOrigin(int site) const {
+  const std::string origin =
+      ReadIniString(IniPath(), "Sites", site == 1 ? "Site1Origin" : "Site2Origin");
+  if (!IsValidOrigin(origin))
+    return {};
+  return NormalizeOrigin(origin);
+}
+
+void MainWindow::btnSitesClick() {
+  Guarded([this] { EditSiteOrigins(); });
+}
+
+bool MainWindow::EditSiteOrigins() {
+  const std::string& ini = IniPath();
+  OriginSettings values{
+      ReadIniString(ini, "Sites", "Site1Origin"), ReadIniString(ini, "Sites", "Site2Origin"),
+      ReadIniString(ini, "Sites", "CaFile"), ReadIniInt(ini, "Config", "AllPages", 0) == 1};
+  for (;;) {
+    const std::optional<OriginSettings> answer = view_.AskOrigins(values);
+    if (!answer)
+      return false;
+    values = *answer;
+    const std::string entered[] = {Trimmed(values.site1), Trimmed(values.site2)};
+    std::string refusal;
+    for (int site : {1, 2}) {
+      const OriginProblem problem = CheckOrigin(entered[site - 1]);
+      if (refusal.empty() && problem != OriginProblem::kNone && problem != OriginProblem::kEmpty)
+        refusal = std::string(SiteName(site)) + " の接続先が正しくありません。\n" +
+                  ProblemText(problem) +
+                  "\n\n例： https://host.example または http://127.0.0.1:8081";
+    }
+    const std::string caFile = Trimmed(values.caFile);
+    std::error_code ec;
+    if (refusal.empty() && !caFile.empty() &&
+        !std::filesystem::is_regular_file(PathFromUtf8(caFile), ec)) {
+      refusal = "CAファイルが見つかりません。\n" + caFile;
+    }
+    if (!refusal.empty()) {
+      // Nothing is stored; the dialog comes back with what was entered.
+      Notice(kCaption, refusal);
+      continue;
+    }
+    if (!PrepareSettingsFolder(paths_) ||
+        !WriteIniString(ini, "Sites", "Site1Origin", NormalizeOrigin(entered[0])) ||
+        !WriteIniString(ini, "Sites", "Site2Origin", NormalizeOrigin(entered[1])) ||
+        !StoreIfChanged(ini, "Sites", "CaFile", caFile, "") ||
+        !StoreIfChanged(ini, "Config", "AllPages", values.allPages ? "1" : "0", "0")) {
+      Notice("Error", "設定ファイルに書き込めませんでした。\n" + ini);
+      return false;
+    }
+    return true;
+  }
+}
+
+bool MainWindow::EnsureSiteOrigin(int site) {
+  if (!SiteOrigin(site).empty())
+    return true;
+  return EditSiteOrigins() && !SiteOrigin(site).empty();
+}
+
+}  // namespace mv::window

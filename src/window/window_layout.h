@@ -1,0 +1,57 @@
+// The main window's form: its caption, client size, and every control's kind, caption, parent,
+// position (left, top, width, height; inside a group box relative to the box), initial state and
+// control ID, in tab order. Both faces build their controls from this table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "window/window_view.h"
+
+namespace mv::window {
+
+enum class ControlKind {
+  GroupBox,
+  RadioButton,
+  Label,
+  CheckBox,
+  DropDownList,
+  CheckList,
+  Button,
+  StatusLabel,
+  ProgressBar
+};
+
+struct ControlLayout {
+  Control id;
+  const char* name;  // the control's name in the form, e.g. "btnAction"
+  ControlKind kind;
+  const char* caption;  // UTF-8; "&" marks the Alt shortcut
+  bool inGroup;         // placed inside `group` (its position is relative to the box)
+  Control group;
+  int x, y, width, height;
+  bool enabled;
+  bool visible;
+  bool tabStop;
+  int controlId;  // the Win32 control ID (GetDlgCtrlID)
+};
+
+// "Miravel事業所取得ソフト": the window's caption and the caption of plain messages.
+inline constexpr const char kAppTitle[] = "Miravel事業所取得ソフト";
+inline constexpr int kClientWidth = 393;
+inline constexpr int kClientHeight = 308;
+// lblStatus is right-aligned: its right edge stays here whatever its text.
+inline constexpr int kStatusRight = 386;
+
+// Every control, in tab order (group boxes before their contents).
+std::span<const ControlLayout> FormLayout();
+const ControlLayout& LayoutOf(Control id);
+
+// cmbArea's entries: "（全都道府県）", then the 47 prefectures in the order of their codes.
+const std::vector<std::string>& AreaEntries();
+// The 47 prefectures in the order of their codes (1 = 北海道 ... 47 = 沖縄県): the area list as the
+// window is built, before the database is read.
+const std::vector<std::string>& PrefectureNames();
+
+}  // namespace mv::window

@@ -1,0 +1,93 @@
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "support/test_files.h"
+
+namespace mv::qt::test {
+
+void FakeDialogs::Information(QWidget*, const QString& caption, const QString& text) {
+  log << QStringLiteral("info|%1|%2").arg(caption, text);
+}
+
+bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text, bool defaultNo) {
+  log << QStringLiteral("question|%1|%2").arg(caption, text);
+  lastDefaultNo = defaultNo;
+  // The question is open while the hook runs (a hook that lets events run is the user taking
+  // time to answer).
+  OpenQuestion self{caption};
+  open_.push_back(&self);
+  if (const auto hook = onQuestion.find(caption); hook != onQuestion.end() && hook->second)
+    hook->second();
+  std::erase(open_, &self);
+  if (self.closed)
+    return false;
+  const auto it = answers.find(caption);
+  return it != answers.end() && it->second;
+}
+
+void FakeDialogs::CloseOpenQuestions() {
+  for (OpenQuestion* q : open_) {
+    if (!q->closed) {
+      q->closed = true;
+      log << QStringLiteral("closed|%1").arg(q->caption);
+    }
+  }
+}
+
+void FakeDialogs::Plain(QWidget*, const QString&, const QString& text) {
+  log << QStringLiteral("plain|%1").arg(text);
+}
+
+std::optional<QString> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {
+  log << QStringLiteral("save|%1|%2|%3").arg(request.title, request.filter, request.fileName);
+  return saveAs;
+}
+
+bool FakeDialogs::OpenFile(const QString& path) {
+  log << QStringLiteral("open|%1").arg(path);
+  return true;
+}
+
+std::optional<SiteOrigins> FakeDialogs::EditOrigins(QWidget*, const SiteOrigins& current) {
+  log << QStringLiteral("origins|%1|%2").arg(current.site1, current.site2);
+  if (originAnswers.empty())
+    return std::nullopt;
+  const std::optional<SiteOrigins> answer = originAnswers.front();
+  originAnswers.pop_front();
+  return answer;
+}
+
+AppFolder::AppFolder(bool withDb) {
+  QDir(base_.path()).mkpath(QStringLiteral("db"));
+  if (withDb)
+    QFile::copy(QStringLiteral(MV_AREA_DB), Path(QStringLiteral("db/mv_data.db")));
+  QFile::setPermissions(Path(QStringLiteral("db/mv_data.db")),
+                        QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void AppFolder::WriteIni(const QString& text) const {
+  QFile f(IniPath());
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(text.toUtf8());
+}
+
+void AppFolder::WriteDeadOrigins() const {
+  const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(mv::test::ClosedLoopbackPort());
+  WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1\n").arg(origin));
+}
+
+QString AppFolder::ReadIni() const {
+  return QString::fromUtf8(ReadFile(IniPath()))
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return f.readAll();
+}
+
+}  // namespace mv::qt::test

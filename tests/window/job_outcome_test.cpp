@@ -1,0 +1,126 @@
+// The completion path's mapping from end code and job result to what the user is told, and the
+// system's reasons in the window's words.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "window/job_end_code.h"
+#include "window/job_outcome.h"
+#include "window/system_reason.h"
+
+using namespace mv;
+using namespace mv::window;
+
+namespace {
+
+const std::string kPath = "/home/user/出力.csv";
+
+const std::string kOutputFailure =
+    "ファイルに書き込めませんでした。\n/home/user/出力.csv\n\n"
+    "保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。\n"
+    "（ディスクの空きが足りません）";
+
+// The job's result: "data", "none", "output" (a write failed on a full disk), "error" (an
+// error ended the crawl), "unreachable", or "unknown" (no job: a worker let go).
+std::unique_ptr<CrawlJob> JobLeaving(const std::string& result) {
+  if (result == "unknown")
+    return nullptr;
+  auto job = std::make_unique<CrawlJob>();
+  job->FSaveFile = kPath;
+  job->FGetStatus = kGetStatusData;
+  if (result == "none")
+    job->FGetStatus = kGetStatusNone;
+  if (result == "unreachable")
+    job->FGetStatus = kGetStatusUnreachable;
+  if (result == "output") {
+    job->FGetStatus = kGetStatusOutputFailed;
+    job->outputErrno = ENOSPC;
+    job->outputError = "cannot write: No space left on device";
+  }
+  if (result == "error")
+    job->errorMessage = "database is locked";
+  return job;
+}
+
+using M = JobOutcome::Kind;
+
+struct OutcomeCase {
+  const char* name;
+  int endCode;
+  std::string result;
+  int finalCode;
+  bool alert;
+  M message;
+  std::string caption;
+  std::string text;  // the start of the text
+  bool endsProgram;
+};
+
+const std::string kDone = "情報の取得が完了しました。\n保存したファイルを開きますか？";
+
+const OutcomeCase kOutcomes[] = {
+    {"done with data", kEndDone, "data", kEndDone, true, M::AskToOpen, "処理終了", kDone, false},
+    {"done, nothing found", kEndDone, "none", kEndNoData, true, M::Notice, "検索終了",
+     "条件に該当するデータは見つかりませんでした。", false},
+    {"done, site unreachable", kEndDone, "unreachable", kEndUnreachable, true, M::Notice, "Error",
+     "サイトへのアクセスができませんでした。\r\n", false},
+    {"done, crawl error", kEndDone, "error", kEndCrawlError, true, M::Notice, "Error",
+     "取得処理中にエラーが発生したため中断しました。", false},
+    {"done, output failed", kEndDone, "output", kEndOutputFailed, true, M::Notice, "Error",
+     kOutputFailure, false},
+    {"stopped", kEndStopped, "data", kEndStopped, false, M::None, "", "", false},
+    {"stopped, nothing found", kEndStopped, "none", kEndStopped, false, M::None, "", "", false},
+    {"stopped, output failed", kEndStopped, "output", kEndOutputFailed, true, M::Notice, "Error",
+     kOutputFailure, false},
+    {"stopped, worker let go", kEndStopped, "unknown", kEndStopped, false, M::None, "", "", false},
+    {"close 5", kEndCloseRequested, "data", kEndCloseRequested, false, M::None, "", "", true},
+    {"close 5, output failed", kEndCloseRequested, "output", kEndCloseRequested, false, M::Notice,
+     "Error", kOutputFailure, true},
+    {"close 5, worker let go", kEndCloseRequested, "unknown", kEndCloseRequested, false, M::None,
+     "", "", true},
+    {"close 6", kEndCloseSent, "data", kEndCloseSent, false, M::None, "", "", true},
+    {"close 6, output failed", kEndCloseSent, "output", kEndCloseSent, false, M::Notice, "Error",
+     kOutputFailure, true},
+    {"close 6, worker let go", kEndCloseSent, "unknown", kEndCloseSent, false, M::None, "", "",
+     true},
+};
+
+TEST(JobOutcomeTest, EveryEndCodeAndResult) {
+  for (const OutcomeCase& c : kOutcomes) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<CrawlJob> job = JobLeaving(c.result);
+    const JobOutcome o = DescribeOutcome(c.endCode, job.get());
+    EXPECT_EQ(o.endCode, c.finalCode);
+    EXPECT_EQ(o.alert, c.alert);
+    EXPECT_EQ(o.message, c.message);
+    EXPECT_EQ(o.caption, c.caption);
+    EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);
+    EXPECT_EQ(c.text.empty(), o.text.empty());
+    EXPECT_EQ(o.endsProgram, c.endsProgram);
+    // The completion path maps the end code, then FinishJob describes it again: same outcome.
+    const JobOutcome again = DescribeOutcome(o.endCode, job.get());
+    EXPECT_EQ(again.endCode, o.endCode);
+    EXPECT_EQ(again.text, o.text);
+    // No system text in English reaches the user.
+    EXPECT_EQ(o.text.find("No space"), std::string::npos);
+    EXPECT_EQ(o.text.find("database"), std::string::npos);
+  }
+}
+
+TEST(JobOutcomeTest, SystemReasonsAreJapanese) {
+  const struct {
+    int err;
+    const char* reason;
+  } cases[] = {
+      {ENOENT, "フォルダが見つかりません"},   {ENOTDIR, "フォルダが見つかりません"},
+      {EACCES, "アクセスが拒否されました"},   {EPERM, "アクセスが拒否されました"},
+      {ENOSPC, "ディスクの空きが足りません"}, {EROFS, "書き込みできないドライブです"},
+      {9999, "システムエラー 9999"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SystemReason(c.err), c.reason) << c.err;
+}
+
+}  // namespace
