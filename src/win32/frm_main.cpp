@@ -179,10 +179,11 @@ void FrmMain::ApplyDpi(int dpi) {
                  TRUE);
   }
   HWND list = controls_.at(Control::clstArea);
-  // The rows' height follows the tallest image of the list: an empty image of the row's height.
+  // The rows' height follows the tallest image of the list, plus one pixel of padding: an empty
+  // image one pixel lower than the row.
   if (rowHeight_)
     ImageList_Destroy(rowHeight_);
-  rowHeight_ = ImageList_Create(1, Scale(kListRowHeight), ILC_COLOR32, 1, 0);
+  rowHeight_ = ImageList_Create(1, Scale(kListRowHeight) - 1, ILC_COLOR32, 1, 0);
   ListView_SetImageList(list, rowHeight_, LVSIL_SMALL);
   RECT client;
   GetClientRect(list, &client);
