@@ -11,7 +11,7 @@ MAKEFLAGS += --no-print-directory
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
 .PHONY: setup configure build test clean demo run screenshot bench fuzz sanitize install package windows \
-	windows-package
+	windows-package windows-screenshot
 
 setup:
 	@bash scripts/setup.sh
@@ -22,7 +22,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The Wine tests install the Windows installer too: it is made when the Windows build is there.
 test: build windows
+	@if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target windows_package >/dev/null; fi
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The library, miravel.exe (the window) and miravel-cli.exe cross-built for Windows (MinGW-w64,
@@ -43,6 +46,12 @@ windows: setup
 windows-package: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target windows_package
 	@ls -l $(WINDOWS_BUILD_DIR)/package/*.zip $(WINDOWS_BUILD_DIR)/package/*.exe
+
+# The Windows window after start-up, under Wine, as docs/screenshot-windows.png.
+windows-screenshot: windows
+	@mkdir -p docs
+	@bash scripts/windows_screenshot.sh $(WINDOWS_BUILD_DIR) docs/screenshot-windows.png
+	@echo "docs/screenshot-windows.png"
 
 # Each fuzz harness (clang, libFuzzer, ASan + UBSan) for FUZZ_SECONDS seconds, in build-fuzz.
 FUZZ_SECONDS ?= 180

@@ -2,7 +2,8 @@
 ; share\miravel\ with the shipped area database), a Start-menu shortcut, and an uninstaller
 ; registered with Windows. Silent with /S; another folder with /D=FOLDER.
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=X.Y.Z -DBIN_DIR=... -DOUT_FILE=... miravel.nsi
-Unicode true
+; A 64-bit installer for the 64-bit programs (it also runs where no 32-bit layer is installed).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include x64.nsh

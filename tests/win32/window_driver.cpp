@@ -17,8 +17,13 @@ namespace {
 
 constexpr int kBtnAction = 111;
 
+// The window being driven: ended when a step fails, so that nothing waits for it.
+HANDLE gWindowProcess = nullptr;
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "window_driver: %s\n", what.c_str());
+  if (gWindowProcess)
+    TerminateProcess(gWindowProcess, 99);
   std::exit(2);
 }
 
@@ -88,6 +93,7 @@ std::wstring StaticText(HWND box) {
 
 int RunJob(const std::wstring& exe, const std::wstring& out) {
   const PROCESS_INFORMATION pi = Start(exe);
+  gWindowProcess = pi.hProcess;
   HWND main = WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, 60, "main window");
   // The deferred start-up (settings) runs once the window is shown.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -110,7 +116,11 @@ int RunJob(const std::wstring& exe, const std::wstring& out) {
   HWND done = WaitForWindow(pi.dwProcessId, L"#32770", L"処理終了", 300, "completion message");
   const std::wstring text = StaticText(done);
   std::printf("%s\n", mv::Utf8FromWide(text).c_str());
-  if (text != L"情報の取得が完了しました。\n保存したファイルを開きますか？")
+  // The question, with the job's counts between its two lines when there are any.
+  const std::wstring first = L"情報の取得が完了しました。\n";
+  const std::wstring last = L"保存したファイルを開きますか？";
+  if (text.compare(0, first.size(), first) != 0 || text.size() < last.size() ||
+      text.compare(text.size() - last.size(), last.size(), last) != 0)
     Fail("unexpected completion message");
   PostMessageW(done, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -120,6 +130,7 @@ int RunJob(const std::wstring& exe, const std::wstring& out) {
 
 int OpenAndClose(const std::wstring& exe) {
   const PROCESS_INFORMATION pi = Start(exe);
+  gWindowProcess = pi.hProcess;
   HWND main = WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, 60, "main window");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   PostMessageW(main, WM_CLOSE, 0, 0);
