@@ -32,10 +32,14 @@ int PlannedCities(AreaDb& db, const CrawlJob& job, int areas) {
   return cities;
 }
 
-// The offices the current city's crawl will hand over: those its list page reports, at most as
-// many as that page (the only one read) lists.
+// The offices the current city's crawl will hand over: those its list page reports; when only
+// the first list page is read, at most as many as that page lists.
 int ReadableOffices(const CrawlJob& job) {
-  return job.gHitCount > 0 ? std::min(job.gHitCount, job.listedOnFirstPage) : 0;
+  if (job.gHitCount <= 0)
+    return 0;
+  if (job.allPages && job.selection.rdSelCtgr1)
+    return job.gHitCount;
+  return std::min(job.gHitCount, job.listedOnFirstPage);
 }
 
 }  // namespace

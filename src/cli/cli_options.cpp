@@ -32,9 +32,9 @@ const char* UsageText() {
          "  miravel-cli crawl --site 1|2 --out FILE\n"
          "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
          "NAME[,NAME...] )\n"
-         "                    [--resume] [--site1-origin URL] [--site2-origin URL] [--db "
-         "FILE]\n"
-         "                    [--pace FACTOR] [-q | -v]\n"
+         "                    [--resume] [--all-pages] [--site1-origin URL] [--site2-origin "
+         "URL]\n"
+         "                    [--db FILE] [--pace FACTOR] [-q | -v]\n"
          "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
          "FILE]\n"
          "                    [--pace FACTOR]\n"
@@ -60,6 +60,8 @@ const char* UsageText() {
          "  --resume                 go on with FILE's unfinished job of the same selection "
          "(none:\n"
          "                           a new job; another selection: exit 64, nothing touched)\n"
+         "  --all-pages              site 1: also read each city's result pages after the first\n"
+         "                           (100 offices a page), up to the count the site reports\n"
          "  -q                       print only failures and errors\n"
          "  -v                       also print one line per request: path, HTTP status, bytes, "
          "time\n"
@@ -123,6 +125,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   crawl->add_option("--db", o.db);
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
   crawl->add_flag("--resume", o.resume);
+  crawl->add_flag("--all-pages", o.allPages);
   CLI::Option* quiet = crawl->add_flag("-q");
   CLI::Option* verbose = crawl->add_flag("-v");
   quiet->excludes(verbose);
@@ -168,6 +171,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kVersion;
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
+    if (o.allPages && o.site == 2) {
+      error = "--all-pages reads site 1's later result pages; site 2's later pages are not known";
+      return std::nullopt;
+    }
     SelectionFlags flags;
     if (!selection.Read(*crawl, flags, error))
       return std::nullopt;

@@ -38,6 +38,7 @@ struct CliOptions {
   std::string db;                          // --db (empty: the layout's area database)
   double pace = 1.0;                       // --pace
   bool resume = false;                     // --resume: go on with --out's unfinished job
+  bool allPages = false;                   // --all-pages: site 1's result pages after the first
   Verbosity verbosity = Verbosity::kNormal;
 };
 

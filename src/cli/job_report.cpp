@@ -16,7 +16,9 @@ std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
       "pages requested: " + std::to_string(job.pagesRequested) +
           ", failed: " + std::to_string(job.pagesFailed),
       "retries: " + std::to_string(job.retries),
-      "cities with more offices than their first list page: " +
+      // With the later result pages read, a city is left only with what its pages did not give.
+      (job.allPages ? "cities not read whole: "
+                    : "cities with more offices than their first list page: ") +
           std::to_string(job.citiesOverFirstPage) +
           " (offices not read: " + std::to_string(job.officesNotRead) + ")",
   };

@@ -181,6 +181,7 @@ int RunCrawl(const CliOptions& o) {
   job->site2Origin = env.site2Origin;
   job->pace = o.pace;
   job->resume = o.resume;
+  job->allPages = o.allPages;
 
   CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
   auto worker = std::make_shared<TMyThread>(job, host);

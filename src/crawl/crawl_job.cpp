@@ -24,6 +24,13 @@ void CrawlJob::NoteFirstListPage(int reported, int listed) {
   }
 }
 
+void CrawlJob::NoteCityPagesRead(int reported, int read) {
+  if (reported > read) {
+    ++citiesOverFirstPage;
+    officesNotRead += reported - read;
+  }
+}
+
 void CrawlJob::OutputFailed(const std::string& what) {
   if (outputError.empty()) {
     outputErrno = errno ? errno : EIO;

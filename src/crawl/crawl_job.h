@@ -45,10 +45,10 @@ class CrawlJob {
   std::string site1Origin;  // "scheme://host[:port]", empty when not configured
   std::string site2Origin;
   std::string caFile;     // an extra CA file for TLS (UTF-8 path); empty = none
-  bool allPages = false;  // site 1: read the later result pages too
   double pace = 1.0;  // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
+  bool allPages = false;  // site 1: read the result pages after the first as well
 
   // --- job fields shared with the window ---
   int FGetStatus = kGetStatusNone;
@@ -75,8 +75,8 @@ class CrawlJob {
   int pagesFailed = 0;            // pages that could not be fetched after all their attempts
   int retries = 0;                // requests repeated after a failure that may pass
   int incompleteRecords = 0;      // office lines with code and URL only: the detail page failed
-  int citiesOverFirstPage = 0;    // cities reporting more offices than their first list page lists
-  int officesNotRead = 0;         // the offices of those cities beyond their first list page
+  int citiesOverFirstPage = 0;    // cities reporting more offices than the job read of them
+  int officesNotRead = 0;         // the offices of those cities the job did not read
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
@@ -100,8 +100,12 @@ class CrawlJob {
   FetchSettings Fetch() const;
 
   // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
-  // it. Only the first list page is read, so the difference is not read.
+  // it. When only the first list page is read, the difference is not read.
   void NoteFirstListPage(int reported, int listed);
+
+  // Notes a city whose later list pages were walked too: `reported` offices according to its
+  // first page, `read` of them handled over all its pages. What is still missing is not read.
+  void NoteCityPagesRead(int reported, int read);
 };
 
 }  // namespace mv

@@ -11,6 +11,60 @@
 
 namespace mv {
 
+namespace {
+
+// Hands every office entry of one list page to its parser, counting each against the reported
+// count, until the count is reached, the page ends or the job is told to stop. `entryUrl` is
+// what an entry without a detail link records: the page's own list URL with its number.
+void WalkSite1ListPage(TMyThread& worker, PageViews lines, const std::string& entryUrl) {
+  CrawlJob& job = worker.Job();
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t next = i + 1;
+    if (IsSite1EntryStart(lines[i])) {
+      // The search for the detail button tells where the next entry can start at the earliest.
+      const SjisText officeCode = FindSite1OfficeCode(lines, i, job.stopRequested.Flag(), &next);
+      if (!officeCode.empty()) {
+        ParseSite1Detail(worker, officeCode);
+      } else {
+        ParseSite1ListEntry(worker, static_cast<int>(i), lines, entryUrl);
+      }
+      ++job.gGetCount;
+      worker.SyncProgressText();
+    }
+    if (job.gGetCount >= job.gHitCount || worker.Terminated())
+      break;
+    i = next;
+  }
+}
+
+// Pages 2, 3, … of the city's list, while offices the first page reported are still missing.
+// A page that could not be fetched is counted as such and the walk goes on with the next one; it
+// ends at a page without an office entry, at a page whose first office is that of the page read
+// before it (a site that ignores the page number), or after the last page there may be.
+void WalkLaterSite1ListPages(TMyThread& worker, const std::string& listUrl,
+                             SjisText previousFirstOffice) {
+  CrawlJob& job = worker.Job();
+  for (int number = 2; number <= kSite1MaxListPages; ++number) {
+    if (job.gGetCount >= job.gHitCount || worker.Terminated())
+      return;
+    const std::string pageUrl = Site1ListPageUrl(listUrl, number);
+    const bool arrived = FetchJobPage(worker, pageUrl);
+    PauseJob(job, 300);
+    if (worker.Terminated())
+      return;
+    if (!arrived)
+      continue;
+    const PageLines page = LoadJobPageLines(job);
+    const SjisText firstOffice = Site1FirstOfficeKey(page.lines);
+    if (firstOffice.empty() || firstOffice == previousFirstOffice)
+      return;
+    previousFirstOffice = firstOffice;
+    WalkSite1ListPage(worker, page.lines, pageUrl);
+  }
+}
+
+}  // namespace
+
 void CrawlSite1City(TMyThread& worker) {
   CrawlJob& job = worker.Job();
   job.gHitCount = 0;
@@ -48,27 +102,19 @@ void CrawlSite1City(TMyThread& worker) {
   int listed = 0;
   for (const std::string_view line : lines)
     listed += IsSite1EntryStart(line) ? 1 : 0;
-  job.NoteFirstListPage(job.gHitCount, listed);
-
-  // Only the first list page is read, so every entry's list page is page 1.
-  const std::string entryUrl = listUrl + "&page=1";
-  for (std::size_t i = 0; i < lines.size();) {
-    std::size_t next = i + 1;
-    if (IsSite1EntryStart(lines[i])) {
-      // The search for the detail button tells where the next entry can start at the earliest.
-      const SjisText officeCode = FindSite1OfficeCode(lines, i, job.stopRequested.Flag(), &next);
-      if (!officeCode.empty()) {
-        ParseSite1Detail(worker, officeCode);
-      } else {
-        ParseSite1ListEntry(worker, static_cast<int>(i), lines, entryUrl);
-      }
-      ++job.gGetCount;
-      worker.SyncProgressText();
-    }
-    if (job.gGetCount >= job.gHitCount || worker.Terminated())
-      break;
-    i = next;
+  if (job.allPages) {
+    job.listedOnFirstPage = listed;  // the later pages may hold the rest
+  } else {
+    job.NoteFirstListPage(job.gHitCount, listed);
   }
+
+  WalkSite1ListPage(worker, lines, Site1ListPageUrl(listUrl, 1));
+  if (!job.allPages)
+    return;
+  WalkLaterSite1ListPages(worker, listUrl, Site1FirstOfficeKey(lines));
+  // A city cut short is not finished: a resumed job reads it again and counts it then.
+  if (!worker.Terminated())
+    job.NoteCityPagesRead(job.gHitCount, job.gGetCount);
 }
 
 }  // namespace mv

@@ -54,6 +54,10 @@ SjisText Site1CityCode(const SjisText& cityRow) {
   return comma > 0 ? cityRow.substr(0, comma - 1) : cityRow;
 }
 
+std::string Site1ListPageUrl(const std::string& listUrl, int page) {
+  return listUrl + "&page=" + std::to_string(page);
+}
+
 std::string Site1AreaUrl(const std::string& origin, const std::string& prefecture) {
   return origin + "/search/velkan/agent/area/" + prefecture;
 }
@@ -114,6 +118,24 @@ SjisText FindSite1OfficeCode(PageViews lines, std::size_t entry, const std::atom
     }
   }
   return endSearch({});
+}
+
+SjisText Site1FirstOfficeKey(PageViews lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!IsSite1EntryStart(lines[i]))
+      continue;
+    std::size_t searchedTo = i + 1;
+    const SjisText code = FindSite1OfficeCode(lines, i, nullptr, &searchedTo);
+    if (!code.empty())
+      return "code:" + code;
+    SjisText key = "entry:";
+    for (std::size_t k = i; k < searchedTo && k < lines.size(); ++k) {
+      key += lines[k];
+      key += '\n';
+    }
+    return key;
+  }
+  return {};
 }
 
 }  // namespace mv

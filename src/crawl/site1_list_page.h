@@ -27,6 +27,13 @@ std::string Site1AreaUrl(const std::string& origin, const std::string& prefectur
 std::string Site1ListUrl(const std::string& origin, const std::string& prefecture,
                          const SjisText& cityCode);
 
+// The most result pages read of one city (the first included) when the later pages are read.
+inline constexpr int kSite1MaxListPages = 100;
+
+// A later result page of the list at `listUrl`: listUrl + "&page=" + its number. Page 1 so
+// written is what a list entry without a detail link records as its URL.
+std::string Site1ListPageUrl(const std::string& listUrl, int page);
+
 // The number of offices the list page reports: the line after the first "<p " line marked
 // "text-red" that is not the page's last line, without "件" and "," and read as a decimal
 // number. 0 when there is no such line or it holds no number. The scan ends early when `stop`
@@ -44,5 +51,11 @@ bool IsSite1EntryStart(std::string_view line);
 // walk over the page goes on from there without looking at those lines again.
 SjisText FindSite1OfficeCode(PageViews lines, std::size_t entry, const std::atomic<bool>* stop,
                              std::size_t* searchedTo = nullptr);
+
+// What tells the first office of a list page from another: "code:" and its office code, or, for
+// an entry without a detail link, "entry:" and the lines its link search covered. Empty when the
+// page holds no office entry. A site that ignores the page number answers every later page with
+// the first one, whose first office is then the same.
+SjisText Site1FirstOfficeKey(PageViews lines);
 
 }  // namespace mv

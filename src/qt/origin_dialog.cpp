@@ -8,12 +8,13 @@
 #include <QPushButton>
 
 #include "qt/dialogs.h"
+#include "window/window_layout.h"
 
 namespace mv::qt {
 
 std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOrigins& current) {
   QDialog dlg(parent);
-  dlg.setWindowTitle(QStringLiteral("接続先の設定"));
+  dlg.setWindowTitle(QString::fromUtf8(window::kOriginDialogTitle));
   auto* form = new QFormLayout(&dlg);
   const auto field = [&](const QString& label, const QString& value, const QString& hint) {
     auto* edit = new QLineEdit(value, &dlg);
@@ -22,13 +23,13 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
     form->addRow(label, edit);
     return edit;
   };
-  const QString originHint = QStringLiteral("https://host.example");
-  QLineEdit* site1 = field(QStringLiteral("Miravel"), current.site1, originHint);
-  QLineEdit* site2 = field(QStringLiteral("Tesska"), current.site2, originHint);
-  QLineEdit* caFile =
-      field(QStringLiteral("CAファイル"), current.caFile, QStringLiteral("（なし）"));
+  const QString originHint = QString::fromUtf8(window::kOriginPlaceholder);
+  QLineEdit* site1 = field(QString::fromUtf8(window::kOriginSite1Label), current.site1, originHint);
+  QLineEdit* site2 = field(QString::fromUtf8(window::kOriginSite2Label), current.site2, originHint);
+  QLineEdit* caFile = field(QString::fromUtf8(window::kOriginCaFileLabel), current.caFile,
+                            QStringLiteral("（なし）"));
   caFile->setObjectName(QStringLiteral("caFile"));
-  auto* allPages = new QCheckBox(QStringLiteral("2ページ目以降も取得する（Miravel）"), &dlg);
+  auto* allPages = new QCheckBox(QString::fromUtf8(window::kOriginAllPagesLabel), &dlg);
   allPages->setObjectName(QStringLiteral("allPages"));
   allPages->setChecked(current.allPages);
   form->addRow(allPages);

@@ -7,15 +7,16 @@
 #include "platform/file_path.h"
 #include "settings/ini_file.h"
 #include "window/main_window.h"
+#include "window/window_layout.h"
 
 namespace mv::window {
 
 namespace {
 
-const char kCaption[] = "接続先の設定";
+const char* const kCaption = kOriginDialogTitle;
 
 const char* SiteName(int site) {
-  return site == 1 ? "Miravel" : "Tesska";
+  return site == 1 ? kOriginSite1Label : kOriginSite2Label;
 }
 
 // Why a text is not an origin, in the window's words.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,11 +39,13 @@ class CliEndToEnd : public testing::Test {
 TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
   struct Case {
     int site;
-    std::vector<std::string> selection;
+    std::vector<std::string> selection;  // and the flags both programs take
   };
   const Case cases[] = {
       {1, {"--prefecture", "13", "--cities", "千代田区,港区,新宿区,渋谷区"}},
       {1, {"--prefectures", "31,32"}},
+      // Wards of more than one result page, read whole.
+      {1, {"--prefecture", "13", "--cities", "千代田区,港区,新宿区,渋谷区", "--all-pages"}},
       {2, {"--prefecture", "13", "--cities", "千代田区,港区,新宿区,渋谷区"}},
       {2, {"--prefectures", "31,32"}},
   };
@@ -71,6 +74,11 @@ TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
     EXPECT_TRUE(gotBytes == wantBytes)
         << label << ": the CSV differs from the prediction (" << gotBytes.size() << " vs "
         << wantBytes.size() << " bytes)";
+    // Every office the pages list is read; without --all-pages some are beyond the first page.
+    if (std::find(c.selection.begin(), c.selection.end(), "--all-pages") != c.selection.end()) {
+      EXPECT_NE(run.err.find("cities not read whole: 0 (offices not read: 0)"), std::string::npos)
+          << run.err;
+    }
     // A plain line per finished city off a terminal, in UTF-8.
     EXPECT_NE(run.err.find(" - "), std::string::npos) << label;
     EXPECT_NE(run.err.find("件\n"), std::string::npos) << label;

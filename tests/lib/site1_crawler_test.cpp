@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,14 +50,21 @@ class DirectHost : public JobHost {
 
 // The pages of one fictional directory: an area page, a list page (both the same for every
 // prefecture and city) and detail pages by office code. A code in `broken` answers with a
-// response that breaks off before its body.
+// response that breaks off before its body. `listPages`, when set, answers each result page
+// by its number ("&page=N", 1 without one) and `brokenListPages` breaks some off; otherwise
+// the one list page answers every number, as a site that ignores it.
 class FakeSite1 {
  public:
   FakeSite1() {
-    svr_.Get(R"(/search/velkan/agent/area/(\w+)/list)",
-             [this](const httplib::Request& req, httplib::Response& res) {
-               Serve(req, res, listPage, brokenList);
-             });
+    svr_.Get(R"(/search/velkan/agent/area/(\w+)/list)", [this](const httplib::Request& req,
+                                                               httplib::Response& res) {
+      const int number = req.has_param("page") ? std::stoi(req.get_param_value("page")) : 1;
+      if (listPages) {
+        Serve(req, res, listPages(number), brokenListPages.count(number) > 0);
+      } else {
+        Serve(req, res, listPage, brokenList);
+      }
+    });
     svr_.Get(R"(/search/velkan/agent/area/(\w+))",
              [this](const httplib::Request& req, httplib::Response& res) {
                Serve(req, res, areaPage, false);
@@ -79,10 +87,16 @@ class FakeSite1 {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
+  void ClearRequests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.clear();
+  }
 
   std::string areaPage = "<html>area</html>\n";
   std::string listPage;
   bool brokenList = false;
+  std::function<std::string(int)> listPages;
+  std::set<int> brokenListPages;
   std::map<std::string, std::string> detailPages;
   std::map<std::string, bool> broken;
 
@@ -128,6 +142,22 @@ std::string ListPage(const std::string& countLines, const std::vector<std::strin
 }
 
 const char kCount3[] = "<p class=\"text-red\">\n3件\n</p>\n";
+
+std::string CountLines(int count) {
+  return "<p class=\"text-red\">\n" + std::to_string(count) + "件\n</p>\n";
+}
+
+// Result page `number` of a city whose offices "N1" … "Nn" are listed `perPage` a page; every
+// `linkEvery`-th office (0: none) has a detail link (its code the number), the others none.
+std::string NumberedListPage(int count, int total, int perPage, int number, int linkEvery) {
+  std::vector<std::string> entries;
+  for (int n = (number - 1) * perPage + 1; n <= std::min(total, number * perPage); ++n) {
+    const std::string name = "N" + std::to_string(n);
+    entries.push_back(linkEvery > 0 && n % linkEvery == 0 ? Entry(name, std::to_string(n))
+                                                          : UnlinkedEntry(name));
+  }
+  return ListPage(CountLines(count), entries);
+}
 
 std::string DetailPage(const std::string& name, const std::string& tel) {
   return "<html>\n<p class=\"detail-item\">商号</p>\n<dd>" + name +
@@ -289,6 +319,149 @@ TEST_F(Site1CrawlerTest, WithoutAnOriginNothingIsRequested) {
   EXPECT_EQ(job_->pagesRequested, 1);  // counts as a site that could not be reached
   EXPECT_EQ(job_->pagesFetched, 0);
   EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 0/0件 取得中..."}));
+}
+
+// --- the result pages after the first -----------------------------------------------------
+
+class Site1LaterPagesTest : public Site1CrawlerTest {
+ protected:
+  // The list pages requested, as their page numbers (1 for the list URL itself).
+  std::vector<int> ListPagesRequested() {
+    std::vector<int> numbers;
+    const std::string list = ListPath("13", "13101");
+    for (const std::string& target : site_.Requests()) {
+      if (target == list)
+        numbers.push_back(1);
+      else if (target.rfind(list + "&page=", 0) == 0)
+        numbers.push_back(std::stoi(target.substr(list.size() + 6)));
+    }
+    return numbers;
+  }
+  static std::vector<int> Pages(int from, int to) {
+    std::vector<int> numbers;
+    for (int n = from; n <= to; ++n)
+      numbers.push_back(n);
+    return numbers;
+  }
+};
+
+TEST_F(Site1LaterPagesTest, ACityOf250IsReadWholeFromItsThreePages) {
+  job_->allPages = true;
+  site_.listPages = [](int number) { return NumberedListPage(250, 250, 100, number, 40); };
+  for (const char* code : {"40", "80", "120", "160", "200", "240"})
+    site_.detailPages[code] = DetailPage(std::string("N") + code, "03-1");
+
+  const std::vector<Columns> records = Crawl();
+
+  ASSERT_EQ(records.size(), 250u);
+  const std::string listUrl = site_.Origin() + ListPath("13", "13101");
+  // Each office in list order; one without a link records the page that held it.
+  for (const int n : {1, 99, 101, 199, 201, 250}) {
+    SCOPED_TRACE(n);
+    const Columns& r = records[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(r[0], "－");
+    EXPECT_EQ(r[1], "N" + std::to_string(n));
+    EXPECT_EQ(r[16], listUrl + "&page=" + std::to_string((n - 1) / 100 + 1));
+  }
+  EXPECT_EQ(records[119][0], "120");
+  EXPECT_EQ(records[119][16], site_.Origin() + "/search/velkan/agent/120");
+  EXPECT_EQ(ListPagesRequested(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(job_->gGetCount, 250);
+  EXPECT_EQ(host_.texts.back(), "東京都 - 千代田区 : 250/250件 取得中...");
+  EXPECT_EQ(job_->citiesOverFirstPage, 0);
+  EXPECT_EQ(job_->officesNotRead, 0);
+  EXPECT_EQ(job_->pagesFailed, 0);
+}
+
+TEST_F(Site1LaterPagesTest, TheWalkEndsWhereTheSiteRunsOutOfPages) {
+  // Offices "N1", "N2", … listed 3 a page; the pages answer by their number unless `pages` says
+  // otherwise.
+  struct Case {
+    const char* name;
+    bool allPages;
+    int count;                              // the offices the first page reports
+    int total;                              // the offices the numbered pages list
+    std::function<std::string(int)> pages;  // null: the numbered pages
+    std::set<int> broken;                   // pages that break off at every attempt
+    std::vector<int> wantPages;
+    int wantRecords;
+    const char* wantLast;  // the last record's company name
+    int wantFailed;
+  };
+  const Case cases[] = {
+      {"the default job reads the first page only", false, 8, 8, nullptr, {}, {1}, 3, "N3", 0},
+      {"at the reported count", true, 7, 9, nullptr, {}, {1, 2, 3}, 7, "N7", 0},
+      {"at a page without an office entry", true, 8, 5, nullptr, {}, {1, 2, 3}, 5, "N5", 0},
+      {"at a page whose first office is the page before's",
+       true,
+       8,
+       8,
+       [](int number) { return NumberedListPage(8, 8, 3, number == 3 ? 2 : number, 0); },
+       {},
+       {1, 2, 3},
+       6,
+       "N6",
+       0},
+      {"at the first repeat of a site that ignores the number",
+       true,
+       8,
+       8,
+       [](int) { return NumberedListPage(8, 8, 3, 1, 1); },
+       {},
+       {1, 2},
+       3,
+       "N3",
+       0},
+      {"past a page that failed, counted",
+       true,
+       8,
+       8,
+       nullptr,
+       {2},
+       {1, 2, 2, 2, 2, 3, 4},
+       5,
+       "N8",
+       1},
+      {"after the hundredth page", true, 1000, 1000, nullptr, {}, Pages(1, 100), 300, "N300", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    site_.ClearRequests();
+    for (int n = 1; n <= 3; ++n)
+      site_.detailPages[std::to_string(n)] = DetailPage("N" + std::to_string(n), "03-1");
+    job_->allPages = c.allPages;
+    const int count = c.count, total = c.total;
+    site_.listPages = c.pages ? c.pages : [count, total](int number) {
+      return NumberedListPage(count, total, 3, number, 0);
+    };
+    site_.brokenListPages = c.broken;
+
+    const std::vector<Columns> records = Crawl();
+
+    EXPECT_EQ(ListPagesRequested(), c.wantPages);
+    ASSERT_EQ(static_cast<int>(records.size()), c.wantRecords);
+    EXPECT_EQ(records.back()[1], c.wantLast);
+    EXPECT_EQ(job_->pagesFailed, c.wantFailed);
+    // What is still missing is reported, once for the city.
+    EXPECT_EQ(job_->citiesOverFirstPage, c.count > c.wantRecords ? 1 : 0);
+    EXPECT_EQ(job_->officesNotRead, c.count - c.wantRecords);
+  }
+}
+
+TEST_F(Site1LaterPagesTest, StopBetweenPagesAsksForNoFurtherPage) {
+  job_->allPages = true;
+  site_.listPages = [](int number) { return NumberedListPage(8, 8, 3, number, 0); };
+  host_.onText = [](CrawlJob& job) {
+    if (job.gGetCount == 3)  // the last office of the first page
+      job.stopRequested.Set();
+  };
+
+  EXPECT_EQ(Crawl().size(), 3u);
+  EXPECT_EQ(ListPagesRequested(), (std::vector<int>{1}));
+  // The city was cut short: a resumed job reads it again and counts it then.
+  EXPECT_EQ(job_->citiesOverFirstPage, 0);
+  EXPECT_EQ(job_->officesNotRead, 0);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // The sites' origins in the window: the "接続先の設定" button and its dialog, answered through the
 // dialog seam, and Start on a site without an origin.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "qt/frm_main.h"
 #include "app_test_support.h"
+#include "qt/frm_main.h"
 
 using namespace mv;
 using namespace mv::qt;
@@ -144,6 +150,42 @@ class OriginDialogTest : public QObject {
     frm_->btnAction->click();
     QCOMPARE(dialogs_.log.size(), 1);
     QVERIFY(dialogs_.log.first().startsWith(QStringLiteral("save|")));
+  }
+
+  // The real dialog: the four fields open with the stored values, in order, and OK returns what
+  // was typed and ticked.
+  void theDialogOnTheScreen() {
+    QtDialogs real;
+    QStringList seen;
+    bool ticked = true;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      QCOMPARE(dlg->windowTitle(), QStringLiteral("接続先の設定"));
+      const QList<QLineEdit*> edits = dlg->findChildren<QLineEdit*>();
+      QCOMPARE(edits.size(), 3);
+      for (QLineEdit* e : edits)
+        seen << e->text();
+      auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("allPages"));
+      QVERIFY(box);
+      QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する（Miravel）"));
+      ticked = box->isChecked();
+      edits[0]->setText(QStringLiteral("https://m.example"));
+      edits[2]->setText(QStringLiteral("/etc/ca.pem"));
+      box->setChecked(true);
+      dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const std::optional<SiteOrigins> got = real.EditOrigins(
+        nullptr,
+        SiteOrigins{QString(), QStringLiteral("https://t.example"), QStringLiteral("/a.pem")});
+    QCOMPARE(seen, (QStringList{QString(), QStringLiteral("https://t.example"),
+                                QStringLiteral("/a.pem")}));
+    QVERIFY(!ticked);
+    QVERIFY(got);
+    QCOMPARE(got->site1, QStringLiteral("https://m.example"));
+    QCOMPARE(got->site2, QStringLiteral("https://t.example"));
+    QCOMPARE(got->caFile, QStringLiteral("/etc/ca.pem"));
+    QVERIFY(got->allPages);
   }
 
   void disabledDuringAJob() {

@@ -6,7 +6,6 @@
 #include "sample-site/site1_pages.h"
 #include "sample-site/site2_pages.h"
 #include "sample-site/text_join.h"
-#include "text/sjis_text.h"
 
 namespace mv::sample {
 
@@ -22,11 +21,13 @@ std::string Concat(const std::vector<std::string>& items) {
 // Columns given in UTF-8, stored as the crawler stores them (Shift-JIS).
 class Columns {
  public:
-  void Set(int column, const std::string& utf8) { record_[column] = Utf8ToSjis(utf8); }
-  const OfficeRecord& Record() const { return record_; }
+  void Set(int column, const std::string& utf8) {
+    record_[static_cast<std::size_t>(column)] = ToShiftJis(utf8);
+  }
+  const ExpectedRecord& Record() const { return record_; }
 
  private:
-  OfficeRecord record_;
+  ExpectedRecord record_;
 };
 
 // Postal code and address as the site-1 pages lead the parsers to split them.
@@ -102,7 +103,7 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
   return true;
 }
 
-OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite1Detail(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColCompanyName, FullName(office.name));
@@ -134,7 +135,7 @@ OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin
   return c.Record();
 }
 
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl) {
+ExpectedRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl) {
   // The list shows fewer fields and its values are taken as they stand: "&nbsp;" and the
   // full-width space stay.
   Columns c;
@@ -151,11 +152,11 @@ OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& lis
   c.Set(kColBusinessHours, Site1Hours(office));
   c.Set(kColHolidays, JoinNonEmpty(office.holidays, office.look1.holidaySeparator));
   c.Set(kColLicence, office.licence);
-  c.Set(kColDetailUrl, listUrl + "&page=1");
+  c.Set(kColDetailUrl, pageUrl);
   return c.Record();
 }
 
-OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
+ExpectedRecord ExpectedSite2Office(const Office& office, const std::string& origin) {
   Columns c;
   c.Set(kColCompanyCode, office.code);
   c.Set(kColDetailUrl, origin + "/agency/" + office.code + "/");
@@ -187,11 +188,13 @@ OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin
   return c.Record();
 }
 
-std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin) {
-  std::vector<OfficeRecord> records;
+std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
+                                                const City& city, const std::string& origin,
+                                                bool allPages) {
+  std::vector<ExpectedRecord> records;
   if (site == Site::kSite1) {
-    // The crawler asks for the first 100 offices sorted by address.
+    // The crawler asks for the offices sorted by address, 100 a page: the first page, or with
+    // the later pages every office up to the 100th page.
     const Prefecture* prefecture = catalog.PrefectureByCode(city.prefecture);
     const City* listed =
         prefecture ? catalog.CityByCode(Site::kSite1, city.prefecture, city.code) : nullptr;
@@ -199,12 +202,14 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
       return records;
     const std::vector<Office> offices =
         ListOrder(Site::kSite1, GenerateOffices(Site::kSite1, *prefecture, *listed));
-    const std::size_t handled = std::min<std::size_t>(offices.size(), kSite1PageLimit);
+    const std::size_t pages = allPages ? kSite1MaxPages : 1;
+    const std::size_t handled = std::min<std::size_t>(offices.size(), pages * kSite1PageLimit);
     for (std::size_t i = 0; i < handled; ++i) {
       const Office& o = offices[i];
-      records.push_back(o.look1.link == Site1Link::kDetail
-                            ? ExpectedSite1Detail(o, origin)
-                            : ExpectedSite1ListEntry(o, Site1ListUrl(origin, city)));
+      const std::string pageUrl =
+          Site1ListUrl(origin, city) + "&page=" + std::to_string(i / kSite1PageLimit + 1);
+      records.push_back(o.look1.link == Site1Link::kDetail ? ExpectedSite1Detail(o, origin)
+                                                           : ExpectedSite1ListEntry(o, pageUrl));
     }
     return records;
   }
@@ -223,11 +228,8 @@ std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site s
   return records;
 }
 
-std::string ExpectedCsv(const std::vector<OfficeRecord>& records) {
-  std::string csv = CsvHeaderLine() + "\r\n";
-  for (const OfficeRecord& record : records)
-    csv += FormatOfficeLine(record) + "\r\n";
-  return csv;
+std::string ExpectedCsv(const std::vector<ExpectedRecord>& records) {
+  return CsvFile(records);
 }
 
 }  // namespace mv::sample

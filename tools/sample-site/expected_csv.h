@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "crawl/office_record.h"
 #include "sample-site/city_catalog.h"
+#include "sample-site/csv_writer.h"
 #include "sample-site/office_generator.h"
 
 namespace mv::sample {
@@ -29,17 +29,19 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
                     std::vector<City>& cities, std::string& error);
 
 // The records of the offices one city yields, in the order the crawler writes them.
-// `origin` is the site's origin without a trailing slash.
-std::vector<OfficeRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
-                                              const City& city, const std::string& origin);
+// `origin` is the site's origin without a trailing slash. `allPages`: site 1's result pages
+// after the first are read too.
+std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
+                                                const City& city, const std::string& origin,
+                                                bool allPages = false);
 
-// The records of single offices (exposed for tests). The list URL is the result list's URL of
-// the office's city, to which "&page=1" is added.
-OfficeRecord ExpectedSite1Detail(const Office& office, const std::string& origin);
-OfficeRecord ExpectedSite1ListEntry(const Office& office, const std::string& listUrl);
-OfficeRecord ExpectedSite2Office(const Office& office, const std::string& origin);
+// The records of single offices (exposed for tests). The page URL is the URL of the result page
+// that lists the office, "&page=" and its number included.
+ExpectedRecord ExpectedSite1Detail(const Office& office, const std::string& origin);
+ExpectedRecord ExpectedSite1ListEntry(const Office& office, const std::string& pageUrl);
+ExpectedRecord ExpectedSite2Office(const Office& office, const std::string& origin);
 
 // The whole file: the header line and one line per record, Shift-JIS, CR LF.
-std::string ExpectedCsv(const std::vector<OfficeRecord>& records);
+std::string ExpectedCsv(const std::vector<ExpectedRecord>& records);
 
 }  // namespace mv::sample

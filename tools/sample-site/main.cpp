@@ -47,9 +47,10 @@ int RunExpect(const ToolOptions& o) {
   }
   const Site site = o.selection.site;
   const std::string& origin = site == Site::kSite1 ? o.site1Origin : o.site2Origin;
-  std::vector<OfficeRecord> records;
+  std::vector<ExpectedRecord> records;
   for (const City& city : cities) {
-    const std::vector<OfficeRecord> more = ExpectedCityRecords(catalog, site, city, origin);
+    const std::vector<ExpectedRecord> more =
+        ExpectedCityRecords(catalog, site, city, origin, o.allPages);
     records.insert(records.end(), more.begin(), more.end());
   }
   const std::string csv = ExpectedCsv(records);

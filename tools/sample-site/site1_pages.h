@@ -12,6 +12,8 @@ namespace mv::sample {
 
 // The number of offices one result page holds at most.
 inline constexpr int kSite1PageLimit = 100;
+// The most result pages of one city a crawl reads when it reads the pages after the first.
+inline constexpr int kSite1MaxPages = 100;
 
 // The address value as the pages write it (both the list and the detail page).
 std::string Site1AddressText(const Office& office);

@@ -8,14 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cli/option_checks.h"
-#include "cli/selection_flags.h"
-#include "cli/usage_errors.h"
-#include "net/site_origin.h"
-
 namespace mv::sample {
 
 namespace {
+
+// The program's own reading of its options: the same flags and words as the command line whose
+// output it predicts, kept apart from it so that a fault in that parsing is not shared.
 
 bool ParseInt(const std::string& s, long low, long high, long& value) {
   if (s.empty())
@@ -50,6 +48,189 @@ const CLI::Validator kSeconds(
       return ok ? "" : "takes a number of 0 or more, not '" + v + "'";
     },
     "S");
+
+const CLI::Validator kSiteNumber(
+    [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
+    "1|2");
+
+// A prefecture number: 1 to 47, at most two digits.
+bool ParsePrefecture(const std::string& text, int& number) {
+  long n = 0;
+  if (text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
+      !ParseInt(text, 1, 47, n))
+    return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+const CLI::Validator kPrefectureNumber(
+    [](std::string& v) {
+      int n = 0;
+      return ParsePrefecture(v, n) ? "" : "takes a number from 1 to 47, not '" + v + "'";
+    },
+    "N");
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i])
+      return false;
+  }
+  return true;
+}
+
+// What is wrong with `origin` as http(s)://host[:port] (one trailing "/" allowed); empty when
+// nothing is.
+std::string OriginProblem(const std::string& origin) {
+  std::size_t start = 0;
+  if (StartsWithNoCase(origin, "http://"))
+    start = 7;
+  else if (StartsWithNoCase(origin, "https://"))
+    start = 8;
+  else
+    return "the scheme must be http or https";
+  std::string rest = origin.substr(start);
+  if (!rest.empty() && rest.back() == '/')
+    rest.pop_back();
+  if (rest.find_first_of("/?#") != std::string::npos)
+    return "nothing may follow the host and port";
+  if (rest.find('@') != std::string::npos)
+    return "no user name or password";
+  if (rest.find_first_of(" \t") != std::string::npos)
+    return "not a URL";
+  const std::size_t colon = rest.rfind(':');
+  const bool bracketed = !rest.empty() && rest[0] == '[';
+  const std::size_t close = rest.find(']');
+  if (bracketed && close == std::string::npos)
+    return "not a URL";
+  const bool hasPort = colon != std::string::npos && (!bracketed || colon > close);
+  const std::string host = hasPort ? rest.substr(0, colon) : rest;
+  if (host.empty() || host == "[]")
+    return "the host is missing";
+  long port = 0;
+  if (hasPort && !ParseInt(rest.substr(colon + 1), 1, 65535, port))
+    return "the port must be a number from 1 to 65535";
+  return {};
+}
+
+const CLI::Validator kOrigin(
+    [](std::string& v) {
+      const std::string problem = OriginProblem(v);
+      return problem.empty() ? "" : "must be http(s)://host[:port], not '" + v + "': " + problem;
+    },
+    "URL");
+
+const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
+
+// The origin as the URLs are built from it: without trailing slashes.
+std::string WithoutTrailingSlash(std::string origin) {
+  while (!origin.empty() && origin.back() == '/')
+    origin.pop_back();
+  return origin;
+}
+
+// The items of a comma list, without the blanks (space, tab, ideographic space) around each.
+std::vector<std::string> CommaItems(const std::string& text) {
+  static const std::string kWide = "\u3000";
+  auto trim = [](std::string item) {
+    for (bool again = true; again;) {
+      again = false;
+      if (!item.empty() && (item[0] == ' ' || item[0] == '\t')) {
+        item.erase(0, 1);
+        again = true;
+      } else if (item.compare(0, kWide.size(), kWide) == 0) {
+        item.erase(0, kWide.size());
+        again = true;
+      }
+    }
+    for (bool again = true; again;) {
+      again = false;
+      if (!item.empty() && (item.back() == ' ' || item.back() == '\t')) {
+        item.pop_back();
+        again = true;
+      } else if (item.size() >= kWide.size() &&
+                 item.compare(item.size() - kWide.size(), kWide.size(), kWide) == 0) {
+        item.erase(item.size() - kWide.size());
+        again = true;
+      }
+    }
+    return item;
+  };
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(
+        trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos)
+      return items;
+    start = comma + 1;
+  }
+}
+
+// The selection flags after parsing: --prefectures all|N[,N...], or --prefecture N with
+// --cities NAME[,NAME...]. False with a one-line `error` when they do not make one.
+bool ReadSelection(const CLI::App& command, const std::string& prefectures, int prefecture,
+                   const std::string& cities, Selection& selection, std::string& error) {
+  const bool havePrefectures = command.count("--prefectures") > 0;
+  const bool havePrefecture = command.count("--prefecture") > 0;
+  const bool haveCities = command.count("--cities") > 0;
+  if (havePrefectures == (havePrefecture || haveCities)) {
+    error = "give either --prefectures, or --prefecture with --cities";
+    return false;
+  }
+  if (havePrefecture != haveCities) {
+    error = "--prefecture and --cities go together";
+    return false;
+  }
+  selection.allPrefectureMode = havePrefectures;
+  if (havePrefectures) {
+    selection.allPrefectures = prefectures == "all";
+    if (!selection.allPrefectures) {
+      for (const std::string& p : CommaItems(prefectures)) {
+        int n = 0;
+        if (!ParsePrefecture(p, n)) {
+          error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
+          return false;
+        }
+        selection.prefectures.push_back(n);
+      }
+    }
+    return true;
+  }
+  selection.prefecture = prefecture;
+  selection.cities = CommaItems(cities);
+  if (std::find(selection.cities.begin(), selection.cities.end(), std::string()) !=
+      selection.cities.end()) {
+    error = "--cities has an empty name";
+    return false;
+  }
+  return true;
+}
+
+// CLI11's parse errors as one line that names the option first: "--site must be 1 or 2, not
+// '3'", "--out needs a value", "--site is required".
+std::string UsageMessage(const CLI::ParseError& e) {
+  std::string text = e.what();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || text.rfind("-", 0) != 0)
+    return text;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+    return text.substr(0, colon) + " needs a value";
+  return text.erase(colon, 1);
+}
+
+// The first argument no command took.
+std::string UnexpectedMessage(const std::vector<std::string>& remaining) {
+  if (remaining.empty())
+    return "unexpected argument";
+  const std::string& first = remaining.front();
+  return first.rfind("-", 0) == 0 ? "unknown option '" + first + "'"
+                                  : "unexpected argument '" + first + "'";
+}
 
 const CLI::Validator kLoopbackAddress(
     [](std::string& v) {
@@ -125,20 +306,23 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   serve->add_option("--big-mb", f.bigMb)->check(kMegabytes);
 
   CLI::App* expect = app.add_subcommand("expect");
-  std::string site1Origin, site2Origin, pace;
-  cli::SelectionOptions selection;
+  std::string site1Origin, site2Origin, pace, prefectures, cityNames;
+  int prefecture = 0;
   int site = 1;
-  expect->add_option("--site", site)->check(cli::kSiteNumber)->required();
-  expect->add_option("--out", o.out)->check(cli::kNotEmpty)->required();
+  expect->add_option("--site", site)->check(kSiteNumber)->required();
+  expect->add_option("--out", o.out)->check(kNotEmpty)->required();
   expect->add_option("--db", o.db);
-  expect->add_option("--site1-origin", site1Origin)->check(cli::kOrigin);
-  expect->add_option("--site2-origin", site2Origin)->check(cli::kOrigin);
-  selection.AddTo(*expect);
+  expect->add_option("--site1-origin", site1Origin)->check(kOrigin);
+  expect->add_option("--site2-origin", site2Origin)->check(kOrigin);
+  expect->add_option("--prefectures", prefectures);
+  expect->add_option("--prefecture", prefecture)->check(kPrefectureNumber);
+  expect->add_option("--cities", cityNames);
   // Accepted for the crawl's argument list; the prediction does not depend on it.
   expect->add_option("--pace", pace);
+  expect->add_flag("--all-pages", o.allPages);
 
   CLI::App* cities = app.add_subcommand("cities");
-  cities->add_option("--site", site)->check(cli::kSiteNumber)->required();
+  cities->add_option("--site", site)->check(kSiteNumber)->required();
   cities->add_option("--db", o.db);
 
   CLI::App* help = app.add_subcommand("help");
@@ -149,11 +333,11 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   } catch (const CLI::Success&) {  // --help anywhere
     return ToolOptions();
   } catch (const CLI::ParseError& e) {
-    error = cli::UsageMessage(e);
+    error = UsageMessage(e);
     return std::nullopt;
   }
   if (!app.remaining(true).empty()) {
-    error = cli::UnexpectedMessage(app.remaining(true));
+    error = UnexpectedMessage(app.remaining(true));
     return std::nullopt;
   }
   o.selection.site = site == 1 ? Site::kSite1 : Site::kSite2;
@@ -167,16 +351,14 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     o.command = ToolCommand::kCities;
   } else if (expect->parsed()) {
     o.command = ToolCommand::kExpect;
-    cli::SelectionFlags flags;
-    if (!selection.Read(*expect, flags, error))
+    if (o.allPages && site == 2) {
+      error = "--all-pages reads site 1's later result pages; site 2's later pages are not known";
       return std::nullopt;
-    o.selection.allPrefectureMode = flags.allPrefectureMode;
-    o.selection.allPrefectures = flags.allPrefectures;
-    o.selection.prefectures = flags.prefectures;
-    o.selection.prefecture = flags.prefecture;
-    o.selection.cities = flags.cities;
-    o.site1Origin = site1Origin.empty() ? "" : NormalizeOrigin(site1Origin);
-    o.site2Origin = site2Origin.empty() ? "" : NormalizeOrigin(site2Origin);
+    }
+    if (!ReadSelection(*expect, prefectures, prefecture, cityNames, o.selection, error))
+      return std::nullopt;
+    o.site1Origin = WithoutTrailingSlash(site1Origin);
+    o.site2Origin = WithoutTrailingSlash(site2Origin);
     const std::string& origin = site == 1 ? o.site1Origin : o.site2Origin;
     if (origin.empty()) {
       error = "--site" + std::to_string(site) + "-origin URL is required";
@@ -198,6 +380,7 @@ const char* ToolUsage() {
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
+         "                    [--all-pages]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -226,6 +409,7 @@ const char* ToolUsage() {
          "\n"
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
+         "--all-pages: site 1's result pages after the first are read too (100 offices a page).\n"
          "The Linux and the Windows builds write the same file.\n"
          "\n"
          "cities: prints the city table a rebuild-cities run against the server must store:\n"

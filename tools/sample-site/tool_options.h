@@ -21,6 +21,7 @@ struct ToolOptions {
   std::string out;
   std::string site1Origin, site2Origin;  // without a trailing slash
   Selection selection;                   // also carries --site for expect and cities
+  bool allPages = false;                 // expect --all-pages: site 1's later result pages too
 };
 
 // Parses the arguments after the program name. Returns nullopt with `error` set on wrong usage

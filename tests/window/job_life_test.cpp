@@ -1,0 +1,302 @@
+// A job's life as the window leads it, with fake crawlers on the real worker thread: the
+// completion messages and what comes before them, Cancel and its question, the close request,
+// the progress bar and the taskbar button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "crawl/office_record.h"
+#include "window/job_end_code.h"
+#include "window_fixture.h"
+
+namespace mv::window::test {
+namespace {
+
+const std::string kDone =
+    "question-no|処理終了|情報の取得が完了しました。\n保存したファイルを開きますか？";
+const std::string kStop = "question|中断確認|取得処理を中断します。\nよろしいですか？";
+const std::string kClose = "question|終了確認|取得処理の実行中ですが終了しますか？";
+
+// Writes one office per city.
+void WriteOneOffice(TMyThread& w) {
+  CrawlJob& job = w.Job();
+  OfficeRecord r;
+  r[kColCompanyName] = job.gAreaLabel;
+  job.gHitCount = 1;
+  WriteOfficeRecord(job, r);
+  job.gGetCount = 1;
+  w.SyncProgressText();
+}
+
+// One office per city, one page that could not be fetched, and a list page reporting 40
+// offices where it lists 30.
+void WriteOneOfficeMissingPages(TMyThread& w) {
+  WriteOneOffice(w);
+  ++w.Job().pagesFailed;
+  w.Job().NoteFirstListPage(40, 30);
+}
+
+// Holds the worker inside the crawler until the test lets it go (or the job is told to stop).
+struct Gate {
+  std::atomic<int> entered{0};
+  std::atomic<bool> release{false};
+  bool honourStop = true;
+  CityCrawler Crawler() {
+    return [this](TMyThread& w) {
+      ++entered;
+      while (!release && !(honourStop && w.Terminated()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+  }
+};
+
+class JobLife : public WindowFixture {
+ protected:
+  void SetUp() override {
+    Open(DeadOrigins());
+    Run("area:13 tick:0-1");
+    out = folder->Path("out.csv");
+    view.saveAs = out;
+  }
+  void Crawlers(const CityCrawler& c) { window->SetSiteCrawlers(SiteCrawlers{c, c}); }
+  bool Running() {
+    return !view.Enabled(Control::btnAction) && !view.Enabled(Control::btnClear) &&
+           view.Enabled(Control::btnCancel) && !view.Enabled(Control::clstArea) &&
+           !view.Enabled(Control::cmbArea) && !view.Enabled(Control::chkArea) &&
+           !view.Enabled(Control::rdSelCtgr2) && !view.Enabled(Control::lblSelCtgr1) &&
+           !view.Enabled(Control::btnSites) && view.busy;
+  }
+  // The log after the save dialog.
+  std::vector<std::string> AfterSave() const {
+    return std::vector<std::string>(view.log.begin() + 1, view.log.end());
+  }
+  std::string out;
+};
+
+struct CompletionCase {
+  const char* name;
+  int crawler;    // 0 one office per city, 1 none, 2 the real crawlers (nothing listens), 3 missing
+                  // pages
+  bool openIt;    // the answer to 処理終了
+  bool fileGone;  // the file disappears before the answer
+  std::vector<std::string> end;  // the log after the save dialog
+};
+
+TEST_F(JobLife, CompletionTable) {
+  const std::string notFound = "message|処理終了|該当するファイルが見つかりませんでした。";
+  const CompletionCase cases[] = {
+      {"done, opened", 0, true, false, {"beep", "flash", kDone, "open|%OUT%"}},
+      {"done, not opened", 0, false, false, {"beep", "flash", kDone}},
+      {"done, the file gone", 0, true, true, {"beep", "flash", kDone, notFound}},
+      {"no data",
+       1,
+       false,
+       false,
+       {"beep", "flash", "message|検索終了|条件に該当するデータは見つかりませんでした。"}},
+      {"pages missing: the account lines",
+       3,
+       false,
+       false,
+       {"beep", "flash",
+        "question-no|処理終了|情報の取得が完了しました。\n取得できなかったページ：2件\n"
+        "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+        "保存したファイルを開きますか？"}},
+      {"site unreachable: the cause named",
+       2,
+       false,
+       false,
+       {"beep", "flash",
+        "message|Error|サイトへのアクセスができませんでした。\r\n（接続が拒否されました）\r\n"
+        "しばらく時間を置いてから再度実行してください。"}},
+  };
+  for (const CompletionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.crawler == 0)
+      Crawlers(WriteOneOffice);
+    else if (c.crawler == 1)
+      Crawlers([](TMyThread&) {});
+    else if (c.crawler == 3)
+      Crawlers(WriteOneOfficeMissingPages);
+    else
+      window->SetSiteCrawlers(SiteCrawlers{});
+    window->SetPace(0);
+    view.log.clear();
+    view.answers["処理終了"] = c.openIt;
+    view.onQuestion.clear();
+    if (c.fileGone)
+      view.onQuestion["処理終了"] = [this] { std::filesystem::remove(out); };
+    Run("start");
+    EXPECT_TRUE(Running());
+    ASSERT_TRUE(WaitIdle());
+    std::vector<std::string> want = c.end;
+    for (std::string& line : want) {
+      if (line == "open|%OUT%")
+        line = "open|" + out;
+    }
+    EXPECT_EQ(AfterSave(), want);
+    EXPECT_FALSE(window->CurrentJob());
+    EXPECT_FALSE(window->FThread());
+    EXPECT_EQ(window->gEndCode(), c.crawler == 2   ? kEndUnreachable
+                                  : c.crawler == 1 ? kEndNoData
+                                                   : kEndDone);
+  }
+}
+
+TEST_F(JobLife, AFileThatCannotBeCreatedIsTold) {
+  Crawlers(WriteOneOffice);
+  view.saveAs = folder->Path("missing-folder/out.csv");
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(view.log.size(), 4u);
+  EXPECT_EQ(view.log[3].rfind("message|Error|ファイルに書き込めませんでした。\n" +
+                                  folder->Path("missing-folder/out.csv"),
+                              0),
+            0u)
+      << view.log[3];
+}
+
+TEST_F(JobLife, ProgressAndTheTaskbarButton) {
+  view.Reset();
+  view.taskbarAvailable = true;
+  Open(DeadOrigins());
+  Run("area:13 tick:0-3");
+  Gate gate;
+  Crawlers(gate.Crawler());
+  view.saveAs = folder->Path("out.csv");
+  view.log.clear();
+  Run("start");
+  EXPECT_EQ(view.text[Control::lblStatus], "ページ情報を取得中です。しばらくお待ちください。");
+  ASSERT_TRUE(view.PumpUntil([&] { return gate.entered == 1; }));
+  view.Pump();
+  EXPECT_EQ(view.progress, 1);
+  EXPECT_EQ(view.progressMax, 4);
+  gate.release = true;
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(
+      view.log,
+      (std::vector<std::string>{
+          view.log[0], "taskbar|1/4", "taskbar|2/4", "taskbar|3/4", "taskbar|4/4", "beep", "flash",
+          "message|検索終了|条件に該当するデータは見つかりませんでした。", "taskbar|none"}));
+  EXPECT_EQ(view.progress, 0);
+}
+
+struct CancelCase {
+  const char* name;
+  std::string presses;  // c = Cancel (はい unless `no`), each pumped in between
+  bool no;              // 中断確認 answered いいえ
+  bool honourStop;      // the worker notices the stop at once
+  int endCode;
+  bool idleAtOnce;  // idle without waiting for the worker
+};
+
+TEST_F(JobLife, CancelTable) {
+  const CancelCase cases[] = {
+      {"いいえ: the job goes on", "c", true, true, kEndDone, false},
+      {"はい: stopped without a message", "c", false, true, kEndStopped, false},
+      {"twice: idle at once, Start waits for the worker", "cc", false, false, kEndStopped, true},
+  };
+  int n = 0;
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A file of its own: a stopped job leaves one to resume.
+    view.saveAs = folder->Path("cancel" + std::to_string(++n) + ".csv");
+    Gate gate;
+    gate.honourStop = c.honourStop;
+    Crawlers(gate.Crawler());
+    view.log.clear();
+    view.answers["中断確認"] = !c.no;
+    Run("start");
+    ASSERT_TRUE(view.PumpUntil([&] { return gate.entered == 1; }));
+    for (char p : c.presses) {
+      (void)p;
+      Run("cancel");
+    }
+    EXPECT_EQ(window->gEndCode(), c.endCode);
+    if (c.no) {
+      EXPECT_TRUE(Running());
+      EXPECT_EQ(AfterSave(), std::vector<std::string>{kStop});
+      gate.release = true;
+      ASSERT_TRUE(WaitIdle());
+      EXPECT_EQ(AfterSave().back(),
+                "message|検索終了|条件に該当するデータは見つかりませんでした。");
+      continue;
+    }
+    if (c.idleAtOnce) {
+      EXPECT_FALSE(view.Enabled(Control::btnCancel));
+      EXPECT_TRUE(view.Enabled(Control::btnClear));
+      EXPECT_TRUE(view.Enabled(Control::clstArea));
+      EXPECT_FALSE(view.Enabled(Control::btnAction));
+      EXPECT_EQ(window->ReleasedWorkers(), 1);
+      Run("start");  // refused while the old worker winds down
+      EXPECT_FALSE(window->CurrentJob());
+      gate.release = true;
+    }
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(window->ReleasedWorkers(), 0);
+    EXPECT_EQ(AfterSave(), std::vector<std::string>{kStop});  // no completion message
+    EXPECT_EQ(gate.entered.load(), 1);                        // the second city was not crawled
+  }
+}
+
+TEST_F(JobLife, CloseDuringAJob) {
+  Gate gate;
+  Crawlers(gate.Crawler());
+  Run("tick:3");
+  Run("start");
+  ASSERT_TRUE(view.PumpUntil([&] { return gate.entered == 1; }));
+
+  EXPECT_FALSE(view.UserClose());  // いいえ: the job goes on
+  EXPECT_EQ(view.log.back(), kClose);
+  EXPECT_TRUE(Running());
+
+  view.answers["終了確認"] = true;
+  EXPECT_FALSE(view.UserClose());  // refused now; the window ends when the worker has stopped
+  EXPECT_EQ(window->gEndCode(), kEndCloseSent);
+  EXPECT_EQ(window->Phase(), JobPhase::Closing);
+  ASSERT_TRUE(view.PumpUntil([&] { return view.closed; }));
+  EXPECT_EQ(view.log, (std::vector<std::string>{view.log[0], kClose, kClose, "close"}));
+  EXPECT_NE(folder->ReadIni().find("SelArea=1101"), std::string::npos);
+  EXPECT_NE(folder->ReadIni().find("Area=13"), std::string::npos);
+}
+
+// The worker ends while 中断確認 or 終了確認 waits for an answer: the question is closed as
+// いいえ before the completion question appears.
+TEST_F(JobLife, TheWorkerEndsWhileAQuestionIsOpen) {
+  for (const std::string caption : {"中断確認", "終了確認"}) {
+    SCOPED_TRACE(caption);
+    Gate gate;
+    gate.honourStop = false;
+    Crawlers(gate.Crawler());
+    view.log.clear();
+    view.answers.clear();
+    view.answers[caption] = true;
+    view.onQuestion.clear();
+    view.onQuestion[caption] = [&] {
+      gate.release = true;
+      view.PumpUntil([&] {
+        return std::find(view.log.begin(), view.log.end(), kDone) != view.log.end() ||
+               view.log.back().rfind("message|検索終了", 0) == 0;
+      });
+    };
+    Run("start");
+    ASSERT_TRUE(view.PumpUntil([&] { return gate.entered >= 1; }));
+    if (caption == "中断確認")
+      Run("cancel");
+    else
+      EXPECT_FALSE(view.UserClose());
+    EXPECT_EQ(AfterSave(),
+              (std::vector<std::string>{
+                  caption == "中断確認" ? kStop : kClose, "closed|" + caption, "beep", "flash",
+                  "message|検索終了|条件に該当するデータは見つかりませんでした。"}));
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(view.closed);
+    EXPECT_EQ(window->Phase(), JobPhase::Idle);
+  }
+}
+
+}  // namespace
+}  // namespace mv::window::test
