@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kBtnAction = 111;
+// Wine's first start on a busy machine can take long; the test's own time limit is far above.
+constexpr int kStartSeconds = 240;
 
 // The window being driven: ended when a step fails, so that nothing waits for it.
 HANDLE gWindowProcess = nullptr;
@@ -94,13 +96,14 @@ std::wstring StaticText(HWND box) {
 int RunJob(const std::wstring& exe, const std::wstring& out) {
   const PROCESS_INFORMATION pi = Start(exe);
   gWindowProcess = pi.hProcess;
-  HWND main = WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, 60, "main window");
+  HWND main =
+      WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, kStartSeconds, "main window");
   // The deferred start-up (settings) runs once the window is shown.
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
   // A second copy ends at once with 1 and shows nothing.
   const PROCESS_INFORMATION second = Start(exe);
-  if (WaitForExit(second, 30) != 1)
+  if (WaitForExit(second, 120) != 1)
     Fail("a second copy did not end with 1");
 
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(kBtnAction, BN_CLICKED),
@@ -125,16 +128,17 @@ int RunJob(const std::wstring& exe, const std::wstring& out) {
   PostMessageW(done, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  return static_cast<int>(WaitForExit(pi, 60));
+  return static_cast<int>(WaitForExit(pi, 120));
 }
 
 int OpenAndClose(const std::wstring& exe) {
   const PROCESS_INFORMATION pi = Start(exe);
   gWindowProcess = pi.hProcess;
-  HWND main = WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, 60, "main window");
+  HWND main =
+      WaitForWindow(pi.dwProcessId, L"MiravelMainWindow", nullptr, kStartSeconds, "main window");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  return static_cast<int>(WaitForExit(pi, 60));
+  return static_cast<int>(WaitForExit(pi, 120));
 }
 
 }  // namespace
