@@ -10,6 +10,7 @@ the kernel when it ends):
   - whole jobs of miravel-cli against the sample directory server at --pace 0 over about 200,
     2,000 and 20,000 offices, each CSV checked against `sample-site expect`: CPU per office,
     peak memory and how flat both stay;
+  - the same jobs to a workbook (.xlsx) and `convert` of their CSV (bench/workbook_bench.py);
   - the overshoot of the pauses per page (a job at --pace 1 against the same job at --pace 0);
   - the window: start-up time and memory, and its peak memory through jobs (the window's
     end-to-end test runs jobs of both sites through the window).
@@ -478,6 +479,8 @@ def report(pages, checks, jobs, own, paced, window_jobs, startup):
 
 
 def main():
+    import workbook_bench  # it imports this module for the shared helpers
+
     for program in (SAMPLE_SITE, CLI, PAGE_WORK, PAUSE_OVERSHOOT):
         if not os.path.exists(program):
             sys.exit(f"run_bench: {program} is missing; run `make build` first")
@@ -491,6 +494,7 @@ def main():
         pages, checks = page_processing()
         log("whole jobs at --pace 0")
         jobs = whole_jobs(server)
+        workbook = workbook_bench.measure(server)
     finally:
         server.stop()
     log("pause overshoot at --pace 1")
@@ -500,6 +504,7 @@ def main():
     window_jobs = window_through_jobs()
     startup = window_startup()
     text = report(pages, checks, jobs, own, paced, window_jobs, startup)
+    text += "\n" + workbook_bench.report(workbook)
     with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w", encoding="utf-8") as f:
         f.write(text)
     print(text)

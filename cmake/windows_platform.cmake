@@ -1,5 +1,6 @@
 # The Windows build's platform libraries: SQLite compiled from its amalgamation (fetched from a
-# pinned npm package and checked by its hash), WinINet, and static runtime libraries.
+# pinned npm package and checked by its hash), libxlsxwriter compiled from Debian's source
+# package (cmake/xlsxwriter), WinINet, and static runtime libraries.
 set(SQLITE_DIR ${CMAKE_BINARY_DIR}/_deps/sqlite)
 if(NOT EXISTS ${SQLITE_DIR}/sqlite3.c)
   execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch_sqlite.sh ${SQLITE_DIR}
@@ -20,7 +21,8 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # One program without DLLs beside it: the C and C++ runtimes and winpthreads linked in; no
 # symbol table (the folder is what ships).
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
-set(PLATFORM_LIBS sqlite3 wininet synchronization)
+include(${CMAKE_SOURCE_DIR}/cmake/xlsxwriter/xlsxwriter.cmake)
+set(PLATFORM_LIBS sqlite3 xlsxwriter wininet synchronization)
 # -O2 as the Linux build (GCC 12's -O3 warns falsely about string copies overlapping).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # CLI11 is header-only: the build machine's headers serve the Windows build, copied apart so

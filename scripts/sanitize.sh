@@ -22,7 +22,7 @@ failed=0
 export QTEST_DISABLE_STACK_DUMP=1
 
 # Everything that runs a job on a worker thread.
-threaded='^(JobDriverTest|JobResumeTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|CliResume|CliProgressOutput|FaultSuite|CliRebuild)\.|^qt\.(job_control_test|window_end_to_end_test|window_resume_test|city_update_test)$'
+threaded='^(JobLife|StartRules|JobDriverTest|JobResumeTest|Site1CrawlerTest|Site2CrawlerTest|CliEndToEnd|CliResume|CliProgressOutput|FaultSuite|CliRebuild)\.|^qt\.(job_control_test|window_end_to_end_test|window_resume_test|city_update_test)$'
 
 # Builds in `dir` with the sanitizer `kind` and runs ctest there with the remaining arguments.
 build_and_test() {  # kind dir [ctest arguments...]

@@ -6,6 +6,7 @@
 #include "cli/option_checks.h"
 #include "cli/selection_flags.h"
 #include "cli/usage_errors.h"
+#include "crawl/office_workbook.h"
 #include "net/site_origin.h"
 #include "settings/version.h"
 
@@ -39,13 +40,17 @@ const char* UsageText() {
          "FILE]\n"
          "                    [--pace FACTOR]\n"
          "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
+         "  miravel-cli convert IN.csv OUT.xlsx\n"
          "  miravel-cli list-prefectures [--db FILE]\n"
          "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
          "  miravel-cli --help | --version\n"
          "\n"
          "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2 "
          "(Tesska)\n"
-         "into a Shift-JIS CSV file, as the window does.\n"
+         "into a Shift-JIS CSV file, as the window does; a FILE ending in .xlsx (any case) is an\n"
+         "Excel workbook instead (one sheet, every value a text cell; while the job runs its "
+         "lines\n"
+         "go to FILE.miravel-journal, which a stopped job leaves for --resume).\n"
          "  --prefectures all|N,...  all-prefecture mode: every city of the given prefectures "
          "(1-47)\n"
          "  --prefecture N --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
@@ -75,6 +80,9 @@ const char* UsageText() {
          "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
          "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
          "\n"
+         "convert writes the workbook of a CSV file that crawl wrote (the workbook a job to\n"
+         "OUT.xlsx writes); a file that is not such a CSV is refused with its line number.\n"
+         "\n"
          "config prints the settings file and the area database in use and both origins; with\n"
          "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
          "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
@@ -82,9 +90,11 @@ const char* UsageText() {
          "use) and $XDG_CONFIG_HOME/miravel/mv.ini.\n"
          "\n"
          "Exit status: 0 done with at least one office; 1 done, no office found; 2 interrupted;\n"
-         "3 output file cannot be created or written; 9 site unreachable; 64 wrong usage;\n"
-         "66 area database or settings unusable; 70 unexpected error; 78 the site's origin is not "
-         "set.\n";
+         "3 output file (CSV or workbook) cannot be created or written; 4 done, but some pages\n"
+         "could not be fetched; 9 site unreachable;\n"
+         "64 wrong usage; 65 (convert) the input is not a CSV file of this program;\n"
+         "66 area database, settings or convert's input unusable; 70 unexpected error;\n"
+         "78 the site's origin is not set.\n";
 }
 
 std::string VersionText() {
@@ -93,8 +103,8 @@ std::string VersionText() {
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
-  static const char* const kCommands[] = {"crawl",       "rebuild-cities", "list-prefectures",
-                                          "list-cities", "config",         "help"};
+  static const char* const kCommands[] = {
+      "crawl", "rebuild-cities", "list-prefectures", "list-cities", "config", "convert", "help"};
   if (args.empty()) {
     error = "no command given";
     return std::nullopt;
@@ -147,6 +157,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   CLI::App* config = app.add_subcommand("config");
   AddOriginOptions(*config, site1, site2);
 
+  CLI::App* convert = app.add_subcommand("convert");
+  convert->add_option("IN", o.in)->check(kNotEmpty)->required();
+  convert->add_option("OUT", o.out)->check(kNotEmpty)->required();
+
   CLI::App* help = app.add_subcommand("help");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
@@ -196,6 +210,12 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kConfig;
     StoreOrigin(*config, "--site1-origin", site1, o.site1Origin);
     StoreOrigin(*config, "--site2-origin", site2, o.site2Origin);
+  } else if (convert->parsed()) {
+    o.command = Command::kConvert;
+    if (!IsWorkbookPath(o.out)) {
+      error = "convert writes a workbook: OUT must end in .xlsx, not '" + o.out + "'";
+      return std::nullopt;
+    }
   } else if (listPrefectures->parsed()) {
     o.command = Command::kListPrefectures;
   } else if (listCities->parsed()) {

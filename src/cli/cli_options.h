@@ -14,7 +14,8 @@ enum class Command {
   kRebuildCities,
   kListPrefectures,
   kListCities,
-  kConfig
+  kConfig,
+  kConvert
 };
 
 // How much a job prints on standard error besides its errors.
@@ -27,7 +28,8 @@ enum class Verbosity {
 struct CliOptions {
   Command command = Command::kHelp;
   int site = 0;                            // 1 or 2 (list-cities: 1 unless given)
-  std::string out;                         // crawl: the CSV file
+  std::string out;                         // crawl: the CSV or workbook; convert: the workbook
+  std::string in;                          // convert: the CSV file
   bool allPrefectureMode = true;           // --prefectures ... (else --prefecture N --cities ...)
   bool allPrefectures = false;             // --prefectures all
   std::vector<int> prefectures;            // --prefectures N[,N...]

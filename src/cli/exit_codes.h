@@ -6,12 +6,14 @@ namespace mv::cli {
 inline constexpr int kExitDone = 0;         // done, at least one office written
 inline constexpr int kExitNoData = 1;       // done, no office found
 inline constexpr int kExitInterrupted = 2;  // SIGINT or SIGTERM; the file keeps every line so far
-inline constexpr int kExitOutput = 3;       // the output file cannot be created or written
+inline constexpr int kExitOutput = 3;       // the output file (CSV or workbook) cannot be written
 inline constexpr int kExitIncomplete = 4;   // done, but some pages could not be fetched
 inline constexpr int kExitUnreachable = 9;  // no page of the job could be fetched
 inline constexpr int kExitUsage = 64;       // wrong usage
-inline constexpr int kExitNoInput = 66;     // the area database or the settings cannot be used
-inline constexpr int kExitSoftware = 70;    // an unexpected error ended the job
-inline constexpr int kExitNoOrigin = 78;    // the site's origin is not set; nothing requested
+inline constexpr int kExitDataError = 65;   // convert: the input is not a CSV of this program
+inline constexpr int kExitNoInput =
+    66;  // the area database, settings or an input file cannot be used
+inline constexpr int kExitSoftware = 70;  // an unexpected error ended the job
+inline constexpr int kExitNoOrigin = 78;  // the site's origin is not set; nothing requested
 
 }  // namespace mv::cli

@@ -12,6 +12,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
+#include "cli/convert_command.h"
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv) {
       return RunCrawl(*options);
     case Command::kRebuildCities:
       return RunRebuild(*options);
+    case Command::kConvert:
+      return RunConvertCommand(options->in, options->out, stderr);
     case Command::kListPrefectures:
     case Command::kListCities:
       return RunList(*options);

@@ -20,7 +20,7 @@ _miravel_cli() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    local commands=$'crawl\nrebuild-cities\nconfig\nlist-prefectures\nlist-cities\n--help\n--version'
+    local commands=$'crawl\nrebuild-cities\nconfig\nconvert\nlist-prefectures\nlist-cities\n--help\n--version'
     COMPREPLY=($(compgen -W "$commands" -- "$cur"))
     return
   fi
@@ -73,6 +73,12 @@ _miravel_cli() {
     config) flags=$'--site1-origin\n--site2-origin\n--help' ;;
     list-prefectures) flags=$'--db\n--help' ;;
     list-cities) flags=$'--prefecture\n--site\n--db\n--help' ;;
+    convert)
+      # IN.csv, then OUT.xlsx.
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return
+      ;;
     *) return ;;
   esac
   COMPREPLY=($(compgen -W "$flags" -- "$cur"))

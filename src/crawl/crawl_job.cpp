@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "crawl/job_workbook.h"
+#include "crawl/office_workbook.h"
 #include "net/site_origin.h"
 
 namespace mv {
@@ -14,6 +16,14 @@ FetchSettings CrawlJob::Fetch() const {
   s.connectTimeoutMs = connectTimeoutMs;
   s.stallTimeoutMs = stallTimeoutMs;
   return s;
+}
+
+bool CrawlJob::WritesWorkbook() const {
+  return IsWorkbookPath(FSaveFile);
+}
+
+std::string CrawlJob::CsvPath() const {
+  return WritesWorkbook() ? WorkbookJournalPath(FSaveFile) : FSaveFile;
 }
 
 void CrawlJob::NoteFirstListPage(int reported, int listed) {

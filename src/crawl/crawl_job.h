@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "net/fetch_retry.h"
-#include "text/sjis_text.h"
-#include "platform/stop_flag.h"
 #include "crawl/job_progress_record.h"
+#include "net/fetch_retry.h"
+#include "platform/stop_flag.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 
@@ -40,7 +40,7 @@ class CrawlJob {
  public:
   // --- set up by whoever starts the job ---
   JobSelection selection;
-  std::string FSaveFile;    // path of the CSV output file
+  std::string FSaveFile;    // path of the output file: a CSV, or a workbook (".xlsx")
   std::string gTmpFile;     // full path of the temporary page file
   std::string site1Origin;  // "scheme://host[:port]", empty when not configured
   std::string site2Origin;
@@ -81,7 +81,7 @@ class CrawlJob {
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts
-  std::string outputError;        // why the CSV could not be created or written
+  std::string outputError;        // why the CSV or workbook could not be created or written
   int outputErrno = 0;            // the system's error number behind outputError
   std::string errorMessage;       // an error that escaped the crawl
 
@@ -89,7 +89,15 @@ class CrawlJob {
   bool resume = false;  // go on with FSaveFile's unfinished job of this selection, if any
   std::optional<JobProgressRecord> resumedFrom;  // the record the job went on from
   JobProgressRecord progress;                    // the record last written
-  bool keepsProgress = false;  // the output is a file that has a progress record beside it
+  bool keepsProgress = false;   // the output is a file that has a progress record beside it
+  bool outputOpened = false;    // the CSV (or the workbook's journal) was opened
+  bool workbookFailed = false;  // the workbook could not be written from the journal
+
+  // A workbook target: the job's lines go to a CSV journal beside it, and the workbook is
+  // written from the journal when the job ends.
+  bool WritesWorkbook() const;
+  // The CSV the job writes its lines to: FSaveFile itself, or a workbook's journal.
+  std::string CsvPath() const;
 
   // The CSV could not be created or written: keeps the first cause, marks the outcome and stops
   // the job.

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "crawl/crawl_job.h"
+#include "crawl/job_workbook.h"
+#include "crawl/office_record.h"
+#include "crawl/office_workbook.h"
 #include "platform/durable_file.h"
 #include "platform/file_path.h"
 #include "platform/open_file.h"
-#include "crawl/crawl_job.h"
-#include "crawl/office_record.h"
 
 namespace mv {
 
@@ -33,13 +35,13 @@ constexpr CarriedCount kCarried[] = {
     {&JobProgressRecord::officesNotRead, &CrawlJob::officesNotRead},
 };
 
-// The record of `csvPath` when it belongs to `selection` and its CSV still holds every byte it
-// counts.
-std::optional<JobProgressRecord> ResumableRecord(const std::string& csvPath,
+// The record of the output `target` when it belongs to `selection` and its CSV (the target, or a
+// workbook's journal) still holds every byte it counts.
+std::optional<JobProgressRecord> ResumableRecord(const std::string& target,
                                                  const JobSelection& selection,
                                                  UnfinishedJob& found) {
   bool unreadable = false;
-  std::optional<JobProgressRecord> record = ReadProgressRecord(csvPath, &unreadable);
+  std::optional<JobProgressRecord> record = ReadProgressRecord(target, &unreadable);
   found = unreadable ? UnfinishedJob::kOtherSelection : UnfinishedJob::kNone;
   if (!record)
     return std::nullopt;
@@ -48,7 +50,8 @@ std::optional<JobProgressRecord> ResumableRecord(const std::string& csvPath,
     return std::nullopt;
   }
   std::error_code ec;
-  const std::filesystem::path csv = PathFromUtf8(csvPath);
+  const std::filesystem::path csv =
+      PathFromUtf8(IsWorkbookPath(target) ? WorkbookJournalPath(target) : target);
   if (!std::filesystem::is_regular_file(csv, ec) ||
       std::filesystem::file_size(csv, ec) < static_cast<std::uintmax_t>(record->csvLength) || ec) {
     return std::nullopt;  // the file the record speaks of is gone
@@ -64,11 +67,12 @@ bool IsRegularFile(std::FILE* file) {
 
 bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   errno = 0;
-  job.gOutFile = OpenFileUtf8(job.FSaveFile, "r+b");
+  job.gOutFile = OpenFileUtf8(job.CsvPath(), "r+b");
   if (!job.gOutFile) {
-    job.OutputFailed("cannot open " + job.FSaveFile);
+    job.OutputFailed("cannot open " + job.CsvPath());
     return false;
   }
+  job.outputOpened = true;
   std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
   // Whatever follows the last finished city (the lines of a city cut short) is taken back.
   if (!TruncateFile(job.gOutFile, record.csvLength) || std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
@@ -88,11 +92,12 @@ bool OpenNew(CrawlJob& job) {
   // A record left by an earlier job on this file would speak of bytes this job overwrites.
   RemoveProgressRecord(job.FSaveFile);
   errno = 0;
-  job.gOutFile = OpenFileUtf8(job.FSaveFile, "wb");
+  job.gOutFile = OpenFileUtf8(job.CsvPath(), "wb");
   if (!job.gOutFile) {
-    job.OutputFailed("cannot create " + job.FSaveFile);
+    job.OutputFailed("cannot create " + job.CsvPath());
     return false;
   }
+  job.outputOpened = true;
   // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
   std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
   const SjisText header = CsvHeaderLine() + "\r\n";
@@ -123,6 +128,8 @@ UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const JobSelection& 
 bool OpenJobOutput(CrawlJob& job) {
   job.resumedFrom.reset();
   job.keepsProgress = false;
+  job.outputOpened = false;
+  job.workbookFailed = false;
   if (job.resume) {
     UnfinishedJob found = UnfinishedJob::kNone;
     if (const auto record = ResumableRecord(job.FSaveFile, job.selection, found))
@@ -171,13 +178,15 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
 }
 
 void EndJobProgress(CrawlJob& job) {
-  if (!job.keepsProgress)
-    return;
-  const bool finished = job.FGetStatus == kGetStatusOutputFailed ||
-                        (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
-                         job.FGetStatus != kGetStatusUnreachable);
-  if (finished)
+  // A workbook that could not be written keeps the journal and its record: a resume, which has
+  // no city left to crawl, then writes it.
+  const bool finished =
+      !job.workbookFailed && (job.FGetStatus == kGetStatusOutputFailed ||
+                              (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
+                               job.FGetStatus != kGetStatusUnreachable));
+  if (finished && job.keepsProgress)
     RemoveProgressRecord(job.FSaveFile);
+  EndJobJournal(job, finished);
 }
 
 }  // namespace mv

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "areadb/area_db.h"
-#include "platform/file_path.h"
 #include "crawl/job_resume.h"
+#include "crawl/job_workbook.h"
 #include "crawl/office_record.h"
+#include "platform/file_path.h"
 
 namespace mv {
 
@@ -98,6 +99,8 @@ void TMyThread::Execute() {
        (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0))) {
     job.FGetStatus = kGetStatusUnreachable;
   }
+  // A workbook target: the workbook of what the journal holds, however the job ended.
+  WriteJobWorkbook(job);
   EndJobProgress(job);
   job.FRunning = false;
   try {

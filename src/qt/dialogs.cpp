@@ -50,6 +50,16 @@ bool QtDialogs::Question(QWidget* parent, const QString& caption, const QString&
   return answer == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton QtDialogs::QuestionYesNoCancel(QWidget* parent, const QString& caption,
+                                                           const QString& text) {
+  const int answer =
+      Run(parent, QMessageBox::Question, caption, text,
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes || answer == QMessageBox::No)
+    return static_cast<QMessageBox::StandardButton>(answer);
+  return QMessageBox::Cancel;
+}
+
 void QtDialogs::CloseOpenQuestions() {
   for (const QPointer<QMessageBox>& box : openQuestions_) {
     if (box)
@@ -61,7 +71,8 @@ void QtDialogs::Plain(QWidget* parent, const QString& caption, const QString& te
   Run(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const SaveFileRequest& request) {
+std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,
+                                                      const SaveFileRequest& request) {
   if (lastDir_.isEmpty()) {
     lastDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (lastDir_.isEmpty() || !QDir(lastDir_).exists())
@@ -72,11 +83,15 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const SaveFileRe
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.selectFile(request.fileName);
   dlg.setSizeGripEnabled(true);
+  // The logic asks about an existing file once it knows the final name and whether the file
+  // holds an unfinished job.
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
     return std::nullopt;
   const QString chosen = dlg.selectedFiles().constFirst();
   lastDir_ = QFileInfo(chosen).absolutePath();
-  return chosen;
+  const int type = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
+  return SaveFileChoice{chosen, type < 0 ? 0 : type};
 }
 
 bool QtDialogs::OpenFile(const QString& path) {

@@ -15,19 +15,30 @@ namespace mv::qt {
 // The save-file dialog's settings.
 struct SaveFileRequest {
   QString title;
-  QString filter;    // "CSVファイル (*.csv)"
+  QString filter;  // "CSVファイル (*.csv);;Excelブック (*.xlsx)", the first chosen at first
   QString fileName;  // the proposed name
+};
+
+// The file chosen in the save dialog and the index of the type chosen in its filter.
+struct SaveFileChoice {
+  QString path;
+  int type = 0;
 };
 
 // The "接続先の設定" dialog's fields as it shows and returns them: both sites' origins, the
 // extra CA file and the all-pages choice.
 struct SiteOrigins {
-  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, bool all = false)
-      : site1(std::move(s1)), site2(std::move(s2)), caFile(std::move(ca)), allPages(all) {}
+  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, bool all = false, int focus = 0)
+      : site1(std::move(s1)),
+        site2(std::move(s2)),
+        caFile(std::move(ca)),
+        allPages(all),
+        focusSite(focus) {}
   QString site1;
   QString site2;
   QString caFile;
   bool allPages = false;
+  int focusSite = 0;  // opening: the site (1, 2) whose field has the focus; 0 = the first field
 };
 
 class Dialogs {
@@ -42,6 +53,11 @@ class Dialogs {
   virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
                         bool defaultNo = false) = 0;
 
+  // A question with はい, いいえ and キャンセル, question icon, on top. The button answered:
+  // QMessageBox::Yes, No or Cancel (also when the box is closed).
+  virtual QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
+                                                          const QString& text) = 0;
+
   // Closes every question still open as if いいえ had been answered: its Question call returns
   // false. The completion path does so before it tells the job's outcome.
   virtual void CloseOpenQuestions() = 0;
@@ -49,9 +65,10 @@ class Dialogs {
   // A plain message with an OK button only and no icon.
   virtual void Plain(QWidget* parent, const QString& caption, const QString& text) = 0;
 
-  // Asks for the output file; asks before overwriting an existing file. Nothing when the user
-  // cancelled.
-  virtual std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) = 0;
+  // Asks for the output file and its type. It does not ask before overwriting an existing file:
+  // the window's logic does. Nothing when the user cancelled.
+  virtual std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
+                                                     const SaveFileRequest& request) = 0;
 
   // Opens `path` with the desktop's program for its type. False when that failed.
   virtual bool OpenFile(const QString& path) = 0;
@@ -68,9 +85,12 @@ class QtDialogs : public Dialogs {
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   bool Question(QWidget* parent, const QString& caption, const QString& text,
                 bool defaultNo) override;
+  QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
+                                                  const QString& text) override;
   void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& caption, const QString& text) override;
-  std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
+  std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
+                                             const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
   std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 

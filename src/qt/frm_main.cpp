@@ -323,6 +323,16 @@ void TFrmMain::CloseWindow() {
 // --- dialogs ---
 
 window::MessageAnswer TFrmMain::ShowMessage(const window::Message& m) {
+  if (m.buttons == window::MessageButtons::YesNoCancel) {
+    switch (dialogs_.QuestionYesNoCancel(this, Q(m.caption), Q(m.text))) {
+      case QMessageBox::Yes:
+        return window::MessageAnswer::Yes;
+      case QMessageBox::No:
+        return window::MessageAnswer::No;
+      default:
+        return window::MessageAnswer::Cancel;
+    }
+  }
   if (m.buttons == window::MessageButtons::YesNo) {
     return dialogs_.Question(this, Q(m.caption), Q(m.text), m.defaultNo)
                ? window::MessageAnswer::Yes
@@ -339,7 +349,8 @@ void TFrmMain::CloseOpenQuestions() {
   dialogs_.CloseOpenQuestions();
 }
 
-std::optional<std::string> TFrmMain::AskSaveFileName(const window::SaveFileRequest& request) {
+std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
+    const window::SaveFileRequest& request) {
   SaveFileRequest r = saveDlg;
   r.title = Q(request.title);
   QStringList types;
@@ -347,15 +358,16 @@ std::optional<std::string> TFrmMain::AskSaveFileName(const window::SaveFileReque
     types << Q(t.description);
   r.filter = types.join(QStringLiteral(";;"));
   r.fileName = Q(request.fileName);
-  const std::optional<QString> chosen = dialogs_.SaveFileName(this, r);
+  const std::optional<SaveFileChoice> chosen = dialogs_.SaveFileName(this, r);
   if (!chosen)
     return std::nullopt;
-  return chosen->toStdString();
+  return window::SaveFileChoice{chosen->path.toStdString(), chosen->type};
 }
 
 std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginSettings& current) {
-  const std::optional<SiteOrigins> answer = dialogs_.EditOrigins(
-      this, SiteOrigins{Q(current.site1), Q(current.site2), Q(current.caFile), current.allPages});
+  const std::optional<SiteOrigins> answer =
+      dialogs_.EditOrigins(this, SiteOrigins{Q(current.site1), Q(current.site2), Q(current.caFile),
+                                             current.allPages, current.focusSite});
   if (!answer)
     return std::nullopt;
   return window::OriginSettings{answer->site1.toStdString(), answer->site2.toStdString(),

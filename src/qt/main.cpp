@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/private_temp_dir.h"
 #include "qt/dialogs.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
@@ -17,6 +16,7 @@
 #include "qt/startup_timing.h"
 #include "settings/path_environment.h"
 #include "settings/version.h"
+#include "window/window_paths.h"
 
 using namespace mv::qt;
 
@@ -96,20 +96,14 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   QtDialogs dialogs;
-  mv::RuntimePaths paths = mv::CurrentRuntimePaths();
-  // Installed, the page files go to a folder of this run's own, removed when the window ends.
-  std::unique_ptr<mv::PrivateTempDir> pageFolder;
-  if (paths.layout == mv::Layout::kInstalled) {
-    pageFolder = std::make_unique<mv::PrivateTempDir>();
-    if (pageFolder->path().empty()) {
-      QMessageBox::critical(nullptr, AppTitle(),
-                            QStringLiteral("一時フォルダを作成できませんでした。"));
-      return 1;
-    }
-    paths.UsePageFolder(pageFolder->path());
+  const mv::window::WindowPaths files(mv::CurrentRuntimePaths());
+  if (!files.Usable()) {
+    QMessageBox::critical(nullptr, AppTitle(),
+                          QString::fromUtf8(mv::window::WindowPaths::Problem()));
+    return 1;
   }
   try {
-    TFrmMain frm(paths, dialogs);
+    TFrmMain frm(files.Paths(), dialogs);
     QObject::connect(&frm, &TFrmMain::startupFinished, &frm, [&] {
       if (printTiming) {
         std::fprintf(stderr, "miravel: %s\n", timing.Report().c_str());

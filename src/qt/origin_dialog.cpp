@@ -39,6 +39,8 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
   form->addRow(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  if (current.focusSite == 1 || current.focusSite == 2)
+    (current.focusSite == 1 ? site1 : site2)->setFocus();
   if (dlg.exec() != QDialog::Accepted)
     return std::nullopt;
   return SiteOrigins{site1->text(), site2->text(), caFile->text(), allPages->isChecked()};

@@ -68,20 +68,22 @@ void MainWindow::btnActionClick() {
     }
     if (!EnsureSiteOrigin(site_))
       return;
-    const std::string name = ProposedFileName(site_, areaIndex_);
-    saveFile_ = name;
     SaveFileRequest request = SaveDialog();
-    request.fileName = name;
-    const std::optional<std::string> chosen = view_.AskSaveFileName(request);
-    if (!chosen)
-      return;
-    saveFile_ = WithCsvExtension(*chosen);
-    // A job of this selection that stopped before its end can go on where it stopped.
-    const bool resume =
-        FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection &&
-        Question("再開確認", "前回中断した取得の続きから再開しますか？");
-    // The dialog asked about overwriting the name as chosen; a name that gained ".csv" replaces
-    // an existing file of that name without another question.
+    request.fileName = ProposedFileName(site_, areaIndex_);
+    saveFile_ = request.fileName;
+    bool resume = false;
+    for (;;) {
+      const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
+      if (!chosen)
+        return;
+      saveFile_ = WithExtension(chosen->path, SaveTypeExtension(chosen->type));
+      const TargetChoice choice = ConfirmTarget();
+      if (choice != TargetChoice::kBackToDialog) {
+        resume = choice == TargetChoice::kResume;
+        break;
+      }
+      request.fileName = saveFile_;
+    }
     if (!resume && SomethingAt(saveFile_) && !RemoveFile(saveFile_)) {
       Notice("Error",
              "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
@@ -101,6 +103,31 @@ void MainWindow::btnActionClick() {
     if (!thread_)
       StartWorker(resume);
   });
+}
+
+MainWindow::TargetChoice MainWindow::ConfirmTarget() {
+  // A job of this selection that stopped before its end can go on where it stopped: one
+  // question says what each answer does to the file.
+  if (FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection) {
+    const MessageAnswer answer =
+        Show(Message{"再開確認",
+                     "前回中断した取得の続きから再開しますか？\n\n"
+                     "はい：続きから再開します\n"
+                     "いいえ：最初から取得し直します（ファイルは置き換えられます）\n"
+                     "キャンセル：保存先の指定に戻ります",
+                     MessageButtons::YesNoCancel, MessageIcon::Question, false, true});
+    if (answer == MessageAnswer::Yes)
+      return TargetChoice::kResume;
+    return answer == MessageAnswer::No ? TargetChoice::kStartOver : TargetChoice::kBackToDialog;
+  }
+  // Asked here rather than by the dialog: the name may have gained its extension since.
+  if (SomethingAt(saveFile_) && !Question("名前を付けて保存の確認",
+                                          PathToUtf8(PathFromUtf8(saveFile_).filename()) +
+                                              " は既に存在します。\n置き換えますか？",
+                                          /*defaultNo=*/true)) {
+    return TargetChoice::kBackToDialog;
+  }
+  return TargetChoice::kStartOver;
 }
 
 void MainWindow::StartWorker(bool resume) {
@@ -218,10 +245,10 @@ void MainWindow::FinishJob(int endCode) {
   switch (outcome.message) {
     case JobOutcome::Kind::AskToOpen:
       if (Question(outcome.caption, outcome.text, /*defaultNo=*/true)) {
-        if (IsFile(saveFile_))
-          view_.OpenFile(saveFile_);
-        else
+        if (!IsFile(saveFile_))
           Notice("処理終了", "該当するファイルが見つかりませんでした。");
+        else if (!view_.OpenFile(saveFile_))
+          Notice("処理終了", OpenFailedText(saveFile_));
       }
       break;
     case JobOutcome::Kind::Notice:
@@ -240,7 +267,12 @@ void MainWindow::FinishJob(int endCode) {
     view_.SetTaskbarProgressState(TaskbarState::None);
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
-  view_.SetText(Control::lblStatus, "");
+  // A stopped job's file can go on later: the status line says what it holds and how.
+  const bool resumable =
+      endCode == kEndStopped &&
+      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
+  view_.SetText(Control::lblStatus,
+                endCode == kEndStopped ? StoppedStatus(lastJob_.get(), resumable) : "");
   phase_ = JobPhase::Idle;
   UpdateStartEnabled();
   view_.SetEnabled(Control::btnClear, true);

@@ -8,6 +8,24 @@ namespace mv::window {
 
 namespace {
 
+// No page arrived in this run and the last failure says the origin itself may be wrong (nothing
+// listens there, its host name is unknown, TLS cannot be spoken with it) rather than that the
+// site is busy.
+bool OriginSeemsWrong(const CrawlJob& job) {
+  const int arrivedBefore = job.resumedFrom ? job.resumedFrom->pagesFetched : 0;
+  if (job.FGetStatus != kGetStatusUnreachable || job.pagesFetched > arrivedBefore)
+    return false;
+  switch (job.lastFailure.kind) {
+    case FetchFailure::kConnectionRefused:
+    case FetchFailure::kNameNotResolved:
+    case FetchFailure::kTlsCertificate:
+    case FetchFailure::kTls:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool OutputFailed(const CrawlJob* job) {
   return job && job->FGetStatus == kGetStatusOutputFailed;
 }
@@ -62,6 +80,15 @@ std::string JobAccountLines(const CrawlJob* job) {
 }
 
 std::string UnreachableMessage(const CrawlJob* job) {
+  if (job && OriginSeemsWrong(*job)) {
+    // Nothing arrived and the cause points at the origin itself (nothing listens there, an
+    // unknown host, no TLS with it): waiting will not help, the setting may be wrong.
+    const bool site1 = job->selection.rdSelCtgr1;
+    return std::string(site1 ? "Miravel" : "Tesska") + " の接続先 " +
+           (site1 ? job->site1Origin : job->site2Origin) + " に接続できませんでした。\r\n（" +
+           FetchCauseJapanese(job->lastFailure) + "）\r\n" +
+           "接続先が正しいか「接続先の設定」で確認してください。";
+  }
   std::string text = "サイトへのアクセスができませんでした。\r\n";
   if (job && job->pagesFailed > 0)
     text += "（" + FetchCauseJapanese(job->lastFailure) + "）\r\n";
@@ -76,8 +103,10 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
       o.alert = true;
       o.message = JobOutcome::Kind::AskToOpen;
       o.caption = "処理終了";
-      o.text =
-          "情報の取得が完了しました。" + JobAccountLines(job) + "\n保存したファイルを開きますか？";
+      o.text = "情報の取得が完了しました。" +
+               (job ? "\n書き出した事業所：" + std::to_string(job->officesWritten) + "件"
+                    : std::string()) +
+               JobAccountLines(job) + "\n保存したファイルを開きますか？";
       return o;
     case kEndNoData:
       o.alert = true;
@@ -103,6 +132,20 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
     default:  // stopped by the user: nothing is said
       return o;
   }
+}
+
+std::string StoppedStatus(const CrawlJob* job, bool resumable) {
+  // Short: the status line holds about thirty characters.
+  std::string text = job ? "中断：" + std::to_string(job->officesWritten) + "件を書き出しました"
+                         : std::string("中断しました");
+  if (resumable)
+    text += "（同じ保存先で再開できます）";
+  return text;
+}
+
+std::string OpenFailedText(const std::string& path) {
+  return "ファイルを開くことができませんでした。\n" + path +
+         "\n\nこの種類のファイルを開くアプリケーションが設定されていない可能性があります。";
 }
 
 }  // namespace mv::window

@@ -37,7 +37,15 @@ std::string OutputFailureText(const CrawlJob& job);
 std::string JobAccountLines(const CrawlJob* job);
 
 // The message of a job that could not reach the site, naming the cause of its last failed page
-// in Japanese when one failed.
+// in Japanese when one failed; when no page arrived and the cause says the origin itself may be
+// wrong, the message names the origin and points at 接続先の設定 instead of a later try.
 std::string UnreachableMessage(const CrawlJob* job);
+
+// The status line after the user stopped a job: how many offices the file holds (when `job`, the
+// stopped job, is known) and, when `resumable`, that Start with the same file goes on from there.
+std::string StoppedStatus(const CrawlJob* job, bool resumable);
+
+// The message when the file could not be opened with the desktop's program for its type.
+std::string OpenFailedText(const std::string& path);
 
 }  // namespace mv::window

@@ -127,11 +127,16 @@ class MainWindow {
   void SetSelectionEnabled(bool enabled);
 
   // Origins.
-  bool EditSiteOrigins();
+  // The origin dialog until it is cancelled or what was entered is stored; `focusSite` (1, 2)
+  // is the site whose field has the focus when it opens.
+  bool EditSiteOrigins(int focusSite = 0);
   bool EnsureSiteOrigin(int site);
   std::string SiteOrigin(int site) const;
 
   // The job's life.
+  enum class TargetChoice { kStartOver, kResume, kBackToDialog };
+  // What becomes of the file chosen for a job (saveFile_): resumed, started over, or chosen again.
+  TargetChoice ConfirmTarget();
   void StartWorker(bool resume);
   bool JobUnderWay() const;
   void CompleteJob();

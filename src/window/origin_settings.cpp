@@ -92,16 +92,18 @@ void MainWindow::btnSitesClick() {
   Guarded([this] { EditSiteOrigins(); });
 }
 
-bool MainWindow::EditSiteOrigins() {
+bool MainWindow::EditSiteOrigins(int focusSite) {
   const std::string& ini = IniPath();
-  OriginSettings values{
-      ReadIniString(ini, "Sites", "Site1Origin"), ReadIniString(ini, "Sites", "Site2Origin"),
-      ReadIniString(ini, "Sites", "CaFile"), ReadIniInt(ini, "Config", "AllPages", 0) == 1};
+  OriginSettings values{ReadIniString(ini, "Sites", "Site1Origin"),
+                        ReadIniString(ini, "Sites", "Site2Origin"),
+                        ReadIniString(ini, "Sites", "CaFile"),
+                        ReadIniInt(ini, "Config", "AllPages", 0) == 1, focusSite};
   for (;;) {
     const std::optional<OriginSettings> answer = view_.AskOrigins(values);
     if (!answer)
       return false;
     values = *answer;
+    values.focusSite = focusSite;
     const std::string entered[] = {Trimmed(values.site1), Trimmed(values.site2)};
     std::string refusal;
     for (int site : {1, 2}) {
@@ -137,7 +139,10 @@ bool MainWindow::EditSiteOrigins() {
 bool MainWindow::EnsureSiteOrigin(int site) {
   if (!SiteOrigin(site).empty())
     return true;
-  return EditSiteOrigins() && !SiteOrigin(site).empty();
+  // Which site lacks its origin, and the dialog opens with the focus in that site's field.
+  Notice(kCaption, std::string(SiteName(site)) +
+                       " の接続先が設定されていません。\n接続先の設定で入力してください。");
+  return EditSiteOrigins(site) && !SiteOrigin(site).empty();
 }
 
 }  // namespace mv::window

@@ -13,7 +13,10 @@ std::string ProposedFileName(int site, int areaIndex) {
   return name + "事業所一覧.csv";
 }
 
-std::string WithCsvExtension(const std::string& path) {
+namespace {
+
+// The extension of `path`'s file name in upper case ("" when it has none).
+std::string UpperExtension(const std::string& path) {
 #ifdef _WIN32
   const std::size_t slash = path.find_last_of("/\\");
 #else
@@ -21,16 +24,27 @@ std::string WithCsvExtension(const std::string& path) {
 #endif
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && dot >= nameStart && path.size() - dot == 4) {
-    std::string ext = path.substr(dot);
-    for (char& c : ext) {
-      if (c >= 'a' && c <= 'z')
-        c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (ext == ".CSV")
-      return path;
+  if (dot == std::string::npos || dot < nameStart)
+    return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   }
-  return path + ".csv";
+  return ext;
+}
+
+}  // namespace
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const std::string ext = UpperExtension(path);
+  if (ext == ".CSV" || ext == ".XLSX")
+    return path;
+  return path + extension;
+}
+
+std::string SaveTypeExtension(int type) {
+  return type == 1 ? ".xlsx" : ".csv";
 }
 
 }  // namespace mv::window

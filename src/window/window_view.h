@@ -45,16 +45,16 @@ enum class Control {
 };
 
 // A message box: its text, caption, buttons and icon, as the window shows it.
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Question };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct Message {
   std::string caption;
   std::string text;  // line breaks are "\n" or "\r\n" (the same on screen)
   MessageButtons buttons = MessageButtons::Ok;
   MessageIcon icon = MessageIcon::Information;
-  bool defaultNo = false;  // YesNo: いいえ is the default button
+  bool defaultNo = false;  // YesNo, YesNoCancel: いいえ is the default button
   bool onTop = true;       // kept on top of other windows
 };
 
@@ -64,11 +64,18 @@ struct FileType {
   std::string pattern;
 };
 
-// The save dialog: asks before overwriting, no read-only box, resizable.
+// The save dialog: no read-only box, resizable. It does not ask before overwriting: the logic
+// asks itself, once it knows the name's extension and whether the file holds an unfinished job.
 struct SaveFileRequest {
   std::string title;
-  std::vector<FileType> types;
-  std::string fileName;  // the proposed name
+  std::vector<FileType> types;  // the first is chosen when the dialog opens
+  std::string fileName;         // the proposed name
+};
+
+// What the user chose in the save dialog.
+struct SaveFileChoice {
+  std::string path;  // UTF-8, as typed (the logic adds the type's extension)
+  int type = 0;      // the index in SaveFileRequest::types of the type chosen
 };
 
 // The "接続先の設定" dialog's fields, as it opens with them and as OK returns them.
@@ -77,6 +84,8 @@ struct OriginSettings {
   std::string site2;      // site 2's origin as typed
   std::string caFile;     // an extra CA file for TLS; empty = none
   bool allPages = false;  // "2ページ目以降も取得する（Miravel）"
+  // Opening only: the site (1 or 2) whose field has the focus; 0 leaves the dialog's own order.
+  int focusSite = 0;
 };
 
 // The taskbar button's progress states.
@@ -115,8 +124,8 @@ class WindowView {
   virtual MessageAnswer ShowMessage(const Message& message) = 0;
   // Closes every question still open as if いいえ had been answered: its ShowMessage returns No.
   virtual void CloseOpenQuestions() = 0;
-  // The chosen path (UTF-8); nothing when the user cancelled.
-  virtual std::optional<std::string> AskSaveFileName(const SaveFileRequest& request) = 0;
+  // The chosen path and type; nothing when the user cancelled.
+  virtual std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) = 0;
   // The "接続先の設定" dialog filled with `current`; what was entered on OK, nothing on
   // キャンセル.
   virtual std::optional<OriginSettings> AskOrigins(const OriginSettings& current) = 0;

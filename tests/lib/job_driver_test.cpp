@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,6 +55,8 @@ class RecordingHost : public JobHost {
     Check("finish");
     EXPECT_FALSE(job.FRunning);
     EXPECT_EQ(job.gOutFile, nullptr);  // the file is closed before the completion path runs
+    if (onFinish)
+      onFinish(job);
   }
 
   // Told outside synchronised operations, as they happen.
@@ -68,6 +71,7 @@ class RecordingHost : public JobHost {
   Events events;
   Events requests;
   Events failures;
+  std::function<void(CrawlJob&)> onFinish;  // looks at the job's files as the window would
 
  private:
   void Check(const std::string& event) {
@@ -340,6 +344,43 @@ TEST_F(JobDriverTest, OutputThatCannotBeCreatedEndsTheJob) {
   EXPECT_NE(job_->outputError.find(job_->FSaveFile), std::string::npos) << job_->outputError;
   EXPECT_EQ(crawls, 0);
   EXPECT_EQ(host_->events, Events{"finish"});
+}
+
+// A workbook target: the completion path (which offers to open the file) runs once the workbook
+// is in place and its journal gone; a workbook that cannot be put in place is an output failure
+// naming it, with the system's reason for the window's message, and the journal stays.
+TEST_F(JobDriverTest, AWorkbookIsInPlaceWhenTheCompletionPathRuns) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "a folder where the workbook goes" : "a workbook");
+    Reset();
+    SelectTokyoCities({"千代田区", "港区"}, true);
+    const std::string book = job_->FSaveFile + ".Xlsx", journal = book + ".miravel-journal";
+    job_->FSaveFile = book;
+    if (blocked)
+      std::filesystem::create_directory(book);
+    bool bookAtFinish = false, journalAtFinish = false;
+    host_->onFinish = [&](CrawlJob&) {
+      bookAtFinish = std::filesystem::is_regular_file(book);
+      journalAtFinish = std::filesystem::exists(journal);
+    };
+    Run(Recorders([](TMyThread& w) { WriteOfficeRecord(w.Job(), OfficeRecord{}); }));
+    EXPECT_EQ(bookAtFinish, !blocked);
+    EXPECT_EQ(journalAtFinish, blocked);
+    if (blocked) {
+      EXPECT_EQ(job_->FGetStatus, kGetStatusOutputFailed);
+      EXPECT_NE(job_->outputError.find("cannot write " + book), std::string::npos)
+          << job_->outputError;
+      EXPECT_NE(job_->outputErrno, 0);
+      EXPECT_EQ(test::ReadFileBytes(journal), Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n" +
+                                                  FormatOfficeLine(OfficeRecord{}) + "\r\n");
+    } else {
+      EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+      EXPECT_TRUE(job_->outputError.empty()) << job_->outputError;
+    }
+    std::filesystem::remove_all(book);
+    std::filesystem::remove(journal);
+    std::filesystem::remove(book + ".miravel-resume");
+  }
 }
 
 TEST_F(JobDriverTest, ErrorEscapingACrawlerStillReachesTheCompletionPath) {

@@ -40,9 +40,18 @@ void FakeDialogs::Plain(QWidget*, const QString&, const QString& text) {
   log << QStringLiteral("plain|%1").arg(text);
 }
 
-std::optional<QString> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {
+QMessageBox::StandardButton FakeDialogs::QuestionYesNoCancel(QWidget*, const QString& caption,
+                                                             const QString& text) {
+  log << QStringLiteral("question3|%1|%2").arg(caption, text);
+  const auto it = threeWayAnswers.find(caption);
+  return it != threeWayAnswers.end() ? it->second : QMessageBox::No;
+}
+
+std::optional<SaveFileChoice> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {
   log << QStringLiteral("save|%1|%2|%3").arg(request.title, request.filter, request.fileName);
-  return saveAs;
+  if (!saveAs || ++saveDialogs >= 100)
+    return std::nullopt;
+  return SaveFileChoice{*saveAs, saveType};
 }
 
 bool FakeDialogs::OpenFile(const QString& path) {
@@ -52,6 +61,7 @@ bool FakeDialogs::OpenFile(const QString& path) {
 
 std::optional<SiteOrigins> FakeDialogs::EditOrigins(QWidget*, const SiteOrigins& current) {
   log << QStringLiteral("origins|%1|%2").arg(current.site1, current.site2);
+  lastOriginFocus = current.focusSite;
   if (originAnswers.empty())
     return std::nullopt;
   const std::optional<SiteOrigins> answer = originAnswers.front();

@@ -18,7 +18,8 @@
 namespace mv::qt::test {
 
 // Records every dialog as one line and answers from the test's settings:
-//   "info|caption|text", "question|caption|text", "closed|caption", "plain|text",
+//   "info|caption|text", "question|caption|text" (with キャンセル: "question3|caption|text"),
+//   "closed|caption", "plain|text",
 //   "save|title|filter|name", "open|path", "origins|site1|site2" (the values the origin dialog
 //   opens with)
 class FakeDialogs : public Dialogs {
@@ -29,7 +30,10 @@ class FakeDialogs : public Dialogs {
   // Logs "closed|caption" for each question still open; each then answers No.
   void CloseOpenQuestions() override;
   void Plain(QWidget* parent, const QString& caption, const QString& text) override;
-  std::optional<QString> SaveFileName(QWidget* parent, const SaveFileRequest& request) override;
+  QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
+                                                  const QString& text) override;
+  std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
+                                             const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
   std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
@@ -37,8 +41,14 @@ class FakeDialogs : public Dialogs {
   std::map<QString, bool> answers;
   // Run when a question with this caption is asked, before it is answered.
   std::map<QString, std::function<void()>> onQuestion;
-  // The file the save dialog returns; nothing = the user cancels.
+  // Answers to the questions with キャンセル, by caption (No when not given).
+  std::map<QString, QMessageBox::StandardButton> threeWayAnswers;
+  // The file the save dialog returns and the index of its type; nothing = the user cancels.
+  // The dialog is cancelled from its 100th opening in a test on (a Start that keeps asking
+  // fails the test instead of hanging it).
   std::optional<QString> saveAs;
+  int saveType = 0;
+  int saveDialogs = 0;
   // What the origin dialog returns, one answer per opening; nothing (or no answer left) = the
   // user cancels.
   std::deque<std::optional<SiteOrigins>> originAnswers;
@@ -46,6 +56,8 @@ class FakeDialogs : public Dialogs {
   QStringList log;
   // Whether the last question had No preselected.
   bool lastDefaultNo = false;
+  // The site whose field had the focus when the origin dialog last opened.
+  int lastOriginFocus = 0;
 
  private:
   struct OpenQuestion {

@@ -18,11 +18,11 @@
 #include <memory>
 #include <thread>
 
+#include "app_test_support.h"
+#include "crawl/office_record.h"
 #include "qt/click_label.h"
 #include "qt/frm_main.h"
 #include "window/window_job_host.h"
-#include "app_test_support.h"
-#include "crawl/office_record.h"
 
 using namespace mv;
 using namespace mv::qt;
@@ -33,8 +33,9 @@ namespace {
 
 constexpr int kJobTimeoutMs = 15000;
 
-const QString kDoneQuestion =
-    QStringLiteral("question|処理終了|情報の取得が完了しました。\n保存したファイルを開きますか？");
+const QString kDoneQuestion = QStringLiteral(
+    "question|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
+    "保存したファイルを開きますか？");
 const QString kStopQuestion =
     QStringLiteral("question|中断確認|取得処理を中断します。\nよろしいですか？");
 const QString kCloseQuestion =
@@ -111,11 +112,13 @@ SiteCrawlers Both(const CityCrawler& c) {
   return SiteCrawlers{c, c};
 }
 
+// Idle: the status line is empty, or after a stop tells what the file holds.
 bool Idle(const TFrmMain& f) {
   return f.btnAction->isEnabled() && f.btnClear->isEnabled() && !f.btnCancel->isEnabled() &&
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
-         f.clstArea->isEnabled() && f.prgBar->value() == 0 && f.lblStatus->text().isEmpty();
+         f.clstArea->isEnabled() && f.prgBar->value() == 0 &&
+         (f.lblStatus->text().isEmpty() || f.lblStatus->text().startsWith(QStringLiteral("中断")));
 }
 
 bool Running(const TFrmMain& f) {
@@ -202,9 +205,10 @@ class JobControlTest : public QObject {
     frm_->clstArea->item(0)->setCheckState(Qt::Checked);
     dialogs_.saveAs.reset();  // the user cancels the dialog
     frm_->btnAction->click();
-    QCOMPARE(dialogs_.log, QStringList{QStringLiteral("save|取得情報の保存先を指定してください|"
-                                                      "CSVファイル (*.csv)|") +
-                                       name});
+    QCOMPARE(dialogs_.log,
+             QStringList{QStringLiteral("save|取得情報の保存先を指定してください|"
+                                        "CSVファイル (*.csv);;Excelブック (*.xlsx)|") +
+                         name});
     QCOMPARE(frm_->FSaveFile(), name);
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->btnCancel->isEnabled());
@@ -230,7 +234,8 @@ class JobControlTest : public QObject {
     QFETCH(QString, chosen);
     QFETCH(QString, used);
     QDir(folder_->Path({})).mkpath(QStringLiteral("v1.2"));
-    // A file of the final name is replaced without a further question.
+    // A file of the final name is replaced once the user agrees.
+    dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     {
       QFile old(Out(used));
       QVERIFY(old.open(QIODevice::WriteOnly));
@@ -247,8 +252,9 @@ class JobControlTest : public QObject {
   }
 
   void fileInUse() {
-    // Something at the chosen name that cannot be removed.
+    // Something at the chosen name that cannot be removed; the user agrees to replace it.
     QVERIFY(QDir(folder_->Path({})).mkpath(QStringLiteral("busy.csv/inside")));
+    dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     SelectTwoTokyoCities();
     dialogs_.saveAs = Out(QStringLiteral("busy.csv"));
     frm_->btnAction->click();
@@ -285,17 +291,15 @@ class JobControlTest : public QObject {
     QTest::newRow("done, pages missing")
         << 3 << out << false << false
         << QStringList{QStringLiteral(
-               "question|処理終了|情報の取得が完了しました。\n取得できなかったページ：2件\n"
+               "question|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
+               "取得できなかったページ：2件\n"
                "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
                "保存したファイルを開きますか？")}
         << 2;
-    // Nothing listens at the origins: the message names the cause.
+    // Nothing listens at the origins: the message names the origin (its port is the test's own).
     QTest::newRow("site unreachable")
         << 2 << out << false << false
-        << QStringList{QStringLiteral("info|Error|サイトへのアクセスができませんでした。\r\n"
-                                      "（接続が拒否されました）\r\n"
-                                      "しばらく時間を置いてから再度実行してください。")}
-        << 0;
+        << QStringList{QStringLiteral("info|Error|Miravel の接続先 http://127.0.0.1:")} << 0;
     QTest::newRow("output cannot be created")
         << 0 << QStringLiteral("missing-folder/out.csv") << false << false
         << QStringList{QStringLiteral("info|Error|ファイルに書き込めませんでした。\n%OUT%")} << -1;
@@ -385,7 +389,9 @@ class JobControlTest : public QObject {
     QCOMPARE(frm_->gEndCode(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(dialogs_.log.last(), kStopQuestion);  // no completion message
-    QCOMPARE(gate.entered.load(), 1);              // the second city was not crawled
+    QCOMPARE(frm_->lblStatus->text(),
+             QStringLiteral("中断：0件を書き出しました（同じ保存先で再開できます）"));
+    QCOMPARE(gate.entered.load(), 1);  // the second city was not crawled
     QCOMPARE(ReadFile(Out(QStringLiteral("out.csv"))), Header());
   }
 

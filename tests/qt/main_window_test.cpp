@@ -13,10 +13,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "qt/click_label.h"
-#include "qt/frm_main.h"
 #include "app_test_support.h"
 #include "areadb/area_db.h"
+#include "qt/click_label.h"
+#include "qt/frm_main.h"
 #include "window/window_layout.h"
 
 using namespace mv;
@@ -176,7 +176,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Ticks(frm.clstArea), QString(47, QLatin1Char('0')));
     QCOMPARE(frm.prgBar->value(), 0);
     QCOMPARE(frm.saveDlg.title, QStringLiteral("取得情報の保存先を指定してください"));
-    QCOMPARE(frm.saveDlg.filter, QStringLiteral("CSVファイル (*.csv)"));
+    QCOMPARE(frm.saveDlg.filter, QStringLiteral("CSVファイル (*.csv);;Excelブック (*.xlsx)"));
   }
 
   void tabOrder() {

@@ -29,7 +29,8 @@ Q_DECLARE_METATYPE(SiteOrigins)
 namespace {
 
 const QString kSave = QStringLiteral(
-    "save|取得情報の保存先を指定してください|CSVファイル (*.csv)|Miravel事業所一覧.csv");
+    "save|取得情報の保存先を指定してください|CSVファイル (*.csv);;Excelブック (*.xlsx)|"
+    "Miravel事業所一覧.csv");
 
 }  // namespace
 
@@ -133,18 +134,22 @@ class OriginDialogTest : public QObject {
       dialogs_.originAnswers.push_back(
           SiteOrigins{QStringLiteral("https://m.example"), QStringLiteral("https://t.example")});
     frm_->btnAction->click();  // the save dialog is cancelled
-    QStringList want{QStringLiteral("origins||https://t.example")};
+    // The site without an origin is named, and its field has the focus.
+    QStringList want{QStringLiteral("info|接続先の設定|Miravel の接続先が設定されていません。\n"
+                                    "接続先の設定で入力してください。"),
+                     QStringLiteral("origins||https://t.example")};
     if (answered)
       want << kSave;
     QCOMPARE(dialogs_.log, want);
+    QCOMPARE(dialogs_.lastOriginFocus, 1);
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->CurrentJob());
 
     // With the origin stored, Start goes straight to the save dialog; site 2 had one all along.
     dialogs_.log.clear();
     frm_->btnAction->click();
-    QCOMPARE(dialogs_.log.size(), 1);
-    QCOMPARE(dialogs_.log.first().startsWith(QStringLiteral("origins|")), !answered);
+    QCOMPARE(dialogs_.log.size(), answered ? 1 : 2);
+    QCOMPARE(dialogs_.log.last().startsWith(QStringLiteral("origins|")), !answered);
     frm_->rdSelCtgr2->setChecked(true);
     dialogs_.log.clear();
     frm_->btnAction->click();

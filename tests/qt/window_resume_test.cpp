@@ -11,10 +11,10 @@
 #include <atomic>
 #include <memory>
 
-#include "qt/frm_main.h"
 #include "app_test_support.h"
 #include "crawl/job_progress_record.h"
 #include "crawl/office_record.h"
+#include "qt/frm_main.h"
 
 using namespace mv;
 using namespace mv::qt;
@@ -24,8 +24,12 @@ using namespace mv::qt::test;
 namespace {
 
 constexpr int kJobTimeoutMs = 15000;
-const QString kResumeQuestion =
-    QStringLiteral("question|再開確認|前回中断した取得の続きから再開しますか？");
+// The one question (はい, いいえ, キャンセル) asked for a file with an unfinished job.
+const QString kResumeQuestion = QStringLiteral(
+    "question3|再開確認|前回中断した取得の続きから再開しますか？\n\n"
+    "はい：続きから再開します\n"
+    "いいえ：最初から取得し直します（ファイルは置き換えられます）\n"
+    "キャンセル：保存先の指定に戻ります");
 
 }  // namespace
 
@@ -62,12 +66,15 @@ class WindowResumeTest : public QObject {
     return SiteCrawlers{crawl, crawl};
   }
 
-  // Runs a job on 東京都's first three cities into `file`; `resume` answers the question.
+  // Runs a job on 東京都's first three cities into `file`; `resume` answers the resume question
+  // (and a file without an unfinished job is replaced).
   void RunJob(const QString& file, bool resume) {
     crawled_.clear();
     barAtCrawl_.clear();
     dialogs_.log.clear();
-    dialogs_.answers[QStringLiteral("再開確認")] = resume;
+    dialogs_.threeWayAnswers[QStringLiteral("再開確認")] =
+        resume ? QMessageBox::Yes : QMessageBox::No;
+    dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     dialogs_.saveAs = file;
     frm_->btnAction->click();
     QTRY_VERIFY_WITH_TIMEOUT(frm_->btnAction->isEnabled() && !frm_->btnCancel->isEnabled(),

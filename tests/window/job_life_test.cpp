@@ -17,7 +17,8 @@ namespace mv::window::test {
 namespace {
 
 const std::string kDone =
-    "question-no|処理終了|情報の取得が完了しました。\n保存したファイルを開きますか？";
+    "question-no|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
+    "保存したファイルを開きますか？";
 const std::string kStop = "question|中断確認|取得処理を中断します。\nよろしいですか？";
 const std::string kClose = "question|終了確認|取得処理の実行中ですが終了しますか？";
 
@@ -84,6 +85,7 @@ struct CompletionCase {
   bool openIt;    // the answer to 処理終了
   bool fileGone;  // the file disappears before the answer
   std::vector<std::string> end;  // the log after the save dialog
+  bool opens = true;             // the desktop has a program for the file
 };
 
 TEST_F(JobLife, CompletionTable) {
@@ -92,6 +94,14 @@ TEST_F(JobLife, CompletionTable) {
       {"done, opened", 0, true, false, {"beep", "flash", kDone, "open|%OUT%"}},
       {"done, not opened", 0, false, false, {"beep", "flash", kDone}},
       {"done, the file gone", 0, true, true, {"beep", "flash", kDone, notFound}},
+      {"done, no program opens it",
+       0,
+       true,
+       false,
+       {"beep", "flash", kDone, "open|%OUT%",
+        "message|処理終了|ファイルを開くことができませんでした。\n%OUT%\n\n"
+        "この種類のファイルを開くアプリケーションが設定されていない可能性があります。"},
+       false},
       {"no data",
        1,
        false,
@@ -102,16 +112,18 @@ TEST_F(JobLife, CompletionTable) {
        false,
        false,
        {"beep", "flash",
-        "question-no|処理終了|情報の取得が完了しました。\n取得できなかったページ：2件\n"
+        "question-no|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
+        "取得できなかったページ：2件\n"
         "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
         "保存したファイルを開きますか？"}},
-      {"site unreachable: the cause named",
+      {"nothing listens at the origin: the origin named with the setting",
        2,
        false,
        false,
        {"beep", "flash",
-        "message|Error|サイトへのアクセスができませんでした。\r\n（接続が拒否されました）\r\n"
-        "しばらく時間を置いてから再度実行してください。"}},
+        "message|Error|Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
+        "（接続が拒否されました）\r\n"
+        "接続先が正しいか「接続先の設定」で確認してください。"}},
   };
   for (const CompletionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +136,9 @@ TEST_F(JobLife, CompletionTable) {
     else
       window->SetSiteCrawlers(SiteCrawlers{});
     window->SetPace(0);
+    std::filesystem::remove(out);  // each case a new file: no question about replacing it
     view.log.clear();
+    view.openSucceeds = c.opens;
     view.answers["処理終了"] = c.openIt;
     view.onQuestion.clear();
     if (c.fileGone)
@@ -134,8 +148,8 @@ TEST_F(JobLife, CompletionTable) {
     ASSERT_TRUE(WaitIdle());
     std::vector<std::string> want = c.end;
     for (std::string& line : want) {
-      if (line == "open|%OUT%")
-        line = "open|" + out;
+      for (std::size_t at; (at = line.find("%OUT%")) != std::string::npos;)
+        line.replace(at, 5, out);
     }
     EXPECT_EQ(AfterSave(), want);
     EXPECT_FALSE(window->CurrentJob());
@@ -190,14 +204,17 @@ struct CancelCase {
   bool no;              // 中断確認 answered いいえ
   bool honourStop;      // the worker notices the stop at once
   int endCode;
-  bool idleAtOnce;  // idle without waiting for the worker
+  bool idleAtOnce;     // idle without waiting for the worker
+  std::string status;  // the status line once idle
 };
 
 TEST_F(JobLife, CancelTable) {
   const CancelCase cases[] = {
-      {"いいえ: the job goes on", "c", true, true, kEndDone, false},
-      {"はい: stopped without a message", "c", false, true, kEndStopped, false},
-      {"twice: idle at once, Start waits for the worker", "cc", false, false, kEndStopped, true},
+      {"いいえ: the job goes on", "c", true, true, kEndDone, false, ""},
+      {"はい: stopped without a message, the status tells what the file holds", "c", false, true,
+       kEndStopped, false, "中断：0件を書き出しました（同じ保存先で再開できます）"},
+      {"twice: idle at once, Start waits for the worker, the count not known yet", "cc", false,
+       false, kEndStopped, true, "中断しました（同じ保存先で再開できます）"},
   };
   int n = 0;
   for (const CancelCase& c : cases) {
@@ -239,6 +256,7 @@ TEST_F(JobLife, CancelTable) {
     EXPECT_EQ(window->ReleasedWorkers(), 0);
     EXPECT_EQ(AfterSave(), std::vector<std::string>{kStop});  // no completion message
     EXPECT_EQ(gate.entered.load(), 1);                        // the second city was not crawled
+    EXPECT_EQ(view.text[Control::lblStatus], c.status);
   }
 }
 
@@ -271,6 +289,7 @@ TEST_F(JobLife, TheWorkerEndsWhileAQuestionIsOpen) {
     Gate gate;
     gate.honourStop = false;
     Crawlers(gate.Crawler());
+    std::filesystem::remove(out);  // a new file each time: no question about replacing it
     view.log.clear();
     view.answers.clear();
     view.answers[caption] = true;

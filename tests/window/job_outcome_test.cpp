@@ -30,6 +30,7 @@ std::unique_ptr<CrawlJob> JobLeaving(const std::string& result) {
   auto job = std::make_unique<CrawlJob>();
   job->FSaveFile = kPath;
   job->FGetStatus = kGetStatusData;
+  job->officesWritten = 42;
   if (result == "none")
     job->FGetStatus = kGetStatusNone;
   if (result == "unreachable")
@@ -58,7 +59,8 @@ struct OutcomeCase {
   bool endsProgram;
 };
 
-const std::string kDone = "情報の取得が完了しました。\n保存したファイルを開きますか？";
+const std::string kDone =
+    "情報の取得が完了しました。\n書き出した事業所：42件\n保存したファイルを開きますか？";
 
 const OutcomeCase kOutcomes[] = {
     {"done with data", kEndDone, "data", kEndDone, true, M::AskToOpen, "処理終了", kDone, false},
@@ -106,6 +108,75 @@ TEST(JobOutcomeTest, EveryEndCodeAndResult) {
     // No system text in English reaches the user.
     EXPECT_EQ(o.text.find("No space"), std::string::npos);
     EXPECT_EQ(o.text.find("database"), std::string::npos);
+  }
+}
+
+TEST(JobOutcomeTest, TheCompletionQuestionCountsTheOfficesBeforeTheAccountLines) {
+  CrawlJob job;
+  job.FGetStatus = kGetStatusData;
+  job.officesWritten = 1234;
+  job.pagesFailed = 2;
+  EXPECT_EQ(DescribeOutcome(kEndDone, &job).text,
+            "情報の取得が完了しました。\n書き出した事業所：1234件\n"
+            "取得できなかったページ：2件\n保存したファイルを開きますか？");
+}
+
+TEST(JobOutcomeTest, StatusAfterAStopSaysWhatTheFileHoldsAndHowToGoOn) {
+  CrawlJob job;
+  job.officesWritten = 57;
+  const struct {
+    const CrawlJob* job;  // null: a worker let go, its count not known
+    bool resumable;
+    const char* status;
+  } cases[] = {
+      {&job, true, "中断：57件を書き出しました（同じ保存先で再開できます）"},
+      {&job, false, "中断：57件を書き出しました"},
+      {nullptr, true, "中断しました（同じ保存先で再開できます）"},
+      {nullptr, false, "中断しました"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StoppedStatus(c.job, c.resumable), c.status);
+}
+
+TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
+  const std::string kLater = "サイトへのアクセスができませんでした。\r\n";
+  const struct {
+    const char* name;
+    bool site1;
+    FetchFailure cause;
+    long httpStatus;
+    int pagesFetched;  // in this run
+    std::string text;  // the start of the text
+  } cases[] = {
+      {"refused, nothing arrived", true, FetchFailure::kConnectionRefused, 0, 0,
+       "Miravel の接続先 http://127.0.0.1:9 "
+       "に接続できませんでした。\r\n（接続が拒否されました）\r\n"
+       "接続先が正しいか「接続先の設定」で確認してください。"},
+      {"unknown host", false, FetchFailure::kNameNotResolved, 0, 0,
+       "Tesska の接続先 https://t.example に接続できませんでした。\r\n"
+       "（ホスト名を解決できませんでした）\r\n"},
+      {"TLS", true, FetchFailure::kTlsCertificate, 0, 0,
+       "Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
+       "（証明書を確認できませんでした）"},
+      {"refused after pages arrived: the site went away", true, FetchFailure::kConnectionRefused, 0,
+       3, kLater + "（接続が拒否されました）\r\nしばらく時間を置いてから"},
+      {"busy site", true, FetchFailure::kHttpStatus, 503, 0,
+       kLater + "（HTTP 503）\r\nしばらく時間を置いてから"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrawlJob job;
+    job.selection.rdSelCtgr1 = c.site1;
+    job.site1Origin = "http://127.0.0.1:9";
+    job.site2Origin = "https://t.example";
+    job.FGetStatus = kGetStatusUnreachable;
+    job.pagesFailed = 5;
+    job.pagesFetched = c.pagesFetched;
+    job.lastFailure.kind = c.cause;
+    job.lastFailure.httpStatus = c.httpStatus;
+    const JobOutcome o = DescribeOutcome(kEndDone, &job);
+    EXPECT_EQ(o.caption, "Error");
+    EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);
   }
 }
 

@@ -27,7 +27,11 @@ void RecordingView::Reset() {
   taskbarAvailable = false;
   answers.clear();
   onQuestion.clear();
+  threeWayAnswers.clear();
   saveAs.reset();
+  saveType = 0;
+  saveDialogs = 0;
+  openSucceeds = true;
   originAnswers.clear();
   log.clear();
   window = nullptr;
@@ -88,7 +92,11 @@ MessageAnswer RecordingView::ShowMessage(const Message& m) {
     log.push_back((m.icon == MessageIcon::None ? "plain|" : "message|") + m.caption + "|" + m.text);
     return MessageAnswer::Ok;
   }
-  log.push_back(std::string(m.defaultNo ? "question-no|" : "question|") + m.caption + "|" + m.text);
+  const bool threeWay = m.buttons == MessageButtons::YesNoCancel;
+  log.push_back(std::string(threeWay      ? "question3|"
+                            : m.defaultNo ? "question-no|"
+                                          : "question|") +
+                m.caption + "|" + m.text);
   OpenQuestion self{m.caption};
   open_.push_back(&self);
   if (const auto hook = onQuestion.find(m.caption); hook != onQuestion.end() && hook->second)
@@ -96,6 +104,10 @@ MessageAnswer RecordingView::ShowMessage(const Message& m) {
   std::erase(open_, &self);
   if (self.closed)
     return MessageAnswer::No;
+  if (threeWay) {
+    const auto it = threeWayAnswers.find(m.caption);
+    return it != threeWayAnswers.end() ? it->second : MessageAnswer::No;
+  }
   const auto it = answers.find(m.caption);
   return it != answers.end() && it->second ? MessageAnswer::Yes : MessageAnswer::No;
 }
@@ -109,17 +121,20 @@ void RecordingView::CloseOpenQuestions() {
   }
 }
 
-std::optional<std::string> RecordingView::AskSaveFileName(const SaveFileRequest& r) {
+std::optional<SaveFileChoice> RecordingView::AskSaveFileName(const SaveFileRequest& r) {
   std::string types;
   for (const FileType& t : r.types)
     types += (types.empty() ? "" : ";") + t.description + "=" + t.pattern;
   log.push_back("save|" + r.title + "|" + types + "|" + r.fileName);
-  return saveAs;
+  if (!saveAs || ++saveDialogs >= 100)
+    return std::nullopt;
+  return SaveFileChoice{*saveAs, saveType};
 }
 
 std::optional<OriginSettings> RecordingView::AskOrigins(const OriginSettings& c) {
   log.push_back("origins|" + c.site1 + "|" + c.site2 + "|" + c.caFile + "|" +
-                (c.allPages ? "1" : "0"));
+                (c.allPages ? "1" : "0") +
+                (c.focusSite ? "|focus " + std::to_string(c.focusSite) : std::string()));
   if (originAnswers.empty())
     return std::nullopt;
   const std::optional<OriginSettings> answer = originAnswers.front();
@@ -143,7 +158,7 @@ bool RecordingView::SetTaskbarProgressValue(std::int64_t current, std::int64_t m
 
 bool RecordingView::OpenFile(const std::string& path) {
   log.push_back("open|" + path);
-  return true;
+  return openSucceeds;
 }
 
 // --- the window's thread: the test's own, pumping the posted calls ---

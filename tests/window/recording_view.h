@@ -3,8 +3,9 @@
 // questions and dialogs from the test's settings, and runs a job's synchronised calls on the
 // test's thread (the window's thread) when the test pumps them.
 //
-// Lines: "message|caption|text" (OK), "question|caption|text" (No preselected: "question-no|…"),
-// "closed|caption", "save|title|types|name", "origins|site1|site2|caFile|allPages", "open|path",
+// Lines: "message|caption|text" (OK), "question|caption|text" (No preselected: "question-no|…";
+// with キャンセル: "question3|…"), "closed|caption", "save|title|types|name",
+// "origins|site1|site2|caFile|allPages" (the focus in a site's field: "…|focus N"), "open|path",
 // "beep", "flash", "taskbar|none", "taskbar|3/4", "close".
 #pragma once
 
@@ -49,8 +50,16 @@ class RecordingView : public WindowView {
   // --- what the user answers ---
   std::map<std::string, bool> answers;                      // by caption; いいえ when not given
   std::map<std::string, std::function<void()>> onQuestion;  // runs while the question is open
-  std::optional<std::string> saveAs;                        // nothing: the dialog is cancelled
   std::deque<std::optional<OriginSettings>> originAnswers;  // nothing left: キャンセル
+  // Answers to the questions with キャンセル, by caption (いいえ when not given).
+  std::map<std::string, MessageAnswer> threeWayAnswers;
+  // The save dialog's file and type; nothing: the dialog is cancelled. From its 100th opening
+  // in a test on it is cancelled (a Start that keeps asking fails instead of hanging).
+  std::optional<std::string> saveAs;
+  int saveType = 0;
+  int saveDialogs = 0;
+  // What opening a file with the desktop's program gives.
+  bool openSucceeds = true;
 
   std::vector<std::string> log;
 
@@ -80,7 +89,7 @@ class RecordingView : public WindowView {
   void CloseWindow() override;
   MessageAnswer ShowMessage(const Message& message) override;
   void CloseOpenQuestions() override;
-  std::optional<std::string> AskSaveFileName(const SaveFileRequest& request) override;
+  std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) override;
   std::optional<OriginSettings> AskOrigins(const OriginSettings& current) override;
   void Beep() override { log.push_back("beep"); }
   void FlashTaskbarButton() override { log.push_back("flash"); }

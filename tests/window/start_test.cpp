@@ -1,18 +1,28 @@
-// Start: the selection check, the origin check, the proposed file name, the ".csv" a chosen name
-// gets, a file in use, and the resume question.
+// Start: the selection check, the origin check, the proposed file name, the extension a chosen
+// name gets from its type, the one question about an existing file (replace it, or resume its
+// unfinished job), and a file in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "crawl/job_resume.h"
+#include "support/test_files.h"
 #include "window/output_file_name.h"
 #include "window_fixture.h"
 
 namespace mv::window::test {
 namespace {
 
-const std::string kSaveTitle = "save|取得情報の保存先を指定してください|CSVファイル (*.csv)=*.csv|";
+const std::string kSaveTitle =
+    "save|取得情報の保存先を指定してください|CSVファイル (*.csv)=*.csv;"
+    "Excelブック (*.xlsx)=*.xlsx|";
+const std::string kResumeQuestion =
+    "question3|再開確認|前回中断した取得の続きから再開しますか？\n\n"
+    "はい：続きから再開します\n"
+    "いいえ：最初から取得し直します（ファイルは置き換えられます）\n"
+    "キャンセル：保存先の指定に戻ります";
 
 class StartRules : public WindowFixture {
  protected:
@@ -57,46 +67,83 @@ TEST_F(StartRules, ProposedFileName) {
   }
 }
 
-TEST_F(StartRules, CsvExtension) {
+TEST_F(StartRules, TheNameGetsTheExtensionOfTheChosenType) {
   const struct {
     std::string chosen;
+    int type;  // 0 CSV, 1 workbook
     std::string used;
   } cases[] = {
-      {"/d/list.txt", "/d/list.txt.csv"},
-      {"/d/LIST.Csv", "/d/LIST.Csv"},
-      {"/d/list", "/d/list.csv"},
-      {"/d/v1.2/list", "/d/v1.2/list.csv"},
-      {"/d/list.csv.bak", "/d/list.csv.bak.csv"},
-      {"/d/.csv", "/d/.csv"},
-      {"list.CSV", "list.CSV"},
+      {"/d/list.txt", 0, "/d/list.txt.csv"},
+      {"/d/LIST.Csv", 0, "/d/LIST.Csv"},
+      {"/d/list", 0, "/d/list.csv"},
+      {"/d/v1.2/list", 0, "/d/v1.2/list.csv"},
+      {"/d/list.csv.bak", 0, "/d/list.csv.bak.csv"},
+      {"/d/.csv", 0, "/d/.csv"},
+      {"list.CSV", 0, "list.CSV"},
+      {"/d/list", 1, "/d/list.xlsx"},
+      {"/d/list.txt", 1, "/d/list.txt.xlsx"},
+      {"/d/v1.2/list", 1, "/d/v1.2/list.xlsx"},
+      {"/d/LIST.XLSX", 1, "/d/LIST.XLSX"},
+      // A name typed with the other type's extension is written as that type.
+      {"/d/list.csv", 1, "/d/list.csv"},
+      {"/d/list.xlsx", 0, "/d/list.xlsx"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WithCsvExtension(c.chosen), c.used) << c.chosen;
+    EXPECT_EQ(WithExtension(c.chosen, SaveTypeExtension(c.type)), c.used) << c.chosen;
 }
 
-TEST_F(StartRules, AFileOfTheFinalNameIsReplacedWithoutAnotherQuestion) {
-  OpenWithOrigins();
-  QuietCrawlers();
-  const std::string used = folder->Path("list.txt.csv");
-  std::ofstream(used) << "old contents\r\n";
-  Run("area:13 tick:0-1");
-  view.saveAs = folder->Path("list.txt");
-  view.log.clear();
-  Run("start");
-  EXPECT_EQ(window->FSaveFile(), used);
-  ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(view.log.back(), "message|検索終了|条件に該当するデータは見つかりませんでした。");
-  EXPECT_EQ(view.log.size(), 4u);  // save, beep, flash, the message
-  std::ifstream in(used, std::ios::binary);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first.find("old"), std::string::npos);
+TEST_F(StartRules, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+  // The question names the final name (after the extension was added); いいえ opens the save
+  // dialog again, with that name.
+  const struct {
+    const char* name;
+    bool replace;
+  } cases[] = {{"はい replaces", true}, {"いいえ goes back to the dialog", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.Reset();
+    OpenWithOrigins();
+    QuietCrawlers();
+    const std::string used = folder->Path("list.txt.csv");
+    std::ofstream(used) << "old contents\r\n";
+    Run("area:13 tick:0-1");
+    view.saveAs = folder->Path("list.txt");
+    view.answers["名前を付けて保存の確認"] = c.replace;
+    // The second dialog is cancelled.
+    view.onQuestion["名前を付けて保存の確認"] = [this] { view.saveAs.reset(); };
+    view.log.clear();
+    Run("start");
+    ASSERT_GE(view.log.size(), 2u);
+    EXPECT_EQ(view.log[1],
+              "question-no|名前を付けて保存の確認|list.txt.csv は既に存在します。\n"
+              "置き換えますか？");
+    if (c.replace) {
+      EXPECT_EQ(window->FSaveFile(), used);
+      ASSERT_TRUE(WaitIdle());
+      EXPECT_EQ(view.log.back(), "message|検索終了|条件に該当するデータは見つかりませんでした。");
+      EXPECT_EQ(view.log.size(), 5u);  // save, the question, beep, flash, the message
+      std::ifstream in(used, std::ios::binary);
+      std::string first;
+      std::getline(in, first);
+      EXPECT_EQ(first.find("old"), std::string::npos);
+    } else {
+      EXPECT_EQ(view.log, (std::vector<std::string>{view.log[0], view.log[1], kSaveTitle + used}));
+      EXPECT_TRUE(Idle());
+      EXPECT_FALSE(window->CurrentJob());
+      std::ifstream in(used, std::ios::binary);
+      std::string first;
+      std::getline(in, first);
+      EXPECT_EQ(first, "old contents\r");
+    }
+    window.reset();
+  }
 }
 
 TEST_F(StartRules, AFileInUseStopsStart) {
   OpenWithOrigins();
-  // Something at the chosen name that cannot be removed.
+  // Something at the chosen name that cannot be removed; the user agrees to replace it.
   std::filesystem::create_directories(folder->Path("busy.csv/inside"));
+  view.answers["名前を付けて保存の確認"] = true;
   Run("tick:0");
   view.saveAs = folder->Path("busy.csv");
   view.log.clear();
@@ -108,26 +155,47 @@ TEST_F(StartRules, AFileInUseStopsStart) {
   EXPECT_FALSE(window->CurrentJob());
 }
 
-TEST_F(StartRules, ASiteWithoutAnOriginAsksForItFirst) {
+TEST_F(StartRules, ASiteWithoutAnOriginIsNamedAndItsFieldHasTheFocus) {
+  const std::string kNoSite1 =
+      "message|接続先の設定|Miravel "
+      "の接続先が設定されていません。\n接続先の設定で入力してください。";
   const struct {
     const char* name;
+    std::string ini;
+    std::string script;
     std::optional<OriginSettings> answer;
     std::vector<std::string> log;
   } cases[] = {
-      {"キャンセル returns to idle", std::nullopt, {"origins||https://t.example||0"}},
+      {"キャンセル returns to idle",
+       "[Sites]\nSite2Origin=https://t.example\n",
+       "tick:0",
+       std::nullopt,
+       {kNoSite1, "origins||https://t.example||0|focus 1"}},
       {"OK with an origin goes on to the save dialog",
+       "[Sites]\nSite2Origin=https://t.example\n",
+       "tick:0",
        OriginSettings{"https://m.example", "https://t.example", "", false},
-       {"origins||https://t.example||0", kSaveTitle + "Miravel事業所一覧.csv"}},
+       {kNoSite1, "origins||https://t.example||0|focus 1", kSaveTitle + "Miravel事業所一覧.csv"}},
       {"OK without one returns to idle",
+       "[Sites]\nSite2Origin=https://t.example\n",
+       "tick:0",
        OriginSettings{"", "https://t.example", "", false},
-       {"origins||https://t.example||0"}},
+       {kNoSite1, "origins||https://t.example||0|focus 1"}},
+      {"site 2 without one, site 1 with one",
+       "[Sites]\nSite1Origin=https://m.example\n",
+       "site2 tick:0",
+       std::nullopt,
+       {"message|接続先の設定|Tesska の接続先が設定されていません。\n"
+        "接続先の設定で入力してください。",
+        "origins|https://m.example|||0|focus 2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view.Reset();
-    Open("[Sites]\nSite2Origin=https://t.example\n");
-    Run("tick:0");
+    Open(c.ini);
+    Run(c.script);
     view.originAnswers.push_back(c.answer);
+    view.log.clear();
     Run("start");
     EXPECT_EQ(view.log, c.log);
     EXPECT_TRUE(Idle());
@@ -135,27 +203,56 @@ TEST_F(StartRules, ASiteWithoutAnOriginAsksForItFirst) {
   }
 }
 
-TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsOfferedToResume) {
-  OpenWithOrigins();
-  Run("area:13 tick:0-1");
-  const std::string out = folder->Path("out.csv");
-  // A job of this selection that stopped before its end.
-  window->SetSiteCrawlers(
-      SiteCrawlers{[](TMyThread& w) { w.Terminate(); }, [](TMyThread& w) { w.Terminate(); }});
-  view.saveAs = out;
-  Run("start");
-  ASSERT_TRUE(WaitIdle());
-  ASSERT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kSameSelection);
+TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
+  // はい resumes, いいえ starts over (the file replaced without another question), キャンセル opens
+  // the save dialog again and touches nothing.
+  const struct {
+    const char* name;
+    MessageAnswer answer;
+    bool jobStarts;
+    bool resumes;
+  } cases[] = {
+      {"はい", MessageAnswer::Yes, true, true},
+      {"いいえ", MessageAnswer::No, true, false},
+      {"キャンセル", MessageAnswer::Cancel, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.Reset();
+    OpenWithOrigins();
+    Run("area:13 tick:0-1");
+    const std::string out = folder->Path("out.csv");
+    // A job of this selection that stopped before its end.
+    window->SetSiteCrawlers(
+        SiteCrawlers{[](TMyThread& w) { w.Terminate(); }, [](TMyThread& w) { w.Terminate(); }});
+    view.saveAs = out;
+    Run("start");
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kSameSelection);
+    const std::string before = mv::test::ReadFileBytes(out);
 
-  QuietCrawlers();
-  view.log.clear();
-  view.answers["再開確認"] = true;
-  Run("start");
-  ASSERT_GE(view.log.size(), 2u);
-  EXPECT_EQ(view.log[1], "question|再開確認|前回中断した取得の続きから再開しますか？");
-  ASSERT_TRUE(window->CurrentJob());
-  EXPECT_TRUE(window->CurrentJob()->resume);
-  ASSERT_TRUE(WaitIdle());
+    QuietCrawlers();
+    view.log.clear();
+    view.threeWayAnswers["再開確認"] = c.answer;
+    view.onQuestion["再開確認"] = [this] { view.saveAs.reset(); };  // a second dialog cancels
+    Run("start");
+    ASSERT_GE(view.log.size(), 2u);
+    EXPECT_EQ(view.log[1], kResumeQuestion);
+    EXPECT_EQ(std::count_if(view.log.begin(), view.log.end(),
+                            [](const std::string& l) { return l.rfind("question", 0) == 0; }),
+              1);
+    ASSERT_EQ(window->CurrentJob() != nullptr, c.jobStarts);
+    if (c.jobStarts) {
+      EXPECT_EQ(window->CurrentJob()->resume, c.resumes);
+    } else {
+      EXPECT_EQ(view.log.size(), 3u);
+      EXPECT_EQ(view.log[2], kSaveTitle + out);
+      EXPECT_EQ(mv::test::ReadFileBytes(out), before);
+      EXPECT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kSameSelection);
+    }
+    ASSERT_TRUE(WaitIdle());
+    window.reset();
+  }
 }
 
 }  // namespace

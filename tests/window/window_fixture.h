@@ -46,8 +46,7 @@ class WindowFixture : public ::testing::Test {
         view.checked[Control::rdSelCtgr1] = w == "site1";
         view.checked[Control::rdSelCtgr2] = w == "site2";
         window->rdSelCtgrClick(w == "site1" ? 1 : 2);
-      }
-      else if (w == "label1")
+      } else if (w == "label1")
         window->lblSelCtgr1Click();
       else if (w == "label2")
         window->lblSelCtgr2Click();
@@ -57,8 +56,7 @@ class WindowFixture : public ::testing::Test {
       } else if (w == "all" || w == "none") {
         view.checked[Control::chkArea] = w == "all";
         window->chkAreaClick(w == "all");
-      }
-      else if (w.rfind("tick:", 0) == 0 || w.rfind("untick:", 0) == 0)
+      } else if (w.rfind("tick:", 0) == 0 || w.rfind("untick:", 0) == 0)
         TickRows(arg(), w[0] == 't');
       else if (w == "clear")
         window->btnClearClick();
@@ -84,14 +82,17 @@ class WindowFixture : public ::testing::Test {
     }
   }
 
-  // The window is idle: Start, Clear and the selection usable, Cancel not, no progress shown.
+  // The window is idle: Start, Clear and the selection usable, Cancel not, no progress shown,
+  // the status line empty or, after a stop, telling what the file holds.
   bool Idle() {
     return view.Enabled(Control::btnAction) && view.Enabled(Control::btnClear) &&
            !view.Enabled(Control::btnCancel) && view.Enabled(Control::clstArea) &&
            view.Enabled(Control::cmbArea) && view.Enabled(Control::chkArea) &&
            view.Enabled(Control::rdSelCtgr1) && view.Enabled(Control::lblSelCtgr2) &&
            view.Enabled(Control::btnSites) && view.progress == 0 &&
-           view.text[Control::lblStatus].empty() && !view.busy;
+           (view.text[Control::lblStatus].empty() ||
+            view.text[Control::lblStatus].rfind("中断", 0) == 0) &&
+           !view.busy;
   }
 
   bool WaitIdle() {

@@ -1,7 +1,7 @@
 // miravel-cli.exe, the Windows build, run under Wine from a folder with a Japanese name (a copy
 // of the portable folder: the program and db\mv_data.db): it must find its files there, and a
 // crawl against the Linux sample directory server must write exactly the file the server predicts,
-// the one the Linux build writes.
+// the one the Linux build writes, and a workbook holding exactly that file's values.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@ const std::string kWine = MV_WINE;
 const std::string kBuiltCli = MV_WINDOWS_CLI;
 const std::string kDb = MV_AREA_DB;
 const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
+const std::string kCheckWorkbook = MV_WORKBOOK_CHECK;
 
 class CliUnderWine : public testing::Test {
  protected:
@@ -105,6 +106,32 @@ TEST_F(CliUnderWine, CsvEqualsThePrediction) {
     fs::remove(out);
     fs::remove(expected);
   }
+}
+
+TEST_F(CliUnderWine, WorkbookUnderAJapaneseNameHoldsThePrediction) {
+  if (RunProcess("/usr/bin/python3", {"-c", "import openpyxl"}).exitCode != 0)
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  // A folder and a file name outside the ANSI code page: the journal, the workbook writer's zip
+  // container and the rename all take the UTF-8 name.
+  const std::string book = (folder_ / "事業所一覧.xlsx").string();
+  const std::string expected = (root_ / "expected.csv").string();
+  const std::vector<std::string> selection = {"--prefecture", "1", "--cities",
+                                              "札幌市中央区,函館市"};
+  std::vector<std::string> args = {"crawl"};
+  for (const std::string& a : CrawlArgs(server, kDb, 2, selection, book))
+    args.push_back(a);
+  const ProcessResult run = Run(args);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  std::vector<std::string> expect = {"expect"};
+  for (const std::string& a : CrawlArgs(server, kDb, 2, selection, expected))
+    expect.push_back(a);
+  ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+  const ProcessResult check = RunProcess("/usr/bin/python3", {kCheckWorkbook, book, expected});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_FALSE(fs::exists(book + ".miravel-journal"));
 }
 
 }  // namespace
