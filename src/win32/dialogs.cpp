@@ -74,8 +74,8 @@ void SystemDialogs::CloseOpenQuestions() {
   EnumThreadWindows(GetCurrentThreadId(), AnswerNo, 0);
 }
 
-std::optional<std::string> SystemDialogs::AskSaveFileName(HWND owner,
-                                                          const window::SaveFileRequest& r) {
+std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
+    HWND owner, const window::SaveFileRequest& r) {
   // Long paths fit: the buffer holds the longest path the system accepts.
   std::vector<wchar_t> file(32768, L'\0');
   const std::wstring proposed = WideFromUtf8(r.fileName);
@@ -94,7 +94,9 @@ std::optional<std::string> SystemDialogs::AskSaveFileName(HWND owner,
               OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn))
     return std::nullopt;
-  return Utf8FromWide(file.data());
+  // The type chosen counts from 1 in the dialog.
+  return window::SaveFileChoice{Utf8FromWide(file.data()),
+                                ofn.nFilterIndex > 0 ? static_cast<int>(ofn.nFilterIndex) - 1 : 0};
 }
 
 std::optional<window::OriginSettings> SystemDialogs::AskOrigins(

@@ -17,8 +17,8 @@ class Dialogs {
   virtual window::MessageAnswer ShowMessage(HWND owner, const window::Message& message) = 0;
   // Ends every question box still open as if いいえ had been pressed.
   virtual void CloseOpenQuestions() = 0;
-  virtual std::optional<std::string> AskSaveFileName(HWND owner,
-                                                     const window::SaveFileRequest& request) = 0;
+  virtual std::optional<window::SaveFileChoice> AskSaveFileName(
+      HWND owner, const window::SaveFileRequest& request) = 0;
   virtual std::optional<window::OriginSettings> AskOrigins(
       HWND owner, const window::OriginSettings& current) = 0;
   // Opens `path` with the program registered for its type; false when that failed.
@@ -36,8 +36,8 @@ class SystemDialogs : public Dialogs {
  public:
   window::MessageAnswer ShowMessage(HWND owner, const window::Message& message) override;
   void CloseOpenQuestions() override;
-  std::optional<std::string> AskSaveFileName(HWND owner,
-                                             const window::SaveFileRequest& request) override;
+  std::optional<window::SaveFileChoice> AskSaveFileName(
+      HWND owner, const window::SaveFileRequest& request) override;
   std::optional<window::OriginSettings> AskOrigins(HWND owner,
                                                    const window::OriginSettings& current) override;
   bool OpenFile(HWND owner, const std::string& path) override;

@@ -493,7 +493,8 @@ void FrmMain::CloseOpenQuestions() {
   dialogs_.CloseOpenQuestions();
 }
 
-std::optional<std::string> FrmMain::AskSaveFileName(const window::SaveFileRequest& request) {
+std::optional<window::SaveFileChoice> FrmMain::AskSaveFileName(
+    const window::SaveFileRequest& request) {
   return dialogs_.AskSaveFileName(OwnerOf(hwnd_), request);
 }
 

@@ -64,7 +64,8 @@ class FrmMain final : public window::WindowView {
   void CloseWindow() override;
   window::MessageAnswer ShowMessage(const window::Message& message) override;
   void CloseOpenQuestions() override;
-  std::optional<std::string> AskSaveFileName(const window::SaveFileRequest& request) override;
+  std::optional<window::SaveFileChoice> AskSaveFileName(
+      const window::SaveFileRequest& request) override;
   std::optional<window::OriginSettings> AskOrigins(const window::OriginSettings& current) override;
   void Beep() override;
   void FlashTaskbarButton() override;

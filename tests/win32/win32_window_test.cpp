@@ -42,7 +42,7 @@ class ScriptedDialogs : public Dialogs {
  public:
   std::vector<Message> shown;
   std::deque<MessageAnswer> answers;  // empty: OK / No
-  std::optional<std::string> saveAnswer;
+  std::optional<window::SaveFileChoice> saveAnswer;
   std::optional<window::OriginSettings> originAnswer;
   int saveRequests = 0, originRequests = 0;
 
@@ -55,7 +55,8 @@ class ScriptedDialogs : public Dialogs {
     return a;
   }
   void CloseOpenQuestions() override {}
-  std::optional<std::string> AskSaveFileName(HWND, const window::SaveFileRequest&) override {
+  std::optional<window::SaveFileChoice> AskSaveFileName(HWND,
+                                                        const window::SaveFileRequest&) override {
     ++saveRequests;
     return saveAnswer;
   }
