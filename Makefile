@@ -72,9 +72,12 @@ install: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# A Debian package for /usr, written to $(BUILD_DIR)/package.
+# A Debian package for /usr, written to $(BUILD_DIR)/package: builds only what it installs (no
+# tests or benchmarks; installing builds nothing more), JOBS at a time, and says what it does.
 package: configure
+	@echo "package: building $(INSTALL_TARGETS) ($(JOBS) jobs at a time)"
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	@echo "package: writing the Debian package"
 	@cd $(BUILD_DIR) && cpack -G DEB -B "$(abspath $(BUILD_DIR))/package" >/dev/null
 	@ls "$(BUILD_DIR)"/package/*.deb
 

@@ -13,7 +13,7 @@ packages=(
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
-  help2man desktop-file-utils dpkg-dev
+  help2man desktop-file-utils dpkg-dev gettext locales
   g++-mingw-w64-x86-64-posix wine64 wine nodejs libz-mingw-w64-dev curl nsis icoutils librsvg2-bin
 )
 
@@ -30,15 +30,21 @@ if ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "setup: installing ${missing[*]}" >&2
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-# Wait for another apt run (a second build side by side) instead of failing on its lock.
-apt_opts=(-o DPkg::Lock::Timeout=900)
-$SUDO apt-get "${apt_opts[@]}" update -qq
-$SUDO apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  # Wait for another apt run (a second build side by side) instead of failing on its lock.
+  apt_opts=(-o DPkg::Lock::Timeout=900)
+  $SUDO apt-get "${apt_opts[@]}" update -qq
+  $SUDO apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The command line's messages follow the locale: its tests run it in ja_JP.UTF-8, which gettext
+# uses only when the system has that locale.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  echo "setup: generating the ja_JP.UTF-8 locale" >&2
+  $SUDO localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
+fi

@@ -5,17 +5,16 @@
 #include "cli/job_report.h"
 #include "cli/request_line.h"
 #include "cli/text_output.h"
+#include "crawl/city_status.h"
 #include "crawl/crawl_job.h"
 
 namespace mv::cli {
 
 namespace {
 
-// The cities `job` will crawl: every city of each ticked prefecture, or each ticked city of the
-// one prefecture; for a resumed job, those after the last city it had finished.
-int PlannedCities(AreaDb& db, const CrawlJob& job, int areas) {
-  const int firstArea = job.resumedFrom ? job.resumedFrom->nextArea : 0;
-  const int firstCity = job.resumedFrom ? job.resumedFrom->nextCity : 0;
+// The cities of `job` from row `firstCity` of its area `firstArea` on: every city of each ticked
+// prefecture, or each ticked city of the one prefecture.
+int PlannedCities(AreaDb& db, const CrawlJob& job, int areas, int firstArea, int firstCity) {
   const JobSelection& selection = job.selection;
   if (selection.cmbAreaIndex != 0)
     return std::max(areas - firstArea, 0);
@@ -48,12 +47,23 @@ CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verb
     : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity) {}
 
 void CliJobHost::ProgressInit(CrawlJob& job, int maximum) {
+  // A resumed job crawls the cities after the last one it had finished; its share starts from
+  // the cities done before.
+  const int all = PlannedCities(db_, job, maximum, 0, 0);
+  const int planned = job.resumedFrom ? PlannedCities(db_, job, maximum, job.resumedFrom->nextArea,
+                                                      job.resumedFrom->nextCity)
+                                      : all;
+  const double doneBefore = all > 0 ? 1.0 - static_cast<double>(planned) / all : 0.0;
   // Site 1 asks for the prefecture's area page before each city's list.
-  progress_.Begin(PlannedCities(db_, job, maximum), job.selection.rdSelCtgr1 ? 2 : 1);
+  progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
   areasBegun_ = 0;
   cityArea_ = 0;
+  started_ = std::chrono::steady_clock::now();
   if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)
     line_ = std::make_unique<TerminalProgress>(fileno(out_));
+  // Where a resumed job goes on is told before its first page, not after its last.
+  if (job.resumedFrom && verbosity_ != Verbosity::kQuiet)
+    PrintLine(ResumeNotice(*job.resumedFrom));
   Show(job);
 }
 
@@ -74,6 +84,8 @@ void CliJobHost::FollowCity(const CrawlJob& job) {
     progress_.ListRead(ReadableOffices(job));
   for (; handled_ < job.gGetCount; ++handled_)
     progress_.OfficeHandled();
+  progress_.TimeReached(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
 }
 
 void CliJobHost::ProgressText(CrawlJob& job, const SjisText&) {
@@ -87,8 +99,7 @@ void CliJobHost::CityFinished(CrawlJob& job) {
   cityArea_ = 0;
   if (!terminal_ && verbosity_ != Verbosity::kQuiet) {
     // The window's status text for the city, without "取得中...".
-    PrintLine(SjisToUtf8(job.gAreaLabel) + " : " + std::to_string(job.gGetCount) + "/" +
-              std::to_string(job.gHitCount) + "件");
+    PrintLine(SjisToUtf8(CityStatus(job)));
   }
   Show(job);
 }

@@ -3,6 +3,7 @@
 // terminal, otherwise one line per finished city.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ class CliJobHost : public JobHost {
   int cityArea_ = 0;
   int cityIndex_ = 0;
   int handled_ = 0;  // the offices of that city `progress_` has been told of
+  std::chrono::steady_clock::time_point started_;  // when the job began, for the steps' times
 };
 
 }  // namespace mv::cli

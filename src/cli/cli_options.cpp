@@ -5,6 +5,7 @@
 
 #include "cli/option_checks.h"
 #include "cli/selection_flags.h"
+#include "cli/translation.h"
 #include "cli/usage_errors.h"
 #include "crawl/office_workbook.h"
 #include "net/site_origin.h"
@@ -29,72 +30,95 @@ void StoreOrigin(const CLI::App& command, const char* flag, const std::string& v
 }  // namespace
 
 const char* UsageText() {
-  return "Usage:\n"
-         "  miravel-cli crawl --site 1|2 --out FILE\n"
-         "                    ( --prefectures all|N[,N...]  |  --prefecture N --cities "
-         "NAME[,NAME...] )\n"
-         "                    [--resume] [--all-pages] [--site1-origin URL] [--site2-origin "
-         "URL]\n"
-         "                    [--db FILE] [--pace FACTOR] [-q | -v]\n"
-         "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL] [--db "
-         "FILE]\n"
-         "                    [--pace FACTOR]\n"
-         "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
-         "  miravel-cli convert IN.csv OUT.xlsx\n"
-         "  miravel-cli list-prefectures [--db FILE]\n"
-         "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
-         "  miravel-cli --help | --version\n"
-         "\n"
-         "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2 "
-         "(Tesska)\n"
-         "into a Shift-JIS CSV file, as the window does; a FILE ending in .xlsx (any case) is an\n"
-         "Excel workbook instead (one sheet, every value a text cell; while the job runs its "
-         "lines\n"
-         "go to FILE.miravel-journal, which a stopped job leaves for --resume).\n"
-         "  --prefectures all|N,...  all-prefecture mode: every city of the given prefectures "
-         "(1-47)\n"
-         "  --prefecture N --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
-         "N\n"
-         "                           (blanks around the items of a comma list are ignored)\n"
-         "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: the "
-         "settings\n"
-         "                           file's [Sites] (see config)\n"
-         "  --db FILE                the area database; default: the one config shows\n"
-         "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
-         "0 = no pauses)\n"
-         "  --resume                 go on with FILE's unfinished job of the same selection "
-         "(none:\n"
-         "                           a new job; another selection: exit 64, nothing touched)\n"
-         "  --all-pages              site 1: also read each city's result pages after the first\n"
-         "                           (100 offices a page), up to the count the site reports\n"
-         "  -q                       print only failures and errors\n"
-         "  -v                       also print one line per request: path, HTTP status, bytes, "
-         "time\n"
-         "On a terminal the job shows one progress line with the share done and the time left;\n"
-         "otherwise it prints one line per finished city.\n"
-         "\n"
-         "rebuild-cities refills the site's city table of the area database from the site\n"
-         "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
-         "\n"
-         "list-prefectures prints the number and name of every prefecture (the numbers of\n"
-         "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
-         "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
-         "\n"
-         "convert writes the workbook of a CSV file that crawl wrote (the workbook a job to\n"
-         "OUT.xlsx writes); a file that is not such a CSV is refused with its line number.\n"
-         "\n"
-         "config prints the settings file and the area database in use and both origins; with\n"
-         "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
-         "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
-         "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first\n"
-         "use) and $XDG_CONFIG_HOME/miravel/mv.ini.\n"
-         "\n"
-         "Exit status: 0 done with at least one office; 1 done, no office found; 2 interrupted;\n"
-         "3 output file (CSV or workbook) cannot be created or written; 4 done, but some pages\n"
-         "could not be fetched; 9 site unreachable;\n"
-         "64 wrong usage; 65 (convert) the input is not a CSV file of this program;\n"
-         "66 area database, settings or convert's input unusable; 70 unexpected error;\n"
-         "78 the site's origin is not set.\n";
+  // One message, so that a translation may order and word it as its language needs.
+  return Tr(
+      "Usage:\n"
+      "  miravel-cli crawl --site 1|2 --out FILE\n"
+      "                    ( --prefectures all|P[,P...]  |  --prefecture P --cities "
+      "NAME[,NAME...] )\n"
+      "                    [--resume | --restart] [--all-pages] [--site1-origin URL]\n"
+      "                    [--site2-origin URL] [--db FILE] [--pace FACTOR] [-q | -v]\n"
+      "  miravel-cli rebuild-cities --site 1|2 [--site1-origin URL] [--site2-origin URL]\n"
+      "                    [--db FILE] [--pace FACTOR]\n"
+      "  miravel-cli config [--site1-origin URL] [--site2-origin URL]\n"
+      "  miravel-cli convert IN.csv OUT.xlsx\n"
+      "  miravel-cli list-prefectures [--db FILE]\n"
+      "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
+      "  miravel-cli --help | --version\n"
+      "\n"
+      "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2\n"
+      "(Tesska) into a Shift-JIS CSV file, as the window does; a FILE ending in .xlsx is an\n"
+      "Excel workbook instead (its lines go to FILE.miravel-journal while the job runs).\n"
+      "  --prefectures all|P,...  all-prefecture mode: every city of the given prefectures\n"
+      "  --prefecture P --cities  one-prefecture mode: the named cities (UTF-8) of prefecture "
+      "P;\n"
+      "                           a designated city's name (横浜市) selects all its wards\n"
+      "                           P: a number from 1 to 47 or a name (東京都, 東京, tokyo);\n"
+      "                           blanks around the items of a comma list are ignored\n"
+      "  --siteN-origin URL       the site's origin (scheme://host[:port]); default: the "
+      "settings\n"
+      "                           file's [Sites] (see config)\n"
+      "  --db FILE                the area database; default: the one config shows\n"
+      "  --pace FACTOR            multiplies every pause between pages, 0 to 1000 (default 1; "
+      "0 = no pauses)\n"
+      "  --resume                 go on with FILE's unfinished job of the same selection "
+      "(none:\n"
+      "                           a new job; another selection: exit 64, nothing touched)\n"
+      "  --restart                start over, writing FILE anew even when it holds an "
+      "unfinished\n"
+      "                           job (without --resume or --restart such a file is refused: "
+      "exit 64)\n"
+      "  --all-pages              site 1: also read each city's result pages after the first\n"
+      "                           (100 offices a page), up to the count the site reports\n"
+      "  -q                       print only failures, errors and offices left unread\n"
+      "  -v                       also print one line per request: path, HTTP status, bytes, "
+      "time\n"
+      "On a terminal the job shows one progress line with the share done and the time left;\n"
+      "otherwise it prints one line per finished city. Messages follow the locale's language\n"
+      "(Japanese or English); the city lines are the window's text.\n"
+      "\n"
+      "rebuild-cities refills the site's city table of the area database from the site\n"
+      "(site 1: T02_City, the table every job reads; site 2: T03_City).\n"
+      "\n"
+      "list-prefectures prints the number and name of every prefecture (the numbers of\n"
+      "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
+      "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
+      "\n"
+      "convert writes the workbook of a CSV file that crawl wrote; a file that is not such a\n"
+      "CSV is refused with its line number.\n"
+      "\n"
+      "config prints the settings file and the area database in use and both origins; with\n"
+      "--siteN-origin it stores that origin in the settings file's [Sites] first.\n"
+      "\n"
+      "Exit status:\n"
+      "  0   done, every page fetched, at least one office written\n"
+      "  1   done, every page fetched, no office found\n"
+      "  2   interrupted (SIGINT or SIGTERM); the file keeps every line written so far, and\n"
+      "      --resume goes on with the job\n"
+      "  3   the output file cannot be created or written\n"
+      "  4   done, but some pages could not be fetched after all attempts (the file holds\n"
+      "      incomplete records)\n"
+      "  9   the site is unreachable (no page could be fetched, or it stopped answering)\n"
+      "  64  wrong usage (also: FILE holds an unfinished job and neither --resume nor "
+      "--restart\n"
+      "      was given)\n"
+      "  65  (convert) the input is not a CSV file of this program\n"
+      "  66  the area database, the settings or convert's input cannot be used\n"
+      "  70  an unexpected error\n"
+      "  78  the site's origin is not set (nothing requested)\n"
+      "\n"
+      "Files:\n"
+      "  db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
+      "  otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first\n"
+      "  use) and $XDG_CONFIG_HOME/miravel/mv.ini. A job keeps FILE.miravel-resume beside its\n"
+      "  CSV until it finishes.\n"
+      "\n"
+      "Examples:\n"
+      "  miravel-cli config --site1-origin https://site1.example\n"
+      "  miravel-cli crawl --site 1 --prefecture 東京都 --cities 千代田区,港区 --out "
+      "offices.csv\n"
+      "  miravel-cli crawl --site 2 --prefectures 13,14 --out kanto.csv --resume\n"
+      "  miravel-cli list-cities --prefecture 14\n");
 }
 
 std::string VersionText() {
@@ -106,12 +130,12 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   static const char* const kCommands[] = {
       "crawl", "rebuild-cities", "list-prefectures", "list-cities", "config", "convert", "help"};
   if (args.empty()) {
-    error = "no command given";
+    error = Tr("no command given");
     return std::nullopt;
   }
   if (args[0].rfind("-", 0) != 0 &&
       std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands)) {
-    error = "unknown command '" + args[0] + "'";
+    error = Fill(Tr("unknown command '{1}'"), {args[0]});
     return std::nullopt;
   }
 
@@ -134,7 +158,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   AddOriginOptions(*crawl, site1, site2);
   crawl->add_option("--db", o.db);
   crawl->add_option("--pace", o.pace)->check(kPaceFactor);
-  crawl->add_flag("--resume", o.resume);
+  CLI::Option* resume = crawl->add_flag("--resume", o.resume);
+  crawl->add_flag("--restart", o.restart)->excludes(resume);
   crawl->add_flag("--all-pages", o.allPages);
   CLI::Option* quiet = crawl->add_flag("-q");
   CLI::Option* verbose = crawl->add_flag("-v");
@@ -186,7 +211,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
     if (o.allPages && o.site == 2) {
-      error = "--all-pages reads site 1's later result pages; site 2's later pages are not known";
+      error =
+          Tr("--all-pages reads site 1's later result pages; site 2's later pages are not "
+             "known");
       return std::nullopt;
     }
     SelectionFlags flags;
@@ -196,6 +223,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.allPrefectures = flags.allPrefectures;
     o.prefectures = flags.prefectures;
     o.prefecture = flags.prefecture;
+    o.prefectureNames = flags.prefectureNames;
+    o.prefectureName = flags.prefectureName;
     o.cities = flags.cities;
     o.verbosity = quiet->count() > 0     ? Verbosity::kQuiet
                   : verbose->count() > 0 ? Verbosity::kVerbose
@@ -223,7 +252,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     if (o.site == 0)
       o.site = 1;
   } else {
-    error = "no command given";
+    error = Tr("no command given");
     return std::nullopt;
   }
   return o;

@@ -27,20 +27,23 @@ enum class Verbosity {
 
 struct CliOptions {
   Command command = Command::kHelp;
-  int site = 0;                            // 1 or 2 (list-cities: 1 unless given)
-  std::string out;                         // crawl: the CSV or workbook; convert: the workbook
-  std::string in;                          // convert: the CSV file
-  bool allPrefectureMode = true;           // --prefectures ... (else --prefecture N --cities ...)
-  bool allPrefectures = false;             // --prefectures all
-  std::vector<int> prefectures;            // --prefectures N[,N...]
-  int prefecture = 0;                      // --prefecture N
-  std::vector<std::string> cities;         // --cities NAME[,NAME...] (UTF-8)
-  std::optional<std::string> site1Origin;  // --site1-origin
-  std::optional<std::string> site2Origin;  // --site2-origin
-  std::string db;                          // --db (empty: the layout's area database)
-  double pace = 1.0;                       // --pace
-  bool resume = false;                     // --resume: go on with --out's unfinished job
-  bool allPages = false;                   // --all-pages: site 1's result pages after the first
+  int site = 0;                              // 1 or 2 (list-cities: 1 unless given)
+  std::string out;                           // crawl: the CSV or workbook; convert: the workbook
+  std::string in;                            // convert: the CSV file
+  bool allPrefectureMode = true;             // --prefectures ... (else --prefecture N --cities ...)
+  bool allPrefectures = false;               // --prefectures all
+  std::vector<int> prefectures;              // --prefectures N[,N...]: those given by number
+  std::vector<std::string> prefectureNames;  // --prefectures: those given by name (UTF-8)
+  int prefecture = 0;                        // --prefecture N (0 when given by name)
+  std::string prefectureName;                // --prefecture NAME
+  std::vector<std::string> cities;           // --cities NAME[,NAME...] (UTF-8)
+  std::optional<std::string> site1Origin;    // --site1-origin
+  std::optional<std::string> site2Origin;    // --site2-origin
+  std::string db;                            // --db (empty: the layout's area database)
+  double pace = 1.0;                         // --pace
+  bool resume = false;                       // --resume: go on with --out's unfinished job
+  bool restart = false;                      // --restart: start over whatever job --out holds
+  bool allPages = false;                     // --all-pages: site 1's result pages after the first
   Verbosity verbosity = Verbosity::kNormal;
 };
 

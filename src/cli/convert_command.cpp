@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/text_output.h"
+#include "cli/translation.h"
 #include "crawl/office_workbook.h"
 
 namespace mv::cli {
@@ -10,14 +11,16 @@ int RunConvertCommand(const std::string& csvPath, const std::string& xlsxPath, s
   const WorkbookOutcome outcome = WriteOfficeWorkbook(csvPath, xlsxPath);
   switch (outcome.kind) {
     case WorkbookOutcome::kWritten:
-      PrintText(err, "%d件を %s に書き出しました。\n", outcome.offices, xlsxPath.c_str());
+      PrintText(err, "%s\n",
+                Fill(Tr("{1} offices written to {2}."), {std::to_string(outcome.offices), xlsxPath})
+                    .c_str());
       return kExitDone;
     case WorkbookOutcome::kInputRefused:
-      PrintText(err, "miravel-cli: %s (not a CSV file written by miravel)\n",
-                outcome.message.c_str());
+      PrintText(err, "miravel-cli: %s\n",
+                Fill(Tr("{1} (not a CSV file written by miravel)"), {outcome.message}).c_str());
       return kExitDataError;
     case WorkbookOutcome::kInputUnusable:
-      PrintText(err, "miravel-cli: cannot read %s\n", outcome.message.c_str());
+      PrintText(err, "miravel-cli: %s\n", Fill(Tr("cannot read {1}"), {outcome.message}).c_str());
       return kExitNoInput;
     case WorkbookOutcome::kOutputFailed:
       PrintText(err, "miravel-cli: %s\n", outcome.message.c_str());

@@ -4,10 +4,12 @@
 
 namespace mv::cli {
 
-void JobProgress::Begin(int cities, int listRequests) {
+void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
   *this = JobProgress();
   citiesLeft_ = std::max(cities, 0);
   listRequests_ = std::max(listRequests, 1);
+  listCost_ = listRequests_;
+  share_ = std::clamp(doneBefore, 0.0, 1.0);
 }
 
 double JobProgress::MeanOffices() const {
@@ -16,7 +18,7 @@ double JobProgress::MeanOffices() const {
 
 double JobProgress::RequestsAhead() const {
   const int unread = std::max(citiesLeft_ - (listRead_ ? 1 : 0), 0);
-  return officesLeft_ + unread * (listRequests_ + MeanOffices());
+  return officesLeft_ + unread * (listCost_ + MeanOffices());
 }
 
 void JobProgress::Advance(double requests) {
@@ -34,13 +36,15 @@ void JobProgress::ListRead(int readable) {
   officesLeft_ = std::max(readable, 0);
   ++citiesRead_;
   officesSeen_ += officesLeft_;
-  Advance(listRequests_);
+  ++pendingLists_;
+  Advance(listCost_);
 }
 
 void JobProgress::OfficeHandled() {
   if (!listRead_)
     ListRead(0);
   officesLeft_ = std::max(officesLeft_ - 1, 0);
+  ++pendingOffices_;
   Advance(1);
 }
 
@@ -52,6 +56,34 @@ void JobProgress::CityFinished() {
   citiesLeft_ = std::max(citiesLeft_ - 1, 0);
   if (citiesLeft_ == 0)
     share_ = 1.0;
+}
+
+void JobProgress::TimeReached(double seconds) {
+  if (pendingLists_ + pendingOffices_ > 0 && seconds > lastSeconds_)
+    Learn(pendingLists_, pendingOffices_, seconds - lastSeconds_);
+  pendingLists_ = pendingOffices_ = 0;
+  lastSeconds_ = std::max(seconds, lastSeconds_);
+}
+
+void JobProgress::Learn(double lists, double offices, double seconds) {
+  sLL_ += lists * lists;
+  sLO_ += lists * offices;
+  sOO_ += offices * offices;
+  sLT_ += lists * seconds;
+  sOT_ += offices * seconds;
+  // seconds = perList * lists + perOffice * offices, fitted once steps of both kinds were timed
+  // apart from each other; a fit that makes either cost nothing or negative is no fit.
+  const double det = sLL_ * sOO_ - sLO_ * sLO_;
+  if (det <= 1e-9 * std::max(sLL_ * sOO_, 1.0))
+    return;
+  const double perList = (sLT_ * sOO_ - sOT_ * sLO_) / det;
+  const double perOffice = (sOT_ * sLL_ - sLT_ * sLO_) / det;
+  if (perList <= 0 || perOffice <= 0)
+    return;
+  // The work done so far is restated in the new unit, so the rate of the time left follows.
+  const double oldCost = listCost_;
+  listCost_ = perList / perOffice;
+  done_ += (listCost_ - oldCost) * citiesRead_;
 }
 
 void JobProgress::Complete() {

@@ -1,31 +1,62 @@
 #include "cli/job_report.h"
 
+#include "cli/translation.h"
 #include "crawl/crawl_job.h"
+#include "net/fetch_cause_ja.h"
 
 namespace mv::cli {
 
 std::string FailureLine(const std::string& url, const FetchResult& last, int attempts) {
-  const std::string cause = last.cause.empty() ? std::string("failed") : last.cause;
+  std::string cause = JapaneseRun() ? FetchCauseJapanese(last) : last.cause;
+  if (cause.empty())
+    cause = Tr("failed");
   return "miravel-cli: " + url + ": " + cause + " (" + std::to_string(attempts) + " attempts)";
 }
 
 std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
+  const auto n = [](int value) { return std::to_string(value); };
   return {
-      "offices written: " + std::to_string(job.officesWritten),
-      "incomplete records: " + std::to_string(job.incompleteRecords),
-      "pages requested: " + std::to_string(job.pagesRequested) +
-          ", failed: " + std::to_string(job.pagesFailed),
-      "retries: " + std::to_string(job.retries),
+      Fill(Tr("offices written: {1}"), {n(job.officesWritten)}),
+      Fill(Tr("incomplete records: {1}"), {n(job.incompleteRecords)}),
+      Fill(Tr("pages requested: {1}, failed: {2}"), {n(job.pagesRequested), n(job.pagesFailed)}),
+      Fill(Tr("retries: {1}"), {n(job.retries)}),
       // With the later result pages read, a city is left only with what its pages did not give.
-      (job.allPages ? "cities not read whole: "
-                    : "cities with more offices than their first list page: ") +
-          std::to_string(job.citiesOverFirstPage) +
-          " (offices not read: " + std::to_string(job.officesNotRead) + ")",
+      Fill(job.allPages
+               ? Tr("cities not read whole: {1} (offices not read: {2})")
+               : Tr("cities with more offices than their first list page: {1} (offices not read: "
+                    "{2})"),
+           {n(job.citiesOverFirstPage), n(job.officesNotRead)}),
   };
 }
 
+std::string UnreadOfficesNotice(const CrawlJob& job) {
+  const std::string cities = std::to_string(job.citiesOverFirstPage);
+  const std::string offices = std::to_string(job.officesNotRead);
+  if (job.allPages) {
+    return Fill(Tr("{1} cities were not read whole: {2} offices were not read."),
+                {cities, offices});
+  }
+  if (job.selection.rdSelCtgr1) {
+    return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
+                   "{2} offices were not read (--all-pages reads them)."),
+                {cities, offices});
+  }
+  return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
+                 "{2} offices were not read."),
+              {cities, offices});
+}
+
+std::string ResumeNotice(const JobProgressRecord& from) {
+  if (from.lastCity.empty())
+    return Tr("Going on with the unfinished job from its first city.");
+  return Fill(Tr("Going on with the unfinished job after {1} ({2} offices written before)."),
+              {SjisToUtf8(from.lastCity), std::to_string(from.offices)});
+}
+
 std::string LastFailureCause(const CrawlJob& job) {
-  return job.pagesFailed > 0 ? job.lastFailure.cause : std::string();
+  if (job.pagesFailed == 0)
+    return {};
+  return JapaneseRun() ? FetchCauseJapanese(job.lastFailure) : job.lastFailure.cause;
 }
 
 }  // namespace mv::cli

@@ -6,6 +6,7 @@
 #include "areadb/area_db.h"
 #include "cli/exit_codes.h"
 #include "cli/text_output.h"
+#include "cli/translation.h"
 
 namespace mv::cli {
 
@@ -13,7 +14,7 @@ namespace {
 
 int Flushed(std::FILE* out) {
   if (std::fflush(out) != 0 || std::ferror(out)) {
-    PrintText(stderr, "miravel-cli: cannot write the list\n");
+    PrintText(stderr, "miravel-cli: %s\n", Tr("cannot write the list"));
     return kExitOutput;
   }
   return kExitDone;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "areadb/area_db.h"
+#include "cli/area_names.h"
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
@@ -16,10 +17,13 @@
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
+#include "cli/option_checks.h"
 #include "cli/rebuild_command.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
 #include "cli/text_output.h"
+#include "cli/translation.h"
+#include "cli/unfinished_job_check.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_resume.h"
 #include "crawl/my_thread.h"
@@ -55,8 +59,8 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
   env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
   for (std::string* origin : {&env.site1Origin, &env.site2Origin}) {
     if (!IsValidOrigin(*origin)) {
-      Error("the origin '" + *origin + "' in " + ini +
-            " must be http(s)://host[:port]: " + OriginProblemText(CheckOrigin(*origin)));
+      Error(Fill(Tr("the origin '{1}' in {2} must be http(s)://host[:port]: {3}"),
+                 {*origin, ini, OriginProblemWords(CheckOrigin(*origin))}));
       return false;
     }
     *origin = NormalizeOrigin(*origin);
@@ -68,10 +72,9 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
 bool HasOrigin(int site, const Environment& env) {
   if (!(site == 1 ? env.site1Origin : env.site2Origin).empty())
     return true;
-  Error("site " + std::to_string(site) + " (" + SiteName(site) + ") has no origin: give --site" +
-        std::to_string(site) + "-origin URL, or store one with 'miravel-cli config --site" +
-        std::to_string(site) + "-origin URL' (Site" + std::to_string(site) +
-        "Origin in [Sites] of " + env.paths.settingsFile + ")");
+  Error(Fill(Tr("site {1} ({2}) has no origin: give --site{1}-origin URL, or store one with "
+                "'miravel-cli config --site{1}-origin URL' (Site{1}Origin in [Sites] of {3})"),
+             {std::to_string(site), SiteName(site), env.paths.settingsFile}));
   return false;
 }
 
@@ -80,7 +83,7 @@ bool ResolveDatabase(const CliOptions& o, Environment& env) {
   if (!o.db.empty()) {
     env.dbPath = o.db;
     if (!PageFileExists(env.dbPath)) {
-      Error("area database not found: " + env.dbPath);
+      Error(Fill(Tr("area database not found: {1}"), {env.dbPath}));
       return false;
     }
     return true;
@@ -94,9 +97,39 @@ bool ResolveDatabase(const CliOptions& o, Environment& env) {
   return true;
 }
 
+std::vector<std::string> Utf8Names(const std::vector<SjisText>& names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const SjisText& name : names)
+    out.push_back(SjisToUtf8(name));
+  return out;
+}
+
+// ", closest: A, B" for an unknown name, or "".
+std::string Suggestions(const std::string& typed, const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : ClosestNames(typed, names))
+    list += (list.empty() ? "" : ", ") + name;
+  return list.empty() ? std::string() : Fill(Tr(" (closest: {1})"), {list});
+}
+
+// The prefecture `typed` names (a number, 東京都, 東京 or tokyo), or 0 after saying why not.
+int ResolvePrefecture(const std::string& typed, const std::vector<std::string>& names, AreaDb& db) {
+  std::vector<std::string> alphas;
+  for (std::size_t i = 1; i <= names.size(); ++i)
+    alphas.push_back(SjisToUtf8(db.SelectAreaAlpha(std::to_string(i))));
+  const int found = FindPrefecture(typed, names, alphas);
+  if (found == 0) {
+    Error(Fill(Tr("there is no prefecture '{1}'{2}: 'miravel-cli list-prefectures' lists them"),
+               {typed, Suggestions(typed, names)}));
+  }
+  return found;
+}
+
 // Fills the job's selection as the window's controls would stand for these options.
 bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   const std::vector<SjisText> prefectures = db.SelectAreaNames();
+  const std::vector<std::string> prefectureNames = Utf8Names(prefectures);
   sel.rdSelCtgr1 = o.site == 1;
   sel.cmbAreaItems.assign(1, Sjis("（全都道府県）"));
   sel.cmbAreaItems.insert(sel.cmbAreaItems.end(), prefectures.begin(), prefectures.end());
@@ -104,42 +137,44 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
     sel.cmbAreaIndex = 0;
     sel.clstAreaItems = prefectures;
     sel.clstAreaChecked.assign(prefectures.size(), o.allPrefectures);
-    for (int n : o.prefectures) {
+    std::vector<int> ticked = o.prefectures;
+    for (const std::string& name : o.prefectureNames) {
+      const int n = ResolvePrefecture(name, prefectureNames, db);
+      if (n == 0)
+        return false;
+      ticked.push_back(n);
+    }
+    for (int n : ticked) {
       if (static_cast<std::size_t>(n) > prefectures.size()) {
-        Error("prefecture " + std::to_string(n) + " is not in the area database");
+        Error(Fill(Tr("prefecture {1} is not in the area database"), {std::to_string(n)}));
         return false;
       }
       sel.clstAreaChecked[static_cast<std::size_t>(n - 1)] = true;
     }
     return true;
   }
-  sel.cmbAreaIndex = o.prefecture;
-  sel.clstAreaItems = db.SelectCityNames(o.prefecture);
+  const int prefecture = o.prefectureName.empty()
+                             ? o.prefecture
+                             : ResolvePrefecture(o.prefectureName, prefectureNames, db);
+  if (prefecture == 0)
+    return false;
+  sel.cmbAreaIndex = prefecture;
+  sel.clstAreaItems = db.SelectCityNames(prefecture);
   sel.clstAreaChecked.assign(sel.clstAreaItems.size(), false);
+  const std::vector<std::string> cityNames = Utf8Names(sel.clstAreaItems);
   for (const std::string& name : o.cities) {
-    const SjisText wanted = Utf8ToSjis(name);
-    bool found = false;
-    for (std::size_t i = 0; i < sel.clstAreaItems.size() && !found; ++i) {
-      if (!wanted.empty() && sel.clstAreaItems[i] == wanted) {
-        sel.clstAreaChecked[i] = true;
-        found = true;
-      }
-    }
-    if (!found) {
-      Error("prefecture " + std::to_string(o.prefecture) + " has no city named '" + name + "'");
+    const std::vector<std::size_t> rows = FindCityRows(name, cityNames);
+    if (rows.empty()) {
+      const std::string number = std::to_string(prefecture);
+      Error(Fill(Tr("prefecture {1} has no city named '{2}'{3}: 'miravel-cli list-cities "
+                    "--prefecture {1}' lists its cities"),
+                 {number, name, Suggestions(name, cityNames)}));
       return false;
     }
+    for (std::size_t row : rows)
+      sel.clstAreaChecked[row] = true;
   }
   return true;
-}
-
-// Where a resumed job went on, for the summary.
-std::string ResumeSummary(const JobProgressRecord& from) {
-  const std::string where = from.lastCity.empty()
-                                ? std::string("最初の市区町村から")
-                                : SjisToUtf8(from.lastCity) + " の次の市区町村から";
-  return "前回中断した取得の続きから再開しました（" + where + "。それまでの" +
-         std::to_string(from.offices) + "件を含みます）。";
 }
 
 int RunCrawl(const CliOptions& o) {
@@ -165,15 +200,15 @@ int RunCrawl(const CliOptions& o) {
     Error(e.what());
     return kExitNoInput;
   }
-  if (o.resume && FindUnfinishedJob(o.out, job->selection) == UnfinishedJob::kOtherSelection) {
-    Error(o.out +
-          " holds an unfinished job of another selection (site or areas): resume it with "
-          "that selection, or start over without --resume");
+  // Nothing is touched when the file holds an unfinished job the flags do not decide about.
+  const std::string refusal = UnfinishedJobRefusal(o.out, job->selection, o.resume, o.restart);
+  if (!refusal.empty()) {
+    Error(refusal);
     return kExitUsage;
   }
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
-    Error("cannot create a temporary folder");
+    Error(Tr("cannot create a temporary folder"));
     return kExitOutput;
   }
   job->FSaveFile = o.out;
@@ -191,13 +226,16 @@ int RunCrawl(const CliOptions& o) {
   ReleaseStopFlag();
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
-  if (job->resumedFrom && !quiet)
-    PrintText(stderr, "%s\n", ResumeSummary(*job->resumedFrom).c_str());
+  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
   if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
     for (const std::string& line : JobSummaryLines(*job))
-      PrintText(stderr, "%s\n", line.c_str());
+      say(line);
   }
+  // Offices left unread are what the user did not get: said also with -q.
+  if (job->outputError.empty() && job->errorMessage.empty() && job->citiesOverFirstPage > 0)
+    say(UnreadOfficesNotice(*job));
 
+  const std::string written = std::to_string(job->officesWritten);
   if (!job->outputError.empty()) {
     Error(job->outputError);
     return kExitOutput;
@@ -208,36 +246,46 @@ int RunCrawl(const CliOptions& o) {
   }
   if (StopRequested()) {
     if (!quiet) {
-      PrintText(stderr, "中断しました。%d件を %s に書き出しました。\n", job->officesWritten,
-                o.out.c_str());
+      say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
+      say(Tr("The same command with --resume goes on from the city after the last one finished."));
     }
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
-    const std::string cause = LastFailureCause(*job);
-    const std::string because = cause.empty() ? std::string() : "（" + cause + "）";
-    PrintText(stderr, "サイトへのアクセスができませんでした。%s\n", because.c_str());
-    if (job->officesWritten > 0) {
-      PrintText(stderr, "%d件を %s に書き出しました（途中まで）。\n", job->officesWritten,
-                o.out.c_str());
+    if (job->OriginSeemsWrong()) {
+      // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
+      // help, the setting might.
+      const std::string site = std::to_string(o.site);
+      const std::string& origin = o.site == 1 ? env.site1Origin : env.site2Origin;
+      say(Fill(Tr("Site {1} ({2}) could not be reached at {3}: {4}."),
+               {site, SiteName(o.site), origin, LastFailureCause(*job)}));
+      say(Fill(Tr("Check the site's origin: 'miravel-cli config' shows it; --site{1}-origin URL "
+                  "sets another for one run, 'miravel-cli config --site{1}-origin URL' stores it."),
+               {site}));
+      return kExitUnreachable;
     }
-    PrintText(stderr, "しばらく時間を置いてから再度実行してください。\n");
+    const std::string cause = LastFailureCause(*job);
+    say(cause.empty() ? std::string(Tr("The site could not be reached."))
+                      : Fill(Tr("The site could not be reached ({1})."), {cause}));
+    if (job->officesWritten > 0)
+      say(Fill(Tr("{1} offices written to {2} (unfinished)."), {written, o.out}));
+    say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
     return kExitUnreachable;
   }
   if (job->pagesFailed > 0) {
     if (!quiet) {
-      PrintText(stderr, "%d件を %s に書き出しました。取得できなかったページ：%d件\n",
-                job->officesWritten, o.out.c_str(), job->pagesFailed);
+      say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
+               {written, o.out, std::to_string(job->pagesFailed)}));
     }
     return kExitIncomplete;
   }
   if (job->FGetStatus == kGetStatusNone) {
     if (!quiet)
-      PrintText(stderr, "条件に該当するデータは見つかりませんでした。\n");
+      say(Tr("No office matched the selection."));
     return kExitNoData;
   }
   if (!quiet)
-    PrintText(stderr, "%d件を %s に書き出しました。\n", job->officesWritten, o.out.c_str());
+    say(Fill(Tr("{1} offices written to {2}."), {written, o.out}));
   return kExitDone;
 }
 
@@ -274,25 +322,28 @@ int RunConfig(const CliOptions& o) {
   const std::string& ini = paths.settingsFile;
   if (o.site1Origin || o.site2Origin) {
     if (!PrepareSettingsFolder(paths)) {
-      Error("cannot create the folder of " + ini);
+      Error(Fill(Tr("cannot create the folder of {1}"), {ini}));
       return kExitNoInput;
     }
     const std::pair<const std::optional<std::string>*, const char*> stores[] = {
         {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}};
     for (const auto& [origin, key] : stores) {
       if (*origin && !WriteIniString(ini, "Sites", key, **origin)) {
-        Error("cannot write " + ini);
+        Error(Fill(Tr("cannot write {1}"), {ini}));
         return kExitNoInput;
       }
     }
   }
-  PrintText(stdout, "settings file: %s\n", ini.c_str());
-  PrintText(stdout, "area database: %s\n", paths.areaDb.c_str());
+  PrintText(stdout, "%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
+  PrintText(stdout, "%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
   for (int site : {1, 2}) {
     const std::string key = "Site" + std::to_string(site) + "Origin";
     const std::string origin = ReadIniString(ini, "Sites", key);
-    PrintText(stdout, "site %d (%s) origin: %s\n", site, SiteName(site),
-              origin.empty() ? "(not set)" : origin.c_str());
+    PrintText(stdout, "%s\n",
+              Fill(Tr("site {1} ({2}) origin: {3}"),
+                   {std::to_string(site), SiteName(site),
+                    origin.empty() ? std::string(Tr("(not set)")) : origin})
+                  .c_str());
   }
   return kExitDone;
 }
@@ -303,11 +354,12 @@ int RunConfig(const CliOptions& o) {
 int main(int argc, char** argv) {
   using namespace mv::cli;
   PrepareTerminal();
+  StartTranslation();
   const std::vector<std::string> args = CommandLineArgs(argc, argv);
   std::string error;
   const auto options = ParseCliOptions(args, error);
   if (!options) {
-    PrintText(stderr, "miravel-cli: %s\nTry 'miravel-cli --help'.\n", error.c_str());
+    PrintText(stderr, "miravel-cli: %s\n%s\n", error.c_str(), Tr("Try 'miravel-cli --help'."));
     return kExitUsage;
   }
   switch (options->command) {

@@ -66,7 +66,7 @@ _miravel_cli() {
   local flags
   case ${COMP_WORDS[1]} in
     crawl)
-      flags=$'--site\n--out\n--prefectures\n--prefecture\n--cities\n--resume\n--all-pages\n--site1-origin'
+      flags=$'--site\n--out\n--prefectures\n--prefecture\n--cities\n--resume\n--restart\n--all-pages\n--site1-origin'
       flags+=$'\n--site2-origin\n--db\n--pace\n-q\n-v\n--help'
       ;;
     rebuild-cities) flags=$'--site\n--site1-origin\n--site2-origin\n--db\n--help' ;;

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "net/site_origin.h"
+#include "cli/translation.h"
 
 namespace mv::cli {
 
@@ -14,6 +14,32 @@ namespace {
 constexpr double kMaxPace = 1000;
 
 }  // namespace
+
+std::string OriginProblemWords(OriginProblem problem) {
+  switch (problem) {
+    case OriginProblem::kNone:
+      return {};
+    case OriginProblem::kEmpty:
+      return Tr("no origin given");
+    case OriginProblem::kNotUrl:
+      return Tr("it is not a URL");
+    case OriginProblem::kScheme:
+      return Tr("the scheme must be http or https");
+    case OriginProblem::kNoHost:
+      return Tr("the host is missing");
+    case OriginProblem::kUserInfo:
+      return Tr("a user name or password is not allowed");
+    case OriginProblem::kPort:
+      return Tr("the port must be a number from 1 to 65535");
+    case OriginProblem::kPath:
+      return Tr("a path is not allowed");
+    case OriginProblem::kQuery:
+      return Tr("a query (?...) is not allowed");
+    case OriginProblem::kFragment:
+      return Tr("a fragment (#...) is not allowed");
+  }
+  return {};
+}
 
 bool ParsePrefectureNumber(const std::string& text, int& number) {
   if (text.empty() || text.size() > 2)
@@ -25,13 +51,16 @@ bool ParsePrefectureNumber(const std::string& text, int& number) {
 }
 
 const CLI::Validator kSiteNumber(
-    [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
+    [](std::string& v) {
+      return v == "1" || v == "2" ? "" : Fill(Tr("must be 1 or 2, not '{1}'"), {v});
+    },
     "1|2");
 
 const CLI::Validator kPrefectureNumber(
     [](std::string& v) {
       int n = 0;
-      return ParsePrefectureNumber(v, n) ? "" : "takes a number from 1 to 47, not '" + v + "'";
+      return ParsePrefectureNumber(v, n) ? ""
+                                         : Fill(Tr("takes a number from 1 to 47, not '{1}'"), {v});
     },
     "N");
 
@@ -41,7 +70,7 @@ const CLI::Validator kPaceFactor(
       errno = 0;
       const double pace = std::strtod(v.c_str(), &end);
       const bool ok = !v.empty() && *end == '\0' && errno == 0 && pace >= 0 && pace <= kMaxPace;
-      return ok ? "" : "takes a number from 0 to 1000, not '" + v + "'";
+      return ok ? "" : Fill(Tr("takes a number from 0 to 1000, not '{1}'"), {v});
     },
     "FACTOR");
 
@@ -50,10 +79,12 @@ const CLI::Validator kOrigin(
       const OriginProblem problem = CheckOrigin(v);
       return problem == OriginProblem::kNone
                  ? ""
-                 : "must be http(s)://host[:port], not '" + v + "': " + OriginProblemText(problem);
+                 : Fill(Tr("must be http(s)://host[:port], not '{1}': {2}"),
+                        {v, OriginProblemWords(problem)});
     },
     "URL");
 
-const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? "needs a value" : ""; }, "");
+const CLI::Validator kNotEmpty([](std::string& v) { return v.empty() ? Tr("needs a value") : ""; },
+                               "");
 
 }  // namespace mv::cli

@@ -5,7 +5,12 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "net/site_origin.h"
+
 namespace mv::cli {
+
+// Why a text is not an origin, in the run's language ("the host is missing", ...).
+std::string OriginProblemWords(OriginProblem problem);
 
 // A prefecture number as the options take it: 1 to 47, at most two digits.
 bool ParsePrefectureNumber(const std::string& text, int& number);

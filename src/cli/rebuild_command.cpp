@@ -10,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/job_report.h"
 #include "cli/text_output.h"
+#include "cli/translation.h"
 #include "platform/private_temp_dir.h"
 
 namespace mv::cli {
@@ -18,7 +19,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
                      const std::string& site2Origin, double pace, const StopFlag& stop) {
   PrivateTempDir tmp;
   if (tmp.path().empty()) {
-    PrintText(stderr, "miravel-cli: cannot create a temporary folder\n");
+    PrintText(stderr, "miravel-cli: %s\n", Tr("cannot create a temporary folder"));
     return kExitOutput;
   }
   RebuildSettings settings;
@@ -49,33 +50,38 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   }
 
   const char* table = site == 1 ? "T02_City" : "T03_City";
-  PrintText(stderr, "%s: %d rows in %zu prefectures\n", table, summary.RowsAdded(),
-            summary.prefectures.size());
+  PrintText(
+      stderr, "%s\n",
+      Fill(Tr("{1}: {2} rows in {3} prefectures"),
+           {table, std::to_string(summary.RowsAdded()), std::to_string(summary.prefectures.size())})
+          .c_str());
   std::string perPrefecture;
   for (const RebuildPrefecture& p : summary.prefectures) {
     if (!perPrefecture.empty())
       perPrefecture += " ";
     perPrefecture += std::to_string(p.areaCode) + ":" +
-                     (p.fetched ? std::to_string(p.rowsAdded) : std::string("failed"));
+                     (p.fetched ? std::to_string(p.rowsAdded) : std::string(Tr("failed")));
   }
-  PrintText(stderr, "rows per prefecture: %s\n", perPrefecture.c_str());
+  PrintText(stderr, "%s\n", Fill(Tr("rows per prefecture: {1}"), {perPrefecture}).c_str());
   const std::vector<int> failed = summary.FailedAreaCodes();
   if (!failed.empty()) {
     std::string list;
     for (int code : failed)
       list += (list.empty() ? "" : ",") + std::to_string(code);
-    PrintText(stderr, "prefectures that could not be fetched: %s\n", list.c_str());
+    PrintText(stderr, "%s\n",
+              Fill(Tr("prefectures that could not be fetched: {1}"), {list}).c_str());
   }
-  PrintText(stderr, "retries: %d\n", summary.retries);
+  PrintText(stderr, "%s\n", Fill(Tr("retries: {1}"), {std::to_string(summary.retries)}).c_str());
   if (summary.stopped) {
-    PrintText(stderr, "中断しました。%s は変更していません。\n", table);
+    PrintText(stderr, "%s\n", Fill(Tr("Interrupted: {1} is unchanged."), {table}).c_str());
     return kExitInterrupted;
   }
   if (!summary.changed) {
-    PrintText(stderr, "サイトへのアクセスができませんでした。%s は変更していません。\n", table);
+    PrintText(stderr, "%s\n",
+              Fill(Tr("The site could not be reached: {1} is unchanged."), {table}).c_str());
     return kExitUnreachable;
   }
-  PrintText(stderr, "終了\n");
+  PrintText(stderr, "%s\n", Tr("Done."));
   return failed.empty() ? kExitDone : kExitIncomplete;
 }
 

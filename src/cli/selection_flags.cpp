@@ -2,13 +2,28 @@
 
 #include <algorithm>
 #include "cli/option_checks.h"
+#include "cli/translation.h"
 #include "text/comma_list.h"
 
 namespace mv::cli {
 
+namespace {
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::vector<std::string> items = SplitCommaList(text);
+  return items.size() == 1 ? items[0] : text;
+}
+
+}  // namespace
+
 void SelectionOptions::AddTo(CLI::App& command) {
   command.add_option("--prefectures", prefectures_);
-  command.add_option("--prefecture", prefecture_)->check(kPrefectureNumber);
+  command.add_option("--prefecture", prefecture_);
   command.add_option("--cities", cities_);
 }
 
@@ -18,11 +33,11 @@ bool SelectionOptions::Read(const CLI::App& command, SelectionFlags& selection,
   const bool havePrefecture = command.count("--prefecture") > 0;
   const bool haveCities = command.count("--cities") > 0;
   if (havePrefectures == (havePrefecture || haveCities)) {
-    error = "give either --prefectures, or --prefecture with --cities";
+    error = Tr("give either --prefectures, or --prefecture with --cities");
     return false;
   }
   if (havePrefecture != haveCities) {
-    error = "--prefecture and --cities go together";
+    error = Tr("--prefecture and --cities go together");
     return false;
   }
   selection = SelectionFlags();
@@ -32,20 +47,36 @@ bool SelectionOptions::Read(const CLI::App& command, SelectionFlags& selection,
     if (!selection.allPrefectures) {
       for (const std::string& p : SplitCommaList(prefectures_)) {
         int n = 0;
-        if (!ParsePrefectureNumber(p, n)) {
-          error = "--prefectures takes 'all' or numbers from 1 to 47, not '" + p + "'";
+        if (IsNumber(p) && ParsePrefectureNumber(p, n)) {
+          selection.prefectures.push_back(n);
+        } else if (!p.empty() && !IsNumber(p)) {
+          selection.prefectureNames.push_back(p);
+        } else {
+          error = Fill(Tr("--prefectures takes 'all', or numbers from 1 to 47 or names of "
+                          "prefectures, not '{1}'"),
+                       {p});
           return false;
         }
-        selection.prefectures.push_back(n);
       }
     }
     return true;
   }
-  selection.prefecture = prefecture_;
+  const std::string prefecture = Trimmed(prefecture_);
+  if (!IsNumber(prefecture)) {
+    selection.prefectureName = prefecture;
+  } else if (!ParsePrefectureNumber(prefecture, selection.prefecture)) {
+    error = Fill(Tr("--prefecture takes a number from 1 to 47 or a prefecture's name, not '{1}'"),
+                 {prefecture});
+    return false;
+  }
+  if (prefecture.empty()) {
+    error = Fill(Tr("{1} needs a value"), {"--prefecture"});
+    return false;
+  }
   selection.cities = SplitCommaList(cities_);
   if (std::find(selection.cities.begin(), selection.cities.end(), std::string()) !=
       selection.cities.end()) {
-    error = "--cities has an empty name";
+    error = Tr("--cities has an empty name");
     return false;
   }
   return true;

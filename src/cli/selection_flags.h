@@ -1,5 +1,7 @@
 // The area selection of a job on the command line: --prefectures all|N[,N...], or --prefecture N
-// with --cities NAME[,NAME...]. miravel-cli crawl and sample-site expect take the same flags.
+// with --cities NAME[,NAME...]. miravel-cli crawl and sample-site expect take the same flags. A
+// prefecture may be given by name as well as by number: names are kept as typed here and found
+// in the area database by whoever opens it (see area_names.h).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -9,10 +11,12 @@
 namespace mv::cli {
 
 struct SelectionFlags {
-  bool allPrefectureMode = true;    // --prefectures (else --prefecture N --cities ...)
-  bool allPrefectures = false;      // --prefectures all
-  std::vector<int> prefectures;     // --prefectures N,...
-  int prefecture = 0;               // --prefecture N
+  bool allPrefectureMode = true;             // --prefectures (else --prefecture N --cities ...)
+  bool allPrefectures = false;               // --prefectures all
+  std::vector<int> prefectures;              // --prefectures N,...: the items given by number
+  std::vector<std::string> prefectureNames;  // --prefectures: the items given by name
+  int prefecture = 0;                        // --prefecture N (0 when given by name)
+  std::string prefectureName;                // --prefecture NAME
   std::vector<std::string> cities;  // --cities (UTF-8, without the blanks around each name)
 };
 
@@ -26,7 +30,7 @@ class SelectionOptions {
 
  private:
   std::string prefectures_;
-  int prefecture_ = 0;
+  std::string prefecture_;
   std::string cities_;
 };
 

@@ -34,6 +34,21 @@ void CrawlJob::NoteFirstListPage(int reported, int listed) {
   }
 }
 
+bool CrawlJob::OriginSeemsWrong() const {
+  const int arrivedBefore = resumedFrom ? resumedFrom->pagesFetched : 0;
+  if (FGetStatus != kGetStatusUnreachable || pagesFetched > arrivedBefore)
+    return false;
+  switch (lastFailure.kind) {
+    case FetchFailure::kConnectionRefused:
+    case FetchFailure::kNameNotResolved:
+    case FetchFailure::kTlsCertificate:
+    case FetchFailure::kTls:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CrawlJob::NoteCityPagesRead(int reported, int read) {
   if (reported > read) {
     ++citiesOverFirstPage;

@@ -78,6 +78,7 @@ class CrawlJob {
   int citiesOverFirstPage = 0;    // cities reporting more offices than the job read of them
   int officesNotRead = 0;         // the offices of those cities the job did not read
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
+  bool listPageFailed = false;    // the current city's list page could not be fetched
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts
@@ -110,6 +111,12 @@ class CrawlJob {
   // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
   // it. When only the first list page is read, the difference is not read.
   void NoteFirstListPage(int reported, int listed);
+
+  // The job ended as unreachable without any page arriving in this run, after a failure that
+  // says the origin itself may be wrong (nothing listens there, its host name is unknown, TLS
+  // cannot be spoken with it) rather than that the site is busy: the user is pointed at the
+  // site's origin setting instead of being told to try again later.
+  bool OriginSeemsWrong() const;
 
   // Notes a city whose later list pages were walked too: `reported` offices according to its
   // first page, `read` of them handled over all its pages. What is still missing is not read.

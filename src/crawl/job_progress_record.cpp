@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include "crawl/crawl_job.h"
 #include "platform/durable_file.h"
 #include "platform/file_path.h"
-#include "crawl/crawl_job.h"
 
 namespace mv {
 
@@ -108,6 +108,40 @@ std::string SelectionKey(const JobSelection& sel) {
     key += sel.cmbAreaIndex == 0 ? std::to_string(i + 1) : Hex(sel.clstAreaItems[i]);
   }
   return key;
+}
+
+std::optional<KeySelection> ParseSelectionKey(const std::string& key) {
+  // "site1/area0/1,13" or "site2/area13/<hex name>,<hex name>".
+  const std::size_t slash1 = key.find('/');
+  const std::size_t slash2 = slash1 == std::string::npos ? slash1 : key.find('/', slash1 + 1);
+  if (slash2 == std::string::npos)
+    return std::nullopt;
+  const std::string site = key.substr(0, slash1);
+  const std::string area = key.substr(slash1 + 1, slash2 - slash1 - 1);
+  long long index = 0;
+  if ((site != "site1" && site != "site2") || area.rfind("area", 0) != 0 ||
+      !ToNumber(area.substr(4), 47, index))
+    return std::nullopt;
+  KeySelection sel;
+  sel.site = site == "site1" ? 1 : 2;
+  sel.prefecture = static_cast<int>(index);
+  const std::string items = key.substr(slash2 + 1);
+  for (std::size_t from = 0; from < items.size();) {
+    std::size_t comma = items.find(',', from);
+    if (comma == std::string::npos)
+      comma = items.size();
+    const std::string item = items.substr(from, comma - from);
+    long long number = 0;
+    SjisText name;
+    if (sel.prefecture == 0 && ToNumber(item, 47, number) && number >= 1)
+      sel.prefectures.push_back(static_cast<int>(number));
+    else if (sel.prefecture != 0 && !item.empty() && FromHex(item, name))
+      sel.cities.push_back(name);
+    else
+      return std::nullopt;
+    from = comma + 1;
+  }
+  return sel;
 }
 
 bool WriteProgressRecord(const std::string& csvPath, const JobProgressRecord& record) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/sjis_text.h"
 
@@ -35,6 +36,17 @@ std::string ProgressRecordPath(const std::string& csvPath);
 // What tells one selection from another: the site, the mode (cmbArea's index) and the ticked
 // areas in list order.
 std::string SelectionKey(const JobSelection& selection);
+
+// A selection as SelectionKey wrote it, for telling the user which job a record holds.
+struct KeySelection {
+  int site = 1;                  // 1 or 2
+  int prefecture = 0;            // cmbArea's index: 0 = all-prefecture mode, else the prefecture
+  std::vector<int> prefectures;  // all-prefecture mode: the ticked prefectures' numbers
+  std::vector<SjisText> cities;  // one-prefecture mode: the ticked cities' names
+};
+
+// The selection of `key`; nothing when the text is not a key SelectionKey writes.
+std::optional<KeySelection> ParseSelectionKey(const std::string& key);
 
 // Replaces the record of `csvPath` durably: the text goes to a new file, which is synced and
 // renamed over the old record, and the folder is synced. False (errno set) when that failed;

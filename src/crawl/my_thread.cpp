@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "areadb/area_db.h"
+#include "crawl/city_status.h"
 #include "crawl/job_resume.h"
 #include "crawl/job_workbook.h"
 #include "crawl/office_record.h"
@@ -240,8 +241,8 @@ void TMyThread::SyncProgressStep() {
 void TMyThread::SyncProgressText() {
   Synchronize([this] {
     CrawlJob& job = *job_;
-    host_.ProgressText(job, job.gAreaLabel + " : " + std::to_string(job.gGetCount) + "/" +
-                                std::to_string(job.gHitCount) + Sjis("件 取得中..."));
+    host_.ProgressText(job,
+                       job.listPageFailed ? CityStatus(job) : CityStatus(job) + Sjis(" 取得中..."));
   });
 }
 

@@ -69,6 +69,7 @@ void CrawlSite1City(TMyThread& worker) {
   CrawlJob& job = worker.Job();
   job.gHitCount = 0;
   job.gGetCount = 0;
+  job.listPageFailed = false;
   if (job.gCityIndex < 0 || static_cast<std::size_t>(job.gCityIndex) >= job.gCityList.size()) {
     worker.SyncProgressText();
     return;
@@ -77,6 +78,7 @@ void CrawlSite1City(TMyThread& worker) {
     // No site to ask: the city counts as a page that could not be fetched, and nothing is
     // requested from a URL without a host.
     ++job.pagesRequested;
+    job.listPageFailed = true;
     worker.SyncProgressText();
     return;
   }
@@ -88,7 +90,7 @@ void CrawlSite1City(TMyThread& worker) {
   PauseJob(job, 1000);
 
   const std::string listUrl = Site1ListUrl(job.site1Origin, prefecture, cityCode);
-  FetchJobPage(worker, listUrl);
+  job.listPageFailed = !FetchJobPage(worker, listUrl);
   PauseJob(job, 300);
   // The list stays in memory while the detail pages are fetched into the same file.
   const PageLines page = LoadJobPageLines(job);

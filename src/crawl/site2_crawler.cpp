@@ -1,10 +1,10 @@
 // The site-2 list crawler: one result-list page per city, then every listed office's detail page.
-#include "net/site_origin.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site2_detail_parser.h"
 #include "crawl/site2_list_page.h"
+#include "net/site_origin.h"
 
 namespace mv {
 
@@ -26,11 +26,12 @@ void CrawlSite2City(TMyThread& worker) {
       haveRow ? CityCodeOfRow(job.gCityList[static_cast<std::size_t>(job.gCityIndex)]) : SjisText();
   job.gHitCount = 0;
   job.gGetCount = 0;
+  job.listPageFailed = false;
 
   // The configured origin's scheme is kept, so a local mirror over plain http works as well.
   const std::string url =
       NormalizeOrigin(job.site2Origin) + "/agency/" + job.gAreaAlpha + "/area/" + cityCode + "/";
-  FetchJobPage(worker, url);
+  job.listPageFailed = !FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
   const PageViews tokens = page.tokens;

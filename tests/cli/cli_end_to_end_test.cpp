@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "cli/csv_check.h"
-#include "text/sjis_text.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
+#include "text/sjis_text.h"
 
 namespace mv::test {
 namespace {
@@ -87,22 +87,45 @@ TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
   }
 }
 
-TEST(CliOutcome, NothingListeningAtTheOriginExits9) {
-  const std::string out = TempPath("unreachable.csv");
-  const ProcessResult r =
-      RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures", "31",
-                        "--site1-origin", "http://127.0.0.1:9", "--pace", "0"});
-  EXPECT_EQ(r.exitCode, 9) << r.err;
-  // The message names the cause, and each page tried has its line.
-  EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。（Connection refused）"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("miravel-cli: http://127.0.0.1:9/"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(": Connection refused (4 attempts)\n"), std::string::npos) << r.err;
-  const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
-  EXPECT_TRUE(check.ok) << check.problem;
-  EXPECT_TRUE(check.records.empty());
-  std::remove(out.c_str());
+// A site that cannot be reached at all on the first pages because of its origin (nothing
+// listens, the host is unknown, TLS cannot be spoken) exits 9 naming the origin and pointing at
+// the setting, not at a later try.
+TEST_F(CliEndToEnd, AnOriginThatCannotBeReachedIsNamedWithTheWayToChangeIt) {
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  std::string tlsOrigin = server.site1Origin();
+  tlsOrigin.replace(0, 4, "https");  // TLS to a server that speaks plain HTTP
+  struct Case {
+    std::string origin;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:9", "Connection refused"},
+      {"http://no-such-host.invalid", "Could not resolve host"},
+      {tlsOrigin, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out = TempPath("unreachable.csv");
+    const ProcessResult r =
+        RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures", "31",
+                          "--site1-origin", c.origin, "--pace", "0"});
+    EXPECT_EQ(r.exitCode, 9) << r.err;
+    EXPECT_NE(r.err.find("Site 1 (Miravel) could not be reached at " + c.origin + ": " + c.cause),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("'miravel-cli config --site1-origin URL'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Try again later"), std::string::npos) << r.err;
+    // Each page tried has its line; a city whose list page failed says so.
+    EXPECT_NE(r.err.find("miravel-cli: " + c.origin + "/"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("鳥取県 - 鳥取市 : 一覧ページを取得できませんでした\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("0/0件"), std::string::npos) << r.err;
+    const CsvCheck check = CheckOfficeCsv(ReadFileBytes(out));
+    EXPECT_TRUE(check.ok) << check.problem;
+    EXPECT_TRUE(check.records.empty());
+    std::remove(out.c_str());
+    std::remove((out + ".miravel-resume").c_str());
+  }
 }
 
 TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
@@ -129,6 +152,37 @@ TEST_F(CliEndToEnd, SigintLeavesAClosedFileOfWholeLinesAndExits2) {
   EXPECT_TRUE(check.ok) << check.problem;
   EXPECT_GE(check.records.size(), 2u);
   std::remove(out.c_str());
+}
+
+}  // namespace
+}  // namespace mv::test
+
+namespace mv::test {
+namespace {
+
+// A prefecture's name selects as its number does, and a designated city's name all its wards:
+// the file is the one the numbered selection of those wards gives.
+TEST_F(CliEndToEnd, NamesSelectAsNumbersAndWardsDo) {
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  const std::string got = TempPath("named.csv"), want = TempPath("numbered.csv");
+  std::vector<std::string> crawl = {"crawl"};
+  const auto args =
+      CrawlArgs(server, kDb, 2, {"--prefecture", "神奈川県", "--cities", "相模原市"}, got);
+  crawl.insert(crawl.end(), args.begin(), args.end());
+  std::vector<std::string> expect = {"expect"};
+  const auto numbered = CrawlArgs(
+      server, kDb, 2,
+      {"--prefecture", "14", "--cities", "相模原市緑区,相模原市中央区,相模原市南区"}, want);
+  expect.insert(expect.end(), numbered.begin(), numbered.end());
+  const ProcessResult run = RunProcess(kCli, crawl);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+  const std::string gotBytes = ReadFileBytes(got), wantBytes = ReadFileBytes(want);
+  EXPECT_GT(gotBytes.size(), 1000u);
+  EXPECT_TRUE(gotBytes == wantBytes) << gotBytes.size() << " vs " << wantBytes.size() << " bytes";
+  std::remove(got.c_str());
+  std::remove(want.c_str());
 }
 
 }  // namespace

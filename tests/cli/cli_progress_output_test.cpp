@@ -151,7 +151,7 @@ TEST_F(CliProgressOutput, TerminalLineFitsItsWidthAndItsShareNeverGoesBack) {
       EXPECT_GT(progressLines, 4) << label << run.raw;
       EXPECT_EQ(last, 100) << label;
       ASSERT_FALSE(run.lines.empty());
-      EXPECT_NE(run.lines.back().text.find("に書き出しました。"), std::string::npos) << label;
+      EXPECT_NE(run.lines.back().text.find(" offices written to "), std::string::npos) << label;
       std::remove(out.c_str());
     }
   }
@@ -189,7 +189,8 @@ TEST_F(CliProgressOutput, FileGetsOneLinePerFinishedCity) {
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
   // Every city of prefecture 31: as many lines as list-cities lists, the job's summary (five
-  // lines, from "offices written"), then the outcome.
+  // lines, from "offices written"), what was left unread (a city has more offices than its
+  // first list page), then the outcome.
   const ProcessResult cities = RunProcess(kCli, {"list-cities", "--prefecture", "31", "--db", kDb});
   const std::size_t cityCount =
       static_cast<std::size_t>(std::count(cities.out.begin(), cities.out.end(), '\n'));
@@ -205,19 +206,22 @@ TEST_F(CliProgressOutput, FileGetsOneLinePerFinishedCity) {
     for (std::size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
          start = end + 1)
       lines.push_back(run.err.substr(start, end - start));
-    ASSERT_EQ(lines.size(), cityCount + 5 + 1) << run.err;
+    ASSERT_EQ(lines.size(), cityCount + 5 + 1 + 1) << run.err;
     EXPECT_EQ(lines[cityCount].rfind("offices written: ", 0), 0u) << run.err;
+    EXPECT_EQ(lines[cityCount + 5].rfind("Only the first list page of each city is read: ", 0), 0u)
+        << run.err;
     const std::regex cityLine("^鳥取県 - [^ ]+ : [0-9]+/[0-9]+件$");
     for (std::size_t i = 0; i < cityCount; ++i)
       EXPECT_TRUE(std::regex_match(lines[i], cityLine)) << lines[i];
-    EXPECT_NE(lines.back().find("に書き出しました。"), std::string::npos);
+    EXPECT_NE(lines.back().find(" offices written to "), std::string::npos);
     EXPECT_EQ(run.err.find('\r'), std::string::npos);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
     std::remove(out.c_str());
   }
 }
 
-TEST_F(CliProgressOutput, QuietPrintsNothingForAJobWithoutFailures) {
+// -q keeps what went wrong and what the user did not get: the offices left unread.
+TEST_F(CliProgressOutput, QuietPrintsOnlyWhatWasLeftUnread) {
   SampleSiteProcess server(kSampleSite, kDb);
   ASSERT_TRUE(server.ok());
   const std::string out = TempPath("quiet.csv");
@@ -227,11 +231,14 @@ TEST_F(CliProgressOutput, QuietPrintsNothingForAJobWithoutFailures) {
   args.push_back("-q");
   const ProcessResult onFile = RunProcess(kCli, args);
   EXPECT_EQ(onFile.exitCode, 0);
-  EXPECT_EQ(onFile.err, "");
+  const std::string unread = "Only the first list page of each city is read: ";
+  EXPECT_EQ(onFile.err.rfind(unread, 0), 0u) << onFile.err;
+  EXPECT_EQ(std::count(onFile.err.begin(), onFile.err.end(), '\n'), 1) << onFile.err;
   EXPECT_EQ(onFile.out, "");
   const TerminalRun onTerminal = RunOnTerminal(args, 80, 0);
   EXPECT_EQ(onTerminal.exitCode, 0);
-  EXPECT_EQ(onTerminal.raw, "");
+  EXPECT_EQ(onTerminal.raw.rfind(unread, 0), 0u) << onTerminal.raw;
+  EXPECT_EQ(onTerminal.raw.find('\r'), onTerminal.raw.size() - 2) << onTerminal.raw;
   std::remove(out.c_str());
 }
 
@@ -266,7 +273,7 @@ TEST(CliQuiet, KeepsErrors) {
       RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures", "31",
                         "--site1-origin", "http://127.0.0.1:9", "--pace", "0", "-q"});
   EXPECT_EQ(r.exitCode, 9);
-  EXPECT_NE(r.err.find("サイトへのアクセスができませんでした。"), std::string::npos);
+  EXPECT_NE(r.err.find("could not be reached"), std::string::npos);
   std::remove(out.c_str());
 }
 

@@ -97,7 +97,7 @@ TEST_F(CliRebuild, EachSiteRefillsItsOwnTableWithTheCitiesItsPagesList) {
         kCli, {"rebuild-cities", "--site", std::to_string(step.site), "--site1-origin",
                server.site1Origin(), "--site2-origin", server.site2Origin(), "--db", rebuilt});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("終了"), std::string::npos);
+    EXPECT_NE(run.err.find("Done."), std::string::npos);
     const ProcessResult predicted =
         RunProcess(kSampleSite, {"cities", "--site", std::to_string(step.site), "--db", served});
     ASSERT_EQ(predicted.exitCode, 0) << predicted.err;

@@ -198,8 +198,10 @@ TEST_F(CliResume, InterruptedJobsResumedEqualTheServersPrediction) {
       resume.push_back("--resume");
       const ProcessResult run = RunProcess(kCli, resume);
       EXPECT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_NE(run.err.find("前回中断した取得の続きから再開しました"), std::string::npos)
-          << run.err;
+      // Where the job goes on is told first, before any city's line.
+      const std::size_t notice = run.err.find("Going on with the unfinished job after ");
+      EXPECT_NE(notice, std::string::npos) << run.err;
+      EXPECT_LT(notice, run.err.find(" : ")) << run.err;
 
       std::vector<std::string> expect = Args("expect", site, TempPath("want.csv"), "0");
       ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
@@ -221,7 +223,10 @@ TEST_F(CliResume, InterruptedJobsResumedEqualTheServersPrediction) {
   }
 }
 
-TEST_F(CliResume, AnotherSelectionIsRefusedAndTouchesNothing) {
+// A file with an unfinished job is never started over by accident: without --resume or
+// --restart (or with --resume for another selection) the run is refused, touches nothing and
+// says which selection the file holds and both ways on.
+TEST_F(CliResume, UnfinishedJobIsRefusedWithoutResumeOrRestart) {
   StartServer();
   ASSERT_EQ(RunAndStop(1, Stop::kSigint), 2);
   const std::string csv = ReadFileBytes(out_), record = ReadFileBytes(ProgressRecordPath(out_));
@@ -230,25 +235,37 @@ TEST_F(CliResume, AnotherSelectionIsRefusedAndTouchesNothing) {
     const char* name;
     int site;
     std::string cities;
+    const char* flag;  // nullptr: neither --resume nor --restart
+    const char* says;
   };
   const Case cases[] = {
-      {"the other site", 2, kWards},
-      {"other cities", 1, "千代田区,港区"},
+      {"the other site, --resume", 2, kWards, "--resume", "another selection"},
+      {"other cities, --resume", 1, "千代田区,港区", "--resume", "another selection"},
+      {"the same selection, no flag", 1, kWards, nullptr, "this selection"},
+      {"another selection, no flag", 1, "千代田区", nullptr, "another selection"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = Args("crawl", c.site, out_, "0", c.cities);
-    args.push_back("--resume");
+    if (c.flag)
+      args.push_back(c.flag);
     const ProcessResult run = RunProcess(kCli, args);
     EXPECT_EQ(run.exitCode, 64) << run.err;
-    EXPECT_NE(run.err.find("another selection"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(--site 1 --prefecture 13 --cities " + kWards + "; "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("--resume"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--restart"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadFileBytes(out_) == csv);
     EXPECT_EQ(ReadFileBytes(ProgressRecordPath(out_)), record);
   }
-  // Without --resume the same file starts over.
-  const ProcessResult fresh = RunProcess(kCli, Args("crawl", 1, out_, "0", "千代田区"));
+  // --restart starts over, whatever the file held.
+  std::vector<std::string> restart = Args("crawl", 1, out_, "0", "千代田区");
+  restart.push_back("--restart");
+  const ProcessResult fresh = RunProcess(kCli, restart);
   EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
-  EXPECT_EQ(fresh.err.find("再開"), std::string::npos);
+  EXPECT_EQ(fresh.err.find("Going on"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(ProgressRecordPath(out_)));
 }
 

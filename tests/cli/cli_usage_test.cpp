@@ -1,10 +1,12 @@
 // The command line's contract: help, usage errors, and the outcomes that need no site.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/run_process.h"
+#include "support/test_files.h"
 
 namespace mv::test {
 namespace {
@@ -25,9 +27,10 @@ TEST(CliUsage, HelpPrintsTheWholeUsageOnStdoutFromEveryCommand) {
     const ProcessResult r = RunProcess(kCli, args);
     EXPECT_EQ(r.exitCode, 0) << args.back();
     EXPECT_TRUE(r.err.empty()) << args.back() << r.err;
-    for (const char* part : {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]", "[--resume]",
-                             "rebuild-cities", "miravel-cli list-prefectures [--db FILE]",
-                             "miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]"}) {
+    for (const char* part :
+         {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]", "[--resume | --restart]",
+          "rebuild-cities", "miravel-cli list-prefectures [--db FILE]",
+          "miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << args.back() << ": " << part;
     }
   }
@@ -190,6 +193,94 @@ TEST(CliUsage, OutputFolderThatDoesNotExistExits3) {
              "--db", kDb, "--site1-origin", "http://127.0.0.1:9"});
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_NE(r.err.find("/nonexistent-dir/out.csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mv::test
+
+namespace mv::test {
+namespace {
+
+// Every exit status is told where users look: --help, the README's command-line section and the
+// manual page (when it is built).
+TEST(CliDocs, EveryExitStatusIsListed) {
+  const int statuses[] = {0, 1, 2, 3, 4, 9, 64, 65, 66, 70, 78};
+  const std::string help = RunProcess(kCli, {"--help"}).out;
+  const std::string readme = ReadFileBytes(std::string(MV_SOURCE_DIR) + "/README.md");
+  const std::size_t from = readme.find("Exit status:");
+  ASSERT_NE(from, std::string::npos);
+  const std::string readmeStatus = readme.substr(from, readme.find("\n\n", from) - from);
+  const std::string man = ReadFileBytes(MV_CLI_MAN_PAGE);
+  const std::string manStatus = man.substr(man.find("\n.SH EXIT STATUS\n"));
+  for (int status : statuses) {
+    const std::string n = std::to_string(status);
+    EXPECT_NE(help.find("\n  " + n + " "), std::string::npos) << "--help lacks " << n;
+    EXPECT_NE(readmeStatus.find("- " + n + " "), std::string::npos) << "README lacks " << n;
+    EXPECT_NE(manStatus.find("\n.TP\n" + n + "\n"), std::string::npos)
+        << "the manual page lacks " << n;
+  }
+}
+
+// The manual page has the sections a reader looks for and every option --help shows, and the
+// README's command block holds every command.
+TEST(CliDocs, ManualPageHasEveryOptionAndExitStatus) {
+  const std::string man = ReadFileBytes(MV_CLI_MAN_PAGE);
+  for (const char* section : {"\n.SH SYNOPSIS\n", "\n.SH EXIT STATUS\n", "\n.SH FILES\n",
+                              "\n.SH EXAMPLES\n", "\n.SH OPTIONS\n"})
+    EXPECT_NE(man.find(section), std::string::npos) << section;
+  const std::string help = RunProcess(kCli, {"--help"}).out;
+  const std::string readme = ReadFileBytes(std::string(MV_SOURCE_DIR) + "/README.md");
+  const std::regex option("(^|[ [(|])(--?[a-z][a-z0-9-]*)");
+  int options = 0;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[2];
+    if (name == "--siteN-origin")
+      continue;
+    ++options;
+    std::string escaped;
+    for (char c : name)
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.find(escaped), std::string::npos) << "the manual page lacks " << name;
+    EXPECT_NE(readme.find(name), std::string::npos) << "the README lacks " << name;
+  }
+  EXPECT_GT(options, 10);
+  for (const char* command :
+       {"crawl", "rebuild-cities", "config", "convert", "list-prefectures", "list-cities"}) {
+    EXPECT_NE(man.find(std::string(".B miravel-cli ") + command), std::string::npos) << command;
+    EXPECT_NE(readme.find(std::string("miravel-cli ") + command + " "), std::string::npos)
+        << command;
+  }
+}
+
+// Prefectures by name, designated cities by their own name; an unknown name is refused with the
+// closest names and where to find the list.
+TEST(CliUsage, AreasByNameAndUnknownNamesWithSuggestions) {
+  const std::vector<std::string> base = {"crawl", "--site",         "1",
+                                         "--out", "x.csv",          "--db",
+                                         kDb,     "--site1-origin", "http://127.0.0.1:9"};
+  struct Case {
+    std::vector<std::string> selection;
+    std::vector<std::string> says;
+  };
+  const Case refused[] = {
+      {{"--prefecture", "東京府", "--cities", "港区"},
+       {"there is no prefecture '東京府' (closest: 東京都", "'miravel-cli list-prefectures'"}},
+      {{"--prefectures", "1,神奈川件"}, {"(closest: 神奈川県", "list-prefectures"}},
+      {{"--prefecture", "14", "--cities", "横浜市保土ヶ谷区"},
+       {"prefecture 14 has no city named '横浜市保土ヶ谷区' (closest: 横浜市保土ケ谷区",
+        "'miravel-cli list-cities --prefecture 14'"}},
+      {{"--prefecture", "東京都", "--cities", "千代田"},
+       {"(closest: 千代田区)", "list-cities --prefecture 13"}},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), c.selection.begin(), c.selection.end());
+    const ProcessResult r = RunProcess(kCli, args);
+    EXPECT_EQ(r.exitCode, 64) << r.err;
+    for (const std::string& part : c.says)
+      EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+  }
 }
 
 }  // namespace

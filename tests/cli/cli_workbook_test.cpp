@@ -100,7 +100,7 @@ TEST_F(CliConvert, ValuesStayTheCsvsText) {
   WriteBytes(csv_, csv);
   const ProcessResult run = RunProcess(kCli, {"convert", csv_, book_});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("3件を"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("3 offices written to "), std::string::npos) << run.err;
   EXPECT_EQ(WorkbookProblems(book_, csv_), "");
   const std::string cells = WorkbookCells(book_);
   for (const char* cell :
@@ -243,7 +243,7 @@ TEST_F(CliWorkbookJob, AStoppedJobResumedGivesTheUninterruptedWorkbook) {
   resume.push_back("--resume");
   const ProcessResult resumed = RunProcess(kCli, resume);
   ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-  EXPECT_NE(resumed.err.find("再開しました"), std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find("Going on with the unfinished job"), std::string::npos) << resumed.err;
   EXPECT_EQ(WorkbookProblems(book_, want_), "");
   EXPECT_FALSE(std::filesystem::exists(Journal(book_)));
   EXPECT_FALSE(std::filesystem::exists(ProgressRecordPath(book_)));

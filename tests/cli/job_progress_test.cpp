@@ -71,5 +71,42 @@ TEST(JobProgress, AStoppedJobKeepsItsShareACompletedOneShowsAll) {
   EXPECT_EQ(progress.Share(), 1.0);
 }
 
+// The time left weighs a list step by what list steps took, not by their request count: with
+// lists taking 4 s and offices 1 s, the time left inside a city is the true one.
+TEST(JobProgress, ListStepsCostWhatTheyTook) {
+  JobProgress progress;
+  progress.Begin(5, 2);  // two requests per list step: at first a list step counts as 2 offices
+  double clock = 0;
+  for (int city = 0; city < 2; ++city) {
+    progress.ListRead(10);
+    progress.OfficeHandled();
+    progress.TimeReached(clock += 4 + 1);
+    for (int i = 1; i < 10; ++i) {
+      progress.OfficeHandled();
+      progress.TimeReached(clock += 1);
+    }
+    progress.CityFinished();
+  }
+  progress.ListRead(10);
+  progress.OfficeHandled();
+  progress.TimeReached(clock += 4 + 1);
+  EXPECT_NEAR(progress.ListCost(), 4, 1e-6);
+  const double secondsLeft = clock * progress.RequestsAhead() / progress.RequestsDone();
+  EXPECT_NEAR(secondsLeft, 9 + 2 * (4 + 10), 1e-6);
+}
+
+// A resumed job's bar starts from the share the earlier run did, and moves on from there.
+TEST(JobProgress, AResumedJobStartsFromTheShareDoneBefore) {
+  JobProgress progress;
+  progress.Begin(2, 1, 0.75);
+  EXPECT_EQ(progress.Share(), 0.75);
+  progress.ListRead(9);
+  EXPECT_GT(progress.Share(), 0.75);
+  EXPECT_EQ(progress.RequestsDone(), 1);  // the time left counts this run's work only
+  progress.CityFinished();
+  RunCities(progress, {4});
+  EXPECT_EQ(progress.Share(), 1.0);
+}
+
 }  // namespace
 }  // namespace mv::cli

@@ -35,9 +35,10 @@ dest=$work/dest
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 bin=$dest/usr/bin
 installed=(bin/miravel bin/miravel-cli share/miravel/mv_data.db share/applications/miravel.desktop
-  share/icons/hicolor/scalable/apps/miravel.svg)
+  share/icons/hicolor/scalable/apps/miravel.svg share/doc/miravel/copyright
+  share/locale/ja/LC_MESSAGES/miravel-cli.mo share/man/man1/miravel-cli.1)
 if command -v help2man >/dev/null; then
-  installed+=(share/man/man1/miravel.1 share/man/man1/miravel-cli.1)
+  installed+=(share/man/man1/miravel.1)
 fi
 for f in "${installed[@]}"; do
   [ -f "$dest/usr/$f" ] || fail "not installed: usr/$f"
@@ -84,6 +85,28 @@ set -e
 [ $rc -eq 78 ] || fail "a crawl without an origin ended with $rc: $err"
 grep -qF -- "--site1-origin" <<<"$err" || fail "the message names no flag: $err"
 grep -qF "$ini" <<<"$err" || fail "the message names no settings file: $err"
+
+# The manual pages read as written in a Japanese locale: sections a reader looks for, and the
+# Japanese words themselves, not question marks.
+if command -v man >/dev/null; then
+  for page in miravel miravel-cli; do
+    f=$dest/usr/share/man/man1/$page.1
+    [ -f "$f" ] || continue
+    text=$(LANG=ja_JP.UTF-8 MANWIDTH=100 man -l "$f" 2>/dev/null) || fail "man $page"
+    for section in SYNOPSIS 'EXIT STATUS' FILES EXAMPLES; do
+      grep -q "^$section" <<<"$text" || fail "man $page has no $section"
+    done
+    if grep -q '??' <<<"$text"; then fail "man $page shows question marks"; fi
+  done
+  grep -q '接続先の設定' <<<"$(LANG=ja_JP.UTF-8 man -l "$dest/usr/share/man/man1/miravel.1" 2>/dev/null)" ||
+    fail "man miravel lost its Japanese words"
+fi
+
+# The installed catalogue is found: a Japanese locale gets Japanese messages.
+if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  out=$(run env LANG=ja_JP.UTF-8 "$bin/miravel-cli" config) || fail "config in Japanese"
+  grep -qF "設定ファイル：$ini" <<<"$out" || fail "config in a Japanese locale shows: $out"
+fi
 
 fifo=$work/server.fifo
 mkfifo "$fifo"

@@ -34,6 +34,28 @@ TEST(IniFile, ReadsWithDefaultsAndWritesKeepingOtherSections) {
   std::remove(path.c_str());
 }
 
+// A file whose last line an editor left without its line end gets one: every line the writer
+// leaves, the last included, ends with CR LF (whether the key is added or replaced).
+TEST(IniFile, EveryWriteLeavesTheLastLineEnded) {
+  const std::string path = testing::TempDir() + "mv_ini_line_end_test.ini";
+  const struct {
+    const char* before;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"[Sites]\r\nSite1Origin=http://a:1", "Site2Origin",
+       "[Sites]\r\nSite1Origin=http://a:1\r\nSite2Origin=v\r\n"},
+      {"[Sites]\nSite1Origin=http://a:1", "Site1Origin", "[Sites]\r\nSite1Origin=v\r\n"},
+      {"", "Site1Origin", "[Sites]\r\nSite1Origin=v\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before;
+    ASSERT_TRUE(WriteIniString(path, "Sites", c.key, "v"));
+    EXPECT_EQ(test::ReadFileBytes(path), c.after) << c.before;
+  }
+  std::remove(path.c_str());
+}
+
 // Files as editors leave them: a byte-order mark before the first section, quoted values.
 TEST(IniFile, ReadsPastAByteOrderMarkAndUnquotesValues) {
   const std::string path = testing::TempDir() + "mv_ini_bom_test.ini";

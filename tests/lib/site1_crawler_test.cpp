@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"
 #include "support/serve_in_background.h"
 #include "support/test_files.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {
@@ -295,7 +295,7 @@ TEST_F(Site1CrawlerTest, FailedListFetchNeverReadsTheAreaPage) {
   site_.brokenList = true;
 
   EXPECT_TRUE(Crawl().empty());
-  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 0/0件 取得中..."}));
+  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 一覧ページを取得できませんでした"}));
 }
 
 TEST_F(Site1CrawlerTest, StopAfterAnOfficeEndsTheCity) {
@@ -318,7 +318,7 @@ TEST_F(Site1CrawlerTest, WithoutAnOriginNothingIsRequested) {
   EXPECT_TRUE(site_.Requests().empty());
   EXPECT_EQ(job_->pagesRequested, 1);  // counts as a site that could not be reached
   EXPECT_EQ(job_->pagesFetched, 0);
-  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 0/0件 取得中..."}));
+  EXPECT_EQ(host_.texts, (Lines{"東京都 - 千代田区 : 一覧ページを取得できませんでした"}));
 }
 
 // --- the result pages after the first -----------------------------------------------------

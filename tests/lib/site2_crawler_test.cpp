@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_host.h"
 #include "crawl/my_thread.h"
@@ -23,6 +22,7 @@
 #include "crawl/site2_detail_parser.h"
 #include "support/serve_in_background.h"
 #include "support/test_files.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {
@@ -186,7 +186,9 @@ TEST_F(Site2CrawlerTest, ListPageThatCannotBeFetchedShowsProgressOnceAndWritesNo
   CrawlSite2City(*worker_);
   EXPECT_EQ(job_->gHitCount, 0);
   EXPECT_EQ(job_->gGetCount, 0);
-  EXPECT_EQ(host_.texts, std::vector<std::string>{"東京都 - 千代田区 : 0/0件 取得中..."});
+  // A list page that could not be fetched is said so, never "0/0件" (a city without offices).
+  EXPECT_EQ(host_.texts,
+            std::vector<std::string>{"東京都 - 千代田区 : 一覧ページを取得できませんでした"});
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(job_->pagesRequested, 1);
 }

@@ -3,6 +3,7 @@
 // crawl against the Linux sample directory server must write exactly the file the server predicts,
 // the one the Linux build writes, and a workbook holding exactly that file's values.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,30 @@ TEST_F(CliUnderWine, FindsItsFilesBesideItInAJapaneseNamedFolder) {
   const ProcessResult list = Run({"list-prefectures"});
   ASSERT_EQ(list.exitCode, 0) << list.err;
   EXPECT_NE(list.out.find("13 東京都\r\n"), std::string::npos) << list.out;
+}
+
+// The user's interface language (which Wine takes from the locale it runs in) chooses the
+// messages' language, from the catalogue built into the program.
+TEST_F(CliUnderWine, MessagesFollowTheUsersLanguage) {
+  const struct {
+    const char* locale;
+    const char* message;
+  } cases[] = {
+      {"ja_JP.UTF-8", "miravel-cli: --site には 1 か 2 を指定します（'3' は指定できません）"},
+      {"C.UTF-8", "miravel-cli: --site must be 1 or 2, not '3'"},
+  };
+  const char* old = ::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    const ProcessResult r = Run({"crawl", "--site", "3", "--out", "x.csv", "--prefectures", "1"});
+    EXPECT_EQ(r.exitCode, 64);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.locale << ": " << r.err;
+  }
+  if (old)
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 TEST_F(CliUnderWine, CsvEqualsThePrediction) {
