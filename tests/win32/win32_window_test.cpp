@@ -337,8 +337,9 @@ TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
 std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> act) {
   return std::thread([caption, act] {
     for (int i = 0; i < 12000; ++i) {  // up to two minutes on a busy machine
+      // Shown: its controls are made and filled (a dialog has its caption before that).
       HWND dlg = FindWindowW(L"#32770", caption.c_str());
-      if (dlg) {
+      if (dlg && IsWindowVisible(dlg)) {
         act(dlg);
         return;
       }
