@@ -10,7 +10,9 @@ MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install package windows
+.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install package \
+	windows
+	windows-package windows-screenshot
 
 setup:
 	@bash scripts/setup.sh
@@ -21,11 +23,14 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The Wine tests install the Windows installer too: it is made when the Windows build is there.
 test: build windows
+	@if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ]; then \
+	  cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target windows_package >/dev/null; fi
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The library and miravel-cli.exe cross-built for Windows (MinGW-w64, statically linked), with
-# the library's tests; the Wine prefix that runs them is made once, beside them. Skipped when the
+# The library, miravel.exe (the window) and miravel-cli.exe cross-built for Windows (MinGW-w64,
+# statically linked), with the library's and the window's tests; the Wine prefix that runs them is made once, beside them. Skipped when the
 # cross compiler or Wine is missing.
 windows: setup
 	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
@@ -36,6 +41,18 @@ windows: setup
 	else \
 	  echo "windows: no MinGW-w64 compiler or Wine; the Windows build is skipped" >&2; \
 	fi
+
+# The Windows delivery in $(WINDOWS_BUILD_DIR)/package: the portable folder as
+# miravel-VERSION-windows-x64.zip and the installer miravel-VERSION-setup.exe (NSIS).
+windows-package: windows
+	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target windows_package
+	@ls -l $(WINDOWS_BUILD_DIR)/package/*.zip $(WINDOWS_BUILD_DIR)/package/*.exe
+
+# The Windows window after start-up, under Wine, as docs/screenshot-windows.png.
+windows-screenshot: windows
+	@mkdir -p docs
+	@bash scripts/windows_screenshot.sh $(WINDOWS_BUILD_DIR) docs/screenshot-windows.png
+	@echo "docs/screenshot-windows.png"
 
 # Each fuzz harness (clang, libFuzzer, ASan + UBSan) for FUZZ_SECONDS seconds, in build-fuzz.
 FUZZ_SECONDS ?= 180

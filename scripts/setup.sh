@@ -14,7 +14,7 @@ packages=(
   nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
   help2man desktop-file-utils dpkg-dev gettext locales
-  g++-mingw-w64-x86-64-posix wine64 wine nodejs libz-mingw-w64-dev curl
+  g++-mingw-w64-x86-64-posix wine64 wine nodejs libz-mingw-w64-dev curl nsis icoutils librsvg2-bin
 )
 
 missing=()

@@ -12,4 +12,8 @@ fi
 if command -v xvfb-run >/dev/null; then
   exec xvfb-run -a wine "$exe" "$@"
 fi
-exec wine "$exe" "$@"
+wine "$exe" "$@"
+rc=$?
+# Every Wine process of the prefix ends before the next test (and before a display goes away).
+wineserver -w
+exit $rc

@@ -1,0 +1,114 @@
+#include "win32/dialogs.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "platform/wide_text_win.h"
+#include "win32/origin_dialog.h"
+
+namespace mv::win32 {
+
+using window::MessageAnswer;
+using window::MessageButtons;
+using window::MessageIcon;
+
+UINT MessageBoxStyle(const window::Message& m) {
+  UINT style = m.buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+  if (m.icon == MessageIcon::Information)
+    style |= MB_ICONINFORMATION;
+  else if (m.icon == MessageIcon::Question)
+    style |= MB_ICONQUESTION;
+  if (m.buttons == MessageButtons::YesNo && m.defaultNo)
+    style |= MB_DEFBUTTON2;
+  if (m.onTop)
+    style |= MB_TOPMOST;
+  return style | MB_SETFOREGROUND;
+}
+
+MessageAnswer AnswerOf(int result) {
+  switch (result) {
+    case IDYES:
+      return MessageAnswer::Yes;
+    case IDNO:
+      return MessageAnswer::No;
+    default:
+      return MessageAnswer::Ok;
+  }
+}
+
+std::wstring SaveDialogFilter(const window::SaveFileRequest& request) {
+  std::wstring filter;
+  for (const window::FileType& t : request.types) {
+    filter += WideFromUtf8(t.description);
+    filter.push_back(L'\0');
+    filter += WideFromUtf8(t.pattern);
+    filter.push_back(L'\0');
+  }
+  filter.push_back(L'\0');
+  return filter;
+}
+
+MessageAnswer SystemDialogs::ShowMessage(HWND owner, const window::Message& m) {
+  const std::wstring text = WideFromUtf8(m.text);
+  const std::wstring caption = WideFromUtf8(m.caption);
+  return AnswerOf(MessageBoxW(owner, text.c_str(), caption.c_str(), MessageBoxStyle(m)));
+}
+
+namespace {
+
+// A question box of this thread: a system dialog with an いいえ button.
+BOOL CALLBACK AnswerNo(HWND hwnd, LPARAM) {
+  wchar_t cls[16] = {};
+  GetClassNameW(hwnd, cls, 16);
+  if (std::wstring(cls) == L"#32770" && GetDlgItem(hwnd, IDNO))
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDNO)));
+  return TRUE;
+}
+
+}  // namespace
+
+void SystemDialogs::CloseOpenQuestions() {
+  EnumThreadWindows(GetCurrentThreadId(), AnswerNo, 0);
+}
+
+std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
+    HWND owner, const window::SaveFileRequest& r) {
+  // Long paths fit: the buffer holds the longest path the system accepts.
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring proposed = WideFromUtf8(r.fileName);
+  proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
+  const std::wstring filter = SaveDialogFilter(r);
+  const std::wstring title = WideFromUtf8(r.title);
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+              OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&ofn))
+    return std::nullopt;
+  // The type chosen counts from 1 in the dialog.
+  return window::SaveFileChoice{Utf8FromWide(file.data()),
+                                ofn.nFilterIndex > 0 ? static_cast<int>(ofn.nFilterIndex) - 1 : 0};
+}
+
+std::optional<window::OriginSettings> SystemDialogs::AskOrigins(
+    HWND owner, const window::OriginSettings& current) {
+  return RunOriginDialog(owner, current);
+}
+
+bool SystemDialogs::OpenFile(HWND owner, const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  const auto rc = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return rc > 32;
+}
+
+}  // namespace mv::win32

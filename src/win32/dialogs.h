@@ -1,0 +1,46 @@
+// The window's message boxes, save dialog, "接続先の設定" dialog and the opening of a file, behind
+// one seam: the program shows the system's own (SystemDialogs); tests answer them instead.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "window/window_view.h"
+
+namespace mv::win32 {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual window::MessageAnswer ShowMessage(HWND owner, const window::Message& message) = 0;
+  // Ends every question box still open as if いいえ had been pressed.
+  virtual void CloseOpenQuestions() = 0;
+  virtual std::optional<window::SaveFileChoice> AskSaveFileName(
+      HWND owner, const window::SaveFileRequest& request) = 0;
+  virtual std::optional<window::OriginSettings> AskOrigins(
+      HWND owner, const window::OriginSettings& current) = 0;
+  // Opens `path` with the program registered for its type; false when that failed.
+  virtual bool OpenFile(HWND owner, const std::string& path) = 0;
+};
+
+// MessageBoxW's flags for `message`: its buttons, icon, default button and "on top".
+UINT MessageBoxStyle(const window::Message& message);
+// The answer a MessageBoxW result stands for.
+window::MessageAnswer AnswerOf(int result);
+// GetSaveFileNameW's filter: "description\0pattern\0" per type, ended by one more "\0".
+std::wstring SaveDialogFilter(const window::SaveFileRequest& request);
+
+class SystemDialogs : public Dialogs {
+ public:
+  window::MessageAnswer ShowMessage(HWND owner, const window::Message& message) override;
+  void CloseOpenQuestions() override;
+  std::optional<window::SaveFileChoice> AskSaveFileName(
+      HWND owner, const window::SaveFileRequest& request) override;
+  std::optional<window::OriginSettings> AskOrigins(HWND owner,
+                                                   const window::OriginSettings& current) override;
+  bool OpenFile(HWND owner, const std::string& path) override;
+};
+
+}  // namespace mv::win32

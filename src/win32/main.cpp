@@ -1,0 +1,102 @@
+// miravel.exe: the desktop window on Windows.
+#include <windows.h>
+// After windows.h.
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/private_temp_dir.h"
+#include "platform/wide_text_win.h"
+#include "settings/path_environment.h"
+#include "win32/dialogs.h"
+#include "win32/frm_main.h"
+#include "win32/window_snapshot.h"
+#include "window/window_layout.h"
+
+using namespace mv::win32;
+
+namespace {
+
+// A switch for development only, not shown anywhere: --screenshot FILE.bmp saves the window as it
+// stands after start-up and ends.
+std::string ScreenshotSwitch() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::string file;
+  for (int i = 1; argv && i + 1 < argc; ++i) {
+    if (std::wstring(argv[i]) == L"--screenshot")
+      file = mv::Utf8FromWide(argv[i + 1]);
+  }
+  LocalFree(argv);
+  return file;
+}
+
+void ShowError(const std::string& text) {
+  MessageBoxW(nullptr, mv::WideFromUtf8(text).c_str(),
+              mv::WideFromUtf8(mv::window::kAppTitle).c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+  // A second copy ends at once, before any window exists, and shows nothing: any error of the
+  // call, "already exists" above all, means another copy runs.
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Miravel_Search");
+  if (!mutex || GetLastError() != ERROR_SUCCESS) {
+    if (mutex)
+      CloseHandle(mutex);
+    return 1;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  const std::string screenshot = ScreenshotSwitch();
+
+  int exitCode = 0;
+  mv::RuntimePaths paths = mv::CurrentRuntimePaths();
+  // Installed, the page files go to a folder of this run's own, removed when the window ends.
+  std::unique_ptr<mv::PrivateTempDir> pageFolder;
+  if (paths.layout == mv::Layout::kInstalled) {
+    pageFolder = std::make_unique<mv::PrivateTempDir>();
+    if (pageFolder->path().empty()) {
+      ShowError("一時フォルダを作成できませんでした。");
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+      return 1;
+    }
+    paths.UsePageFolder(pageFolder->path());
+  }
+  try {
+    SystemDialogs dialogs;
+    FrmMain frm(paths, dialogs);
+    if (!screenshot.empty()) {
+      frm.OnStartupFinished([&] {
+        RedrawWindow(frm.Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        exitCode = SaveWindowBitmap(frm.Handle(), screenshot) ? 0 : 1;
+        DestroyWindow(frm.Handle());
+      });
+    }
+    frm.Show(showCommand);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (!frm.PreTranslate(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError(std::string());
+  }
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  CoUninitialize();
+  return exitCode;
+}

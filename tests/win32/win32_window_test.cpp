@@ -1,0 +1,447 @@
+// The Win32 face driven by messages, as the user's clicks and the system reach it: every control
+// of the right class, style and ID at its place; the selection's notifications reaching the
+// window's logic; messages and the save and origin dialogs going through the seam; the worker's
+// synchronised call reaching the window's thread. The rules themselves are the logic's tests.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h.
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/wide_text_win.h"
+#include "win32/dialogs.h"
+#include "win32/frm_main.h"
+#include "win32/origin_dialog.h"
+#include "win32/resource_ids.h"
+#include "win32/win32_job_host.h"
+#include "window/window_job_host.h"
+#include "window/window_layout.h"
+
+namespace mv::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using window::Control;
+using window::Message;
+using window::MessageAnswer;
+using window::MessageButtons;
+using window::MessageIcon;
+
+// Answers the window's dialogs from a script and keeps what it was shown.
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::vector<Message> shown;
+  std::deque<MessageAnswer> answers;  // empty: OK / No
+  std::optional<window::SaveFileChoice> saveAnswer;
+  std::optional<window::OriginSettings> originAnswer;
+  int saveRequests = 0, originRequests = 0;
+
+  MessageAnswer ShowMessage(HWND, const Message& m) override {
+    shown.push_back(m);
+    if (answers.empty())
+      return m.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    const MessageAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void CloseOpenQuestions() override {}
+  std::optional<window::SaveFileChoice> AskSaveFileName(HWND,
+                                                        const window::SaveFileRequest&) override {
+    ++saveRequests;
+    return saveAnswer;
+  }
+  std::optional<window::OriginSettings> AskOrigins(HWND, const window::OriginSettings&) override {
+    ++originRequests;
+    return originAnswer;
+  }
+  bool OpenFile(HWND, const std::string&) override { return true; }
+};
+
+std::wstring ClassName(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+std::wstring Text(HWND hwnd) {
+  wchar_t text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+std::wstring ListText(HWND list, int row) {
+  wchar_t text[128] = {};
+  ListView_GetItemText(list, row, 0, text, 128);
+  return text;
+}
+
+// Handles the window's pending messages (posted ones included).
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// A portable folder of the test's own: the program's db\ with the area database.
+class Win32Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) / ("window_" + std::to_string(++count_));
+    fs::create_directories(folder_ / "db");
+    fs::copy_file(MV_AREA_DB, folder_ / "db" / "mv_data.db");
+    frm_ = std::make_unique<FrmMain>(PortablePaths(folder_.string()), dialogs_);
+    frm_->Show(SW_SHOWNOACTIVATE);
+    Pump();  // the deferred start-up
+  }
+  void TearDown() override {
+    frm_.reset();
+    Pump();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  HWND Ctl(Control c) const { return frm_->ControlHandle(c); }
+  // A click as the control tells it to the window: a check box or radio button changes its own
+  // tick first, then every button sends BN_CLICKED. (The notification is sent as the control
+  // sends it: a simulated mouse click depends on Wine's pointer capture, which a busy machine
+  // can lose.)
+  void Click(Control c) {
+    const LONG type = GetWindowLongW(Ctl(c), GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX)
+      SendMessageW(Ctl(c), BM_SETCHECK, Checked(c) ? BST_UNCHECKED : BST_CHECKED, 0);
+    if (type == BS_AUTORADIOBUTTON) {
+      for (Control radio : {Control::rdSelCtgr1, Control::rdSelCtgr2})
+        SendMessageW(Ctl(radio), BM_SETCHECK, radio == c ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    Notify(c, BN_CLICKED);
+  }
+  // A notification as the control sends it to the window.
+  void Notify(Control c, int code) {
+    SendMessageW(frm_->Handle(), WM_COMMAND, MAKEWPARAM(window::LayoutOf(c).controlId, code),
+                 reinterpret_cast<LPARAM>(Ctl(c)));
+    Pump();
+  }
+  bool Checked(Control c) const { return SendMessageW(Ctl(c), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  static inline int count_ = 0;
+  fs::path folder_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<FrmMain> frm_;
+};
+
+TEST_F(Win32Window, FrameAndEveryControlAreWhereTheLayoutPutsThem) {
+  HWND main = frm_->Handle();
+  ASSERT_EQ(frm_->Dpi(), 96) << "the layout is checked at 96 DPI";
+  EXPECT_EQ(Text(main), L"Miravel事業所取得ソフト");
+  const LONG style = GetWindowLongW(main, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+  RECT client, outer;
+  GetClientRect(main, &client);
+  GetWindowRect(main, &outer);
+  EXPECT_EQ(client.right, 393);
+  EXPECT_EQ(client.bottom, 308);
+  EXPECT_EQ(outer.left, 0);
+  EXPECT_EQ(outer.top, 0);
+
+  struct Expected {
+    Control control;
+    const wchar_t* cls;
+    LONG typeStyle;  // BS_* / SS_* / CBS_* / LVS_* bits that must be set (0: none checked)
+    LONG typeMask;
+  };
+  const Expected controls[] = {
+      {Control::grpSelArea, L"Button", BS_GROUPBOX, BS_TYPEMASK},
+      {Control::rdSelCtgr1, L"Button", BS_AUTORADIOBUTTON, BS_TYPEMASK},
+      {Control::lblSelCtgr1, L"Static", SS_NOTIFY, SS_NOTIFY},
+      {Control::rdSelCtgr2, L"Button", BS_AUTORADIOBUTTON, BS_TYPEMASK},
+      {Control::lblSelCtgr2, L"Static", SS_NOTIFY, SS_NOTIFY},
+      {Control::grpSelSubArea, L"Button", BS_GROUPBOX, BS_TYPEMASK},
+      {Control::chkArea, L"Button", BS_AUTOCHECKBOX, BS_TYPEMASK},
+      {Control::cmbArea, L"ComboBox", CBS_DROPDOWNLIST, 3},
+      {Control::clstArea, L"SysListView32", LVS_REPORT | LVS_NOCOLUMNHEADER,
+       LVS_TYPEMASK | LVS_NOCOLUMNHEADER},
+      {Control::btnSites, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::btnAction, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::btnClear, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::btnCancel, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::lblStatus, L"Static", SS_RIGHT, SS_TYPEMASK},
+      {Control::prgBar, L"msctls_progress32", 0, 0},
+      {Control::btnUpdateArea, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::btnUpdateArea2, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+  };
+  for (const Expected& e : controls) {
+    const window::ControlLayout& c = window::LayoutOf(e.control);
+    SCOPED_TRACE(c.name);
+    HWND w = Ctl(e.control);
+    EXPECT_EQ(GetParent(w), main) << "a direct child of the main window";
+    EXPECT_EQ(GetDlgCtrlID(w), c.controlId);
+    EXPECT_EQ(ClassName(w), e.cls);
+    EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & e.typeMask, e.typeStyle);
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    int x = c.x, y = c.y;
+    if (c.inGroup) {
+      x += window::LayoutOf(c.group).x;
+      y += window::LayoutOf(c.group).y;
+    }
+    if (e.control == Control::lblStatus) {
+      EXPECT_EQ(r.right, window::kStatusRight);
+      EXPECT_EQ(r.top, y);
+      continue;
+    }
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, c.width);
+    if (e.control == Control::cmbArea)
+      EXPECT_NEAR(r.bottom - r.top, c.height, 4) << "closed height";
+    else
+      EXPECT_EQ(r.bottom - r.top, c.height);
+    EXPECT_EQ(IsWindowVisible(w) != FALSE, c.visible);
+    EXPECT_EQ(IsWindowEnabled(w) != FALSE, c.enabled);
+    // The system keeps the tab stop on the checked radio button of a group only.
+    const bool tabStop =
+        c.kind == window::ControlKind::RadioButton ? Checked(e.control) : c.tabStop;
+    EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_TABSTOP) != 0, tabStop);
+  }
+  HWND list = Ctl(Control::clstArea);
+  EXPECT_EQ(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  ASSERT_EQ(ListView_GetItemCount(list), 47);
+  EXPECT_EQ(ListText(list, 0), L"北海道");
+  EXPECT_EQ(ListText(list, 46), L"沖縄県");
+  RECT row;
+  ListView_GetItemRect(list, 0, &row, LVIR_BOUNDS);
+  EXPECT_EQ(row.bottom - row.top, 16) << "rows 16 px high";
+  EXPECT_EQ(SendMessageW(Ctl(Control::cmbArea), CB_GETCOUNT, 0, 0), 48);
+  EXPECT_EQ(Text(Ctl(Control::btnAction)), L"取得開始 (&R)");
+}
+
+TEST_F(Win32Window, SelectionNotificationsReachTheLogic) {
+  window::MainWindow& logic = frm_->Logic();
+  HWND list = Ctl(Control::clstArea);
+
+  // The select-all box: its click ticks every row.
+  Click(Control::chkArea);
+  EXPECT_EQ(ListView_GetCheckState(list, 0), TRUE);
+  EXPECT_EQ(ListView_GetCheckState(list, 46), TRUE);
+  // The user clears a row (the list view's own change): the logic hears it and clears the box.
+  ListView_SetCheckState(list, 5, FALSE);
+  Pump();
+  EXPECT_FALSE(logic.AreaTicks()[5]);
+  EXPECT_FALSE(Checked(Control::chkArea));
+  // ... and ticks it again: every row ticked ticks the box.
+  ListView_SetCheckState(list, 5, TRUE);
+  Pump();
+  EXPECT_TRUE(logic.AreaTicks()[5]);
+  EXPECT_TRUE(Checked(Control::chkArea));
+
+  // A pick in the drop-down list (CBN_SELCHANGE) loads that prefecture's cities; the
+  // notifications after it change nothing.
+  SendMessageW(Ctl(Control::cmbArea), CB_SETCURSEL, 13, 0);
+  Notify(Control::cmbArea, CBN_SELCHANGE);
+  EXPECT_EQ(logic.AreaIndex(), 13);
+  EXPECT_EQ(ListText(list, 0), L"千代田区");
+  const int cities = ListView_GetItemCount(list);
+  ListView_SetCheckState(list, 1, TRUE);
+  Pump();
+  Notify(Control::cmbArea, CBN_SELENDOK);
+  Notify(Control::cmbArea, CBN_CLOSEUP);
+  EXPECT_EQ(ListView_GetItemCount(list), cities);
+  EXPECT_TRUE(logic.AreaTicks()[1]) << "the ticks survive the later notifications";
+
+  // A click on the label under a radio button checks that button (STN_CLICKED).
+  Notify(Control::lblSelCtgr2, STN_CLICKED);
+  EXPECT_EQ(logic.Site(), 2);
+  EXPECT_TRUE(Checked(Control::rdSelCtgr2));
+  EXPECT_FALSE(Checked(Control::rdSelCtgr1));
+  Click(Control::rdSelCtgr1);
+  EXPECT_EQ(logic.Site(), 1);
+  EXPECT_FALSE(Checked(Control::rdSelCtgr2));
+}
+
+TEST_F(Win32Window, ButtonsAskThroughTheSeam) {
+  // Start with nothing ticked: the notice, and no save dialog.
+  Click(Control::btnAction);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].caption, "Error");
+  EXPECT_EQ(dialogs_.shown[0].text, "取得するエリアは１つ以上を選択してください。");
+  EXPECT_EQ(dialogs_.shown[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(dialogs_.saveRequests, 0);
+
+  // Clear asks first; いいえ keeps the ticks.
+  Click(Control::chkArea);
+  Click(Control::btnClear);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].caption, "変更確認");
+  EXPECT_EQ(dialogs_.shown[1].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(Checked(Control::chkArea));
+  dialogs_.answers.push_back(MessageAnswer::Yes);
+  Click(Control::btnClear);
+  EXPECT_FALSE(Checked(Control::chkArea));
+  EXPECT_EQ(ListView_GetCheckState(Ctl(Control::clstArea), 0), FALSE);
+
+  // 接続先の設定 opens the origin dialog; Start with a tick but no origin opens it too, and
+  // キャンセル there returns to idle without the save dialog.
+  Click(Control::btnSites);
+  EXPECT_EQ(dialogs_.originRequests, 1);
+  ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
+  Pump();
+  Click(Control::btnAction);
+  EXPECT_EQ(dialogs_.originRequests, 2);
+  EXPECT_EQ(dialogs_.saveRequests, 0);
+  EXPECT_TRUE(IsWindowEnabled(Ctl(Control::btnAction)));
+}
+
+TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
+  struct Case {
+    Message message;
+    UINT style;
+  };
+  const Case cases[] = {
+      {{"Error", "x", MessageButtons::Ok, MessageIcon::Information, false, true},
+       MB_OK | MB_ICONINFORMATION | MB_TOPMOST},
+      {{"処理終了", "x", MessageButtons::YesNo, MessageIcon::Question, true, true},
+       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST},
+      {{"中断確認", "x", MessageButtons::YesNo, MessageIcon::Question, false, true},
+       MB_YESNO | MB_ICONQUESTION | MB_TOPMOST},
+      {{"title", "x", MessageButtons::Ok, MessageIcon::None, false, false}, MB_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.caption);
+    EXPECT_EQ(MessageBoxStyle(c.message) & ~MB_SETFOREGROUND, c.style);
+  }
+  EXPECT_EQ(AnswerOf(IDYES), MessageAnswer::Yes);
+  EXPECT_EQ(AnswerOf(IDNO), MessageAnswer::No);
+  EXPECT_EQ(AnswerOf(IDOK), MessageAnswer::Ok);
+  window::SaveFileRequest save{
+      "t", {{"CSVファイル (*.csv)", "*.csv"}, {"Excelブック (*.xlsx)", "*.xlsx"}}, ""};
+  const wchar_t kFilter[] = L"CSVファイル (*.csv)\0*.csv\0Excelブック (*.xlsx)\0*.xlsx\0\0";
+  EXPECT_EQ(SaveDialogFilter(save), std::wstring(kFilter, std::size(kFilter) - 1));
+}
+
+// Finds this process's dialog with caption `caption` and hands it to `act`.
+std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> act) {
+  return std::thread([caption, act] {
+    for (int i = 0; i < 12000; ++i) {  // up to two minutes on a busy machine
+      // Shown: its controls are made and filled (a dialog has its caption before that).
+      HWND dlg = FindWindowW(L"#32770", caption.c_str());
+      if (dlg && IsWindowVisible(dlg)) {
+        act(dlg);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+}
+
+TEST(Win32Dialogs, TheSystemsMessageBoxShowsTheTextAndAnswers) {
+  std::wstring seen;
+  std::thread answer = AnswerDialog(L"中断確認", [&](HWND box) {
+    wchar_t text[256] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 256);  // the message's static text
+    seen = text;
+    EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+  });
+  SystemDialogs dialogs;
+  const MessageAnswer got = dialogs.ShowMessage(
+      nullptr, Message{"中断確認", "取得処理を中断します。\nよろしいですか？",
+                       MessageButtons::YesNo, MessageIcon::Question, false, true});
+  answer.join();
+  EXPECT_EQ(got, MessageAnswer::No);
+  EXPECT_EQ(seen, L"取得処理を中断します。\nよろしいですか？");
+}
+
+TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
+  std::thread answer = AnswerDialog(L"接続先の設定", [](HWND dlg) {
+    wchar_t text[128] = {};
+    GetDlgItemTextW(dlg, IDC_SITE2_ORIGIN, text, 128);
+    EXPECT_EQ(std::wstring(text), L"http://127.0.0.1:8082");
+    EXPECT_NE(GetDlgItem(dlg, IDOK), nullptr);
+    EXPECT_NE(GetDlgItem(dlg, IDCANCEL), nullptr);
+    SendMessageW(GetDlgItem(dlg, IDC_SITE1_ORIGIN), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"https://site1.example"));
+    SendMessageW(GetDlgItem(dlg, IDC_ALL_PAGES), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const std::optional<window::OriginSettings> got = RunOriginDialog(
+      nullptr, window::OriginSettings{"", "http://127.0.0.1:8082", "C:\\ca.pem", false});
+  answer.join();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->site1, "https://site1.example");
+  EXPECT_EQ(got->site2, "http://127.0.0.1:8082");
+  EXPECT_EQ(got->caFile, "C:\\ca.pem");
+  EXPECT_TRUE(got->allPages);
+
+  std::thread cancel = AnswerDialog(L"接続先の設定", [](HWND dlg) {
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(RunOriginDialog(nullptr, window::OriginSettings{}).has_value());
+  cancel.join();
+}
+
+// Runs `work` on a thread of its own while the window's thread handles its messages.
+void OnWorkerWhilePumping(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  while (!done) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+}
+
+TEST_F(Win32Window, AWorkersCallRunsOnTheWindowsThreadWhileTheWorkerWaits) {
+  std::unique_ptr<window::WindowJobHost> host = frm_->CreateJobHost(frm_->Logic(), 7);
+  const DWORD windowThread = GetCurrentThreadId();
+  DWORD ranOn = 0;
+  OnWorkerWhilePumping([&] { host->Synchronize([&] { ranOn = GetCurrentThreadId(); }); });
+  EXPECT_EQ(ranOn, windowThread);
+
+  // An error of the call reaches the worker.
+  bool thrown = false;
+  OnWorkerWhilePumping([&] {
+    try {
+      host->Synchronize([] { throw std::runtime_error("db"); });
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+  });
+  EXPECT_TRUE(thrown);
+
+  // A call dropped unrun, as when the window goes away, releases its worker with
+  // WindowClosedError.
+  std::atomic<bool> dropped{false};
+  std::thread waiting([&] {
+    try {
+      host->Synchronize([] {});
+    } catch (const window::WindowClosedError&) {
+      dropped = true;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // posted, not handled yet
+  host->DropPendingCalls();
+  waiting.join();
+  EXPECT_TRUE(dropped);
+  Pump();  // the message arrives and finds nothing waiting
+}
+
+}  // namespace
+}  // namespace mv::win32
