@@ -10,9 +10,8 @@ MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install package \
-	windows
-	windows-package windows-screenshot
+.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install \
+	package windows windows-package windows-screenshot
 
 setup:
 	@bash scripts/setup.sh
