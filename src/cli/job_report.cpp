@@ -9,7 +9,7 @@ namespace mv::cli {
 std::string FailureCause(const FetchResult& last) {
   if (last.kind == FetchFailure::kTlsCertificate) {
     return Tr(
-        "the server's certificate could not be verified (a proxy that re-signs TLS needs "
+        "TLS certificate could not be verified (a proxy that re-signs TLS needs "
         "its CA: give the CA file with --ca-file FILE, or store it with 'miravel-cli config "
         "--ca-file FILE')");
   }

@@ -8,24 +8,6 @@ namespace mv::window {
 
 namespace {
 
-// No page arrived in this run and the last failure says the origin itself may be wrong (nothing
-// listens there, its host name is unknown, TLS cannot be spoken with it) rather than that the
-// site is busy.
-bool OriginSeemsWrong(const CrawlJob& job) {
-  const int arrivedBefore = job.resumedFrom ? job.resumedFrom->pagesFetched : 0;
-  if (job.FGetStatus != kGetStatusUnreachable || job.pagesFetched > arrivedBefore)
-    return false;
-  switch (job.lastFailure.kind) {
-    case FetchFailure::kConnectionRefused:
-    case FetchFailure::kNameNotResolved:
-    case FetchFailure::kTlsCertificate:
-    case FetchFailure::kTls:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool OutputFailed(const CrawlJob* job) {
   return job && job->FGetStatus == kGetStatusOutputFailed;
 }
@@ -80,7 +62,7 @@ std::string JobAccountLines(const CrawlJob* job) {
 }
 
 std::string UnreachableMessage(const CrawlJob* job) {
-  if (job && OriginSeemsWrong(*job)) {
+  if (job && job->OriginSeemsWrong()) {
     // Nothing arrived and the cause points at the origin itself (nothing listens there, an
     // unknown host, no TLS with it): waiting will not help, the setting may be wrong.
     const bool site1 = job->selection.rdSelCtgr1;

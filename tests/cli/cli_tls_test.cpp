@@ -52,7 +52,8 @@ TEST(CliTls, ACompanyCaIsTrustedOnlyWhenGiven) {
         << r.err;
     EXPECT_NE(r.err.find("(1 attempts)\n"), std::string::npos) << r.err;
 
-    crawl.insert(crawl.end(), {"--ca-file", ca.caFile});
+    // The refused run left an unfinished job in the file: start it over with the CA.
+    crawl.insert(crawl.end(), {"--ca-file", ca.caFile, "--restart"});
     r = RunProcess(kCli, crawl);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
