@@ -9,10 +9,14 @@ if [ ! -f "$exe" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "no Windows build at $exe (make windows): skipped"
   exit 77
 fi
+# A Wine server left by an earlier run is bound to that run's display, which may be gone: the
+# prefix starts afresh on this run's display.
+wineserver -k 2>/dev/null
 if command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a wine "$exe" "$@"
+  xvfb-run -a wine "$exe" "$@"
+else
+  wine "$exe" "$@"
 fi
-wine "$exe" "$@"
 rc=$?
 # Every Wine process of the prefix ends before the next test (and before a display goes away).
 wineserver -w

@@ -57,6 +57,9 @@ class WindowUnderWine : public testing::Test {
         GTEST_SKIP() << file << " is not built (make windows)";
     if (!std::getenv("DISPLAY"))
       GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+    // A Wine server left by an earlier test is bound to that test's display (or to none): the
+    // window starts on this test's display with a server of its own.
+    RunProcess(kWineServer, {"-k"});
   }
   void TearDown() override { WaitForWine(); }
 };
