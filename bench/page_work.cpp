@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/page_file.h"
 #include "crawl/office_record.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site1_detail_parser.h"
@@ -28,6 +27,7 @@
 #include "crawl/site1_list_page.h"
 #include "crawl/site2_detail_parser.h"
 #include "crawl/site2_list_page.h"
+#include "text/page_file.h"
 
 namespace {
 

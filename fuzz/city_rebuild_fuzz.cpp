@@ -2,8 +2,8 @@
 #include <cstddef>
 
 #include "areadb/city_rebuild.h"
-#include "text/page_file.h"
 #include "fuzz_checks.h"
+#include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "settings/ini_file.h"
 #include "fuzz_checks.h"
+#include "settings/ini_file.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // value.
 #include <cstddef>
 
-#include "text/page_file.h"
-#include "text/text_helpers.h"
 #include "crawl/page_line.h"
 #include "fuzz_checks.h"
+#include "text/page_file.h"
+#include "text/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;

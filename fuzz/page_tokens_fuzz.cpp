@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "text/page_file.h"
 #include "fuzz_checks.h"
+#include "text/page_file.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <atomic>
 #include <cstddef>
 
-#include "text/page_file.h"
 #include "crawl/site1_detail_parser.h"
 #include "fuzz_checks.h"
+#include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;

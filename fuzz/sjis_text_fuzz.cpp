@@ -2,8 +2,8 @@
 // text, a NUL, a pattern, a NUL, and a replacement.
 #include <cstddef>
 
-#include "text/sjis_text.h"
 #include "fuzz_checks.h"
+#include "text/sjis_text.h"
 
 namespace {
 

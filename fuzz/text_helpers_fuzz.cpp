@@ -2,8 +2,8 @@
 // a text, a NUL, and the delimiter SplitText cuts at.
 #include <cstddef>
 
-#include "text/text_helpers.h"
 #include "fuzz_checks.h"
+#include "text/text_helpers.h"
 
 namespace {
 

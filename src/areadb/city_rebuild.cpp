@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "net/fetch_retry.h"
+#include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "text/page_file.h"
-#include "net/site_origin.h"
 #include "text/text_helpers.h"
 
 namespace mv {

@@ -44,8 +44,8 @@ class CrawlJob {
   std::string gTmpFile;     // full path of the temporary page file
   std::string site1Origin;  // "scheme://host[:port]", empty when not configured
   std::string site2Origin;
-  std::string caFile;     // an extra CA file for TLS (UTF-8 path); empty = none
-  double pace = 1.0;  // factor applied to every pause (0 = no pauses)
+  std::string caFile;  // an extra CA file for TLS (UTF-8 path); empty = none
+  double pace = 1.0;   // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
   bool allPages = false;  // site 1: read the result pages after the first as well

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "net/fetch_retry.h"
-#include "platform/file_path.h"
-#include "net/paced_duration.h"
-#include "text/page_file.h"
-#include "platform/stop_wait.h"
 #include "crawl/crawl_job.h"
 #include "crawl/my_thread.h"
+#include "net/fetch_retry.h"
+#include "net/paced_duration.h"
+#include "platform/file_path.h"
+#include "platform/stop_wait.h"
+#include "text/page_file.h"
 
 namespace mv {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/durable_file.h"
 #include "crawl/crawl_job.h"
+#include "platform/durable_file.h"
 
 namespace mv {
 

@@ -1,7 +1,7 @@
 #include "crawl/site1_address.h"
 
-#include "text/text_helpers.h"
 #include "crawl/page_line.h"
+#include "text/text_helpers.h"
 
 namespace mv {
 

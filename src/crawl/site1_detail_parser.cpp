@@ -1,10 +1,10 @@
 #include "crawl/site1_detail_parser.h"
 
-#include "text/text_helpers.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/page_line.h"
 #include "crawl/site1_address.h"
+#include "text/text_helpers.h"
 
 namespace mv {
 

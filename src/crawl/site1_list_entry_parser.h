@@ -5,9 +5,9 @@
 #include <atomic>
 #include <string>
 
+#include "crawl/office_record.h"
 #include "text/page_file.h"
 #include "text/sjis_text.h"
-#include "crawl/office_record.h"
 
 namespace mv {
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "net/site_origin.h"
-#include "text/text_helpers.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_pages.h"
 #include "crawl/my_thread.h"
 #include "crawl/page_tokens.h"
+#include "net/site_origin.h"
+#include "text/text_helpers.h"
 
 namespace mv {
 

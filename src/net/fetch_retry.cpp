@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_path.h"
 #include "net/paced_duration.h"
+#include "platform/file_path.h"
 #include "platform/stop_wait.h"
 
 namespace mv {

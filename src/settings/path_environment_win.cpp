@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include "platform/executable_dir.h"
-#include "settings/path_environment.h"
 #include "platform/wide_text_win.h"
+#include "settings/path_environment.h"
 
 namespace mv {
 

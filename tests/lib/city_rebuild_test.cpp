@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "text/page_file.h"
 #include "support/rebuild_page_server.h"
+#include "text/page_file.h"
 
 namespace mv {
 namespace {

@@ -7,9 +7,9 @@
 #include <future>
 #include <limits>
 
-#include "net/paced_duration.h"
 #include "crawl/crawl_job.h"
 #include "crawl/job_pages.h"
+#include "net/paced_duration.h"
 
 namespace mv {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "crawl/page_tokens.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "crawl/office_record.h"
 #include "crawl/site1_detail_parser.h"
 #include "crawl/site1_list_entry_parser.h"
 #include "crawl/site1_list_page.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "crawl/office_record.h"
 #include "crawl/page_tokens.h"
 #include "crawl/site2_detail_parser.h"
 #include "crawl/site2_list_page.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "crawl/page_line.h"
 #include "text/page_file.h"
 #include "text/sjis_text.h"
 #include "text/text_helpers.h"
-#include "crawl/page_line.h"
 
 namespace mv {
 namespace {

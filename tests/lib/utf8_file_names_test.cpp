@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
 #include "platform/open_file.h"
-#include "text/page_file.h"
+#include "settings/ini_file.h"
 #include "support/test_files.h"
+#include "text/page_file.h"
 
 namespace mv {
 namespace {

@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "qt/frm_main.h"
 #include "app_test_support.h"
+#include "qt/frm_main.h"
 #include "support/rebuild_page_server.h"
 
 using namespace mv;

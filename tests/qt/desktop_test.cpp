@@ -14,9 +14,9 @@
 #include <QVariantMap>
 #include <QtTest>
 
+#include "app_test_support.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
-#include "app_test_support.h"
 #include "qt/taskbar_progress.h"
 #include "qt/vista_alt_fix.h"
 

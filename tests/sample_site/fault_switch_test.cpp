@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "text/sjis_text.h"
 #include "sample-site/city_catalog.h"
 #include "sample-site/site_router.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
+#include "text/sjis_text.h"
 
 namespace mv::sample {
 namespace {
