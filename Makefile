@@ -10,7 +10,7 @@ MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages
 
-.PHONY: setup configure build test clean demo run screenshot bench bench-network fuzz sanitize install \
+.PHONY: setup configure build test clean demo run screenshot bench bench-network bench-time-left fuzz sanitize install \
 	package windows windows-package windows-screenshot
 
 setup:
@@ -89,6 +89,12 @@ bench: build
 bench-network: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
 	@/usr/bin/python3 bench/network_bench.py
+
+# Only the time-left part of the benchmark (whole jobs on a pseudo-terminal against the sample
+# site); it replaces that section of bench/RESULTS.md.
+bench-time-left: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
+	@/usr/bin/python3 bench/time_left_bench.py
 
 run: build
 	@$(BUILD_DIR)/bin/miravel

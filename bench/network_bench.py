@@ -19,7 +19,6 @@ Run alone, it replaces the "## The network" section of bench/RESULTS.md (or adds
 import datetime
 import http.client
 import os
-import re
 import shutil
 import ssl
 import subprocess
@@ -259,28 +258,13 @@ def report_lines(results):
     return lines
 
 
-def write_section(lines):
-    """Replaces the network section of bench/RESULTS.md (or appends it)."""
-    path = os.path.join(rb.BENCH, "RESULTS.md")
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmark results\n"
-    section = "\n".join(lines) + "\n"
-    match = re.search(r"^## The network\n.*?(?=^## |\Z)", text, re.S | re.M)
-    if match:
-        text = text[:match.start()] + section + ("\n" if match.end() < len(text) else "") + \
-            text[match.end():]
-    else:
-        text = text.rstrip("\n") + "\n\n" + section
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
 def main():
     rb.log("the network: jobs over HTTPS at RTT " + ", ".join(map(str, RTTS_MS)) + " ms")
     lines = report_lines(measure())
     # Run on its own, the section says when (the file's date is that of the whole run).
     lines[1:1] = ["", f"Measured on its own (`make bench-network`) on "
                   f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC."]
-    write_section(lines)
+    rb.replace_section(SECTION, "\n".join(lines) + "\n")
     print("\n".join(lines))
 
 

@@ -54,6 +54,23 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+def replace_section(heading, section):
+    """bench/RESULTS.md with the section under `heading` replaced by `section` (or added at the
+    end), for a benchmark run on its own."""
+    path = os.path.join(BENCH, "RESULTS.md")
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmark results\n"
+    pattern = re.compile("^" + re.escape(heading) + r"\n.*?(?=^## |\Z)", re.S | re.M)
+    section = section.rstrip("\n") + "\n"
+    match = pattern.search(text)
+    if match:
+        rest = text[match.end():]
+        text = text[:match.start()] + section + ("\n" + rest if rest else "")
+    else:
+        text = text.rstrip("\n") + "\n\n" + section
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 class SampleSite:
     """The sample directory server on free loopback ports, logging every request."""
 
@@ -506,11 +523,18 @@ def main():
     window_jobs = window_through_jobs()
     startup = window_startup()
     import network_bench  # imports this file's helpers
+    import time_left_bench
     log("the network: jobs over HTTPS through a simulated link")
     network = network_bench.report_lines(network_bench.measure())
+    server = SampleSite(os.path.join(WORK, "time_left_requests.log"))
+    try:
+        time_left = time_left_bench.report_lines(time_left_bench.measure(server))
+    finally:
+        server.stop()
     text = report(pages, checks, jobs, own, paced, window_jobs, startup)
     text += "\n" + workbook_bench.report(workbook)
     text += "\n" + "\n".join(network) + "\n"
+    text += "\n" + "\n".join(time_left) + "\n"
     with open(os.path.join(ROOT, "bench", "RESULTS.md"), "w", encoding="utf-8") as f:
         f.write(text)
     print(text)

@@ -1,45 +1,58 @@
 #!/usr/bin/python3
-"""How true the progress line's time left is: whole jobs against the sample directory server
-with the pauses kept in proportion (--pace P), run on a pseudo-terminal so that miravel-cli draws
-its progress line; each time the share shown first reaches 10 %, 25 % and 50 %, the time left
-shown then is compared with the time the job really still took.
+"""How true the progress line's time left is.
 
-Usage: bench/time_left_bench.py [--pace P]   (after `make build`)
+    python3 bench/time_left_bench.py [--pace P]   (or `make bench-time-left`; `make bench` runs it too)
+
+Whole jobs against the sample directory server with the pauses kept in proportion (--pace P,
+0.2 by default), each run on a pseudo-terminal so that miravel-cli draws its progress line. When
+10 %, 25 % and 50 % of the job's real time have passed, the time left shown last is compared
+with the time the job really still took. The jobs are whole prefectures (their cities first,
+their towns and villages after them) and wards of the capital.
+
+Run alone, it replaces the "## The time left" section of bench/RESULTS.md (or adds it).
 """
 import argparse
+import datetime
 import fcntl
 import os
 import re
 import select
 import struct
 import subprocess
+import sys
 import termios
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BIN = os.path.join(ROOT, "build", "bin")
-DB = os.path.join(BIN, "db", "mv_data.db")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_bench as rb  # noqa: E402
+
+SECTION = "## The time left"
+PACE = 0.2
 JOBS = [
-    ("site 1, 鳥取県 (every city)", 1, ["--prefectures", "31"]),
-    ("site 1, 東京都 six wards", 1, ["--prefecture", "13", "--cities",
-                                  "千代田区,中央区,港区,新宿区,文京区,台東区"]),
-    ("site 2, 鳥取県 and 島根県", 2, ["--prefectures", "31,32"]),
+    ("1", "東京都, six wards", ["--prefecture", "13", "--cities",
+                             "千代田区,中央区,港区,新宿区,文京区,台東区"]),
+    ("1", "鳥取県", ["--prefectures", "31"]),
+    ("1", "島根県", ["--prefectures", "32"]),
+    ("2", "鳥取県 and 島根県", ["--prefectures", "31,32"]),
+    ("2", "高知県", ["--prefectures", "39"]),
 ]
 MARKS = (10, 25, 50)
+TARGET = 25  # the time left within this many per cent of the real remainder, from 10 % on
 LINE = re.compile(r"\s*(\d+)%.*?残り (?:(\d+):)?(\d+):(\d+)")
 
 
 def run_job(site, selection, origins, pace, out):
+    """The job's wall time and, for each mark, the time left shown last before it."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 160, 0, 0))
-    args = [os.path.join(BIN, "miravel-cli"), "crawl", "--site", str(site), "--out", out,
-            "--db", DB, "--site1-origin", origins["site1"], "--site2-origin", origins["site2"],
+    args = [rb.CLI, "crawl", "--site", site, "--out", out, "--db", rb.DB,
+            "--site1-origin", origins["site1"], "--site2-origin", origins["site2"],
             "--pace", str(pace), "--restart"] + selection
     start = time.monotonic()
     proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=slave, env=dict(os.environ, LC_ALL="C.UTF-8"))
     os.close(slave)
-    seen = {}  # mark -> (seconds since start, time left shown)
+    shown = []  # (seconds since start, time left shown)
     buf = b""
     while True:
         ready, _, _ = select.select([master], [], [], 0.5)
@@ -55,52 +68,80 @@ def run_job(site, selection, origins, pace, out):
             now = time.monotonic() - start
             for part in parts:
                 m = LINE.match(part.decode("utf-8", "replace").replace("\x1b[K", ""))
-                if not m:
-                    continue
-                share = int(m.group(1))
-                left = int(m.group(2) or 0) * 3600 + int(m.group(3)) * 60 + int(m.group(4))
-                for mark in MARKS:
-                    if share >= mark and mark not in seen:
-                        seen[mark] = (now, left)
+                if m:
+                    shown.append((now, int(m.group(2) or 0) * 3600 + int(m.group(3)) * 60 +
+                                  int(m.group(4))))
         elif proc.poll() is not None:
             break
-    proc.wait()
+    status = proc.wait()
     os.close(master)
-    return time.monotonic() - start, seen
+    total = time.monotonic() - start
+    seen = {}
+    for mark in MARKS:
+        at = total * mark / 100.0
+        before = [left for now, left in shown if now <= at]
+        if before:
+            seen[mark] = (total - at, before[-1])
+    return status, total, seen
+
+
+def measure(server, pace=PACE):
+    out = os.path.join(rb.WORK, "time_left.csv")
+    rows = []
+    for site, name, selection in JOBS:
+        rb.log(f"the time left: site {site}, {name}")
+        status, total, seen = run_job(site, selection, server.origin, pace, out)
+        rows.append({"site": site, "name": name, "status": status, "total": total,
+                     "seen": seen})
+    return rows
+
+
+def report_lines(rows, pace=PACE):
+    lines = [SECTION, "",
+             f"Whole jobs against the sample site at --pace {pace} on a pseudo-terminal "
+             "(bench/time_left_bench.py): the time left the progress line showed when 10 %, "
+             "25 % and 50 % of the job's real time had passed, against the time the job really "
+             "still took. The jobs' cities come in code order: a prefecture's cities first, then "
+             "its towns and villages.", "",
+             "| site | selection | exit | wall s | " +
+             " | ".join(f"at {m} %: shown / real s" for m in MARKS) + " |",
+             "|---:|---|---:|---:|" + "---:|" * len(MARKS)]
+    within = 0
+    for r in rows:
+        cells = []
+        for mark in MARKS:
+            if mark not in r["seen"]:
+                cells.append("–")
+                continue
+            real, shown = r["seen"][mark]
+            error = 100.0 * (shown - real) / real
+            if mark == MARKS[0] and abs(error) <= TARGET:
+                within += 1
+            cells.append(f"{shown:.0f} / {real:.0f} ({error:+.0f} %)")
+        lines.append(f"| {r['site']} | {r['name']} | {r['status']} | {r['total']:.1f} | " +
+                     " | ".join(cells) + " |")
+    lines += ["", f"Within {TARGET} % of the real remainder at 10 % of the job: {within} of "
+              f"{len(rows)} jobs. Target: within {TARGET} % from 10 % of a job on."]
+    return lines
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--pace", type=float, default=0.05)
+    ap.add_argument("--pace", type=float, default=PACE)
     args = ap.parse_args()
-    server = subprocess.Popen(
-        [os.path.join(BIN, "sample-site"), "serve", "--site1", "127.0.0.1:0", "--site2",
-         "127.0.0.2:0", "--db", DB], stdout=subprocess.PIPE, text=True)
+    for program in (rb.SAMPLE_SITE, rb.CLI):
+        if not os.path.exists(program):
+            sys.exit(f"time_left_bench: {program} is missing; run `make build` first")
+    os.makedirs(rb.WORK, exist_ok=True)
+    server = rb.SampleSite(os.path.join(rb.WORK, "time_left_requests.log"))
     try:
-        origins = dict(server.stdout.readline().split() for _ in range(2))
-        out = "/tmp/mv_time_left_%d.csv" % os.getpid()
-        print("pace %.2f; time left shown when the share first reached the mark, against the "
-              "time the job really still took" % args.pace)
-        print("%-32s %8s  %s" % ("job", "total s", "  ".join(
-            "at %d%%: shown/real (error)" % m for m in MARKS)))
-        for name, site, selection in JOBS:
-            total, seen = run_job(site, selection, origins, args.pace, out)
-            cells = []
-            for mark in MARKS:
-                if mark not in seen:
-                    cells.append("%-26s" % "-")
-                    continue
-                at, shown = seen[mark]
-                real = total - at
-                cells.append("%-26s" % ("%5.0f/%5.0f s (%+4.0f %%)" %
-                                        (shown, real, 100.0 * (shown - real) / real)))
-            print("%-32s %8.1f  %s" % (name, total, "  ".join(cells)))
-        for f in (out, out + ".miravel-resume"):
-            if os.path.exists(f):
-                os.remove(f)
+        lines = report_lines(measure(server, args.pace), args.pace)
     finally:
-        server.terminate()
-        server.wait()
+        server.stop()
+    lines[1:1] = ["", f"Measured on its own (`make bench-time-left`) on "
+                  f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC."]
+    rb.replace_section(SECTION, "\n".join(lines) + "\n")
+    print("\n".join(lines))
 
 
 if __name__ == "__main__":

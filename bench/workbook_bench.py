@@ -11,7 +11,6 @@ Run by `make bench` (bench/run_bench.py) as one section of bench/RESULTS.md; run
 replaces that section of bench/RESULTS.md.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -97,18 +96,6 @@ def report(rows):
     return "\n".join(lines) + "\n"
 
 
-def replace_section(results_path, section):
-    """bench/RESULTS.md with this benchmark's section replaced (or added at the end)."""
-    text = open(results_path, encoding="utf-8").read() if os.path.exists(results_path) else ""
-    pattern = re.compile(re.escape(SECTION) + r"\n.*?(?=\n## |\Z)", re.S)
-    if pattern.search(text):
-        text = pattern.sub(lambda _: section.rstrip("\n"), text)
-    else:
-        text = text.rstrip("\n") + "\n\n" + section
-    with open(results_path, "w", encoding="utf-8") as f:
-        f.write(text if text.endswith("\n") else text + "\n")
-
-
 def main():
     for program in (rb.SAMPLE_SITE, rb.CLI):
         if not os.path.exists(program):
@@ -121,7 +108,7 @@ def main():
         section = report(measure(server))
     finally:
         server.stop()
-    replace_section(os.path.join(rb.ROOT, "bench", "RESULTS.md"), section)
+    rb.replace_section(SECTION, section)
     print(section)
 
 

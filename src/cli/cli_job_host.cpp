@@ -12,19 +12,24 @@ namespace mv::cli {
 
 namespace {
 
-// The cities of `job` from row `firstCity` of its area `firstArea` on: every city of each ticked
-// prefecture, or each ticked city of the one prefecture.
-int PlannedCities(AreaDb& db, const CrawlJob& job, int areas, int firstArea, int firstCity) {
+// The kinds of the cities of `job` from row `firstCity` of its area `firstArea` on, in crawl
+// order: every city of each ticked prefecture, or each ticked city of the one prefecture.
+std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity) {
   const JobSelection& selection = job.selection;
-  if (selection.cmbAreaIndex != 0)
-    return std::max(areas - firstArea, 0);
-  int cities = 0, area = 0;
+  std::vector<CityKind> cities;
+  int area = 0;
   for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
-    if (!selection.clstAreaChecked[i])
+    if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
       continue;
     if (area >= firstArea) {
-      const int inArea = static_cast<int>(db.SelectCitiesOfArea(std::to_string(i + 1)).size());
-      cities += area == firstArea ? std::max(inArea - firstCity, 0) : inArea;
+      if (selection.cmbAreaIndex != 0) {
+        cities.push_back(CityKindOfName(SjisToUtf8(selection.clstAreaItems[i])));
+      } else {
+        const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
+        for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
+             r < rows.size(); ++r)
+          cities.push_back(CityKindOfName(SjisToUtf8(rows[r].cityName)));
+      }
     }
     ++area;
   }
@@ -46,14 +51,16 @@ int ReadableOffices(const CrawlJob& job) {
 CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity)
     : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity) {}
 
-void CliJobHost::ProgressInit(CrawlJob& job, int maximum) {
+void CliJobHost::ProgressInit(CrawlJob& job, int) {
   // A resumed job crawls the cities after the last one it had finished; its share starts from
   // the cities done before.
-  const int all = PlannedCities(db_, job, maximum, 0, 0);
-  const int planned = job.resumedFrom ? PlannedCities(db_, job, maximum, job.resumedFrom->nextArea,
-                                                      job.resumedFrom->nextCity)
-                                      : all;
-  const double doneBefore = all > 0 ? 1.0 - static_cast<double>(planned) / all : 0.0;
+  const std::vector<CityKind> all = PlannedCities(db_, job, 0, 0);
+  const std::vector<CityKind> planned =
+      job.resumedFrom
+          ? PlannedCities(db_, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
+          : all;
+  const double doneBefore =
+      all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
   // Site 1 asks for the prefecture's area page before each city's list.
   progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
   areasBegun_ = 0;

@@ -4,21 +4,71 @@
 
 namespace mv::cli {
 
-void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
+namespace {
+
+// What a kind of place usually holds against a city: the country's towns have about a tenth of
+// a city's people, its villages about a thirtieth, and wards (the capital's above all) more than
+// most cities. Only the first estimates lean on these; what was read soon outweighs them.
+constexpr std::array<double, 5> kUsualWeight = {2.0, 1.0, 0.15, 0.05, 1.0};
+
+std::size_t KindIndex(CityKind kind) {
+  return static_cast<std::size_t>(kind);
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+CityKind CityKindOfName(std::string_view name) {
+  if (EndsWith(name, "区"))
+    return CityKind::kWard;
+  if (EndsWith(name, "市"))
+    return CityKind::kCity;
+  if (EndsWith(name, "町"))
+    return CityKind::kTown;
+  if (EndsWith(name, "村"))
+    return CityKind::kVillage;
+  return CityKind::kOther;
+}
+
+void JobProgress::Begin(const std::vector<CityKind>& cities, int listRequests, double doneBefore) {
   *this = JobProgress();
-  citiesLeft_ = std::max(cities, 0);
+  cities_ = cities;
+  for (CityKind kind : cities_)
+    ++unread_[KindIndex(kind)];
   listRequests_ = std::max(listRequests, 1);
   listCost_ = listRequests_;
   share_ = std::clamp(doneBefore, 0.0, 1.0);
 }
 
-double JobProgress::MeanOffices() const {
-  return citiesRead_ > 0 ? static_cast<double>(officesSeen_) / citiesRead_ : 0.0;
+void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
+  Begin(std::vector<CityKind>(static_cast<std::size_t>(std::max(cities, 0)), CityKind::kOther),
+        listRequests, doneBefore);
+}
+
+CityKind JobProgress::CurrentKind() const {
+  return current_ < cities_.size() ? cities_[current_] : CityKind::kOther;
+}
+
+double JobProgress::ExpectedOffices(CityKind kind) const {
+  if (citiesRead_ == 0 || readWeight_ <= 0)
+    return 0.0;
+  // The kind's mean, drawn towards what its usual weight says of the cities read so far as if
+  // that were one more city of the kind read: with one kind only, exactly the mean.
+  const std::size_t k = KindIndex(kind);
+  const double usual = kUsualWeight[k] * static_cast<double>(officesSeen_) / readWeight_;
+  return (static_cast<double>(readOffices_[k]) + usual) / (read_[k] + 1);
 }
 
 double JobProgress::RequestsAhead() const {
-  const int unread = std::max(citiesLeft_ - (listRead_ ? 1 : 0), 0);
-  return officesLeft_ + unread * (listCost_ + MeanOffices());
+  double ahead = officesLeft_;
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    if (unread_[k] > 0)
+      ahead += unread_[k] * (listCost_ + ExpectedOffices(static_cast<CityKind>(k)));
+  }
+  return ahead;
 }
 
 void JobProgress::Advance(double requests) {
@@ -34,6 +84,12 @@ void JobProgress::ListRead(int readable) {
     return;
   listRead_ = true;
   officesLeft_ = std::max(readable, 0);
+  const std::size_t k = KindIndex(CurrentKind());
+  if (current_ < cities_.size() && unread_[k] > 0)
+    --unread_[k];
+  ++read_[k];
+  readOffices_[k] += officesLeft_;
+  readWeight_ += kUsualWeight[k];
   ++citiesRead_;
   officesSeen_ += officesLeft_;
   ++pendingLists_;
@@ -53,8 +109,8 @@ void JobProgress::CityFinished() {
     ListRead(0);
   listRead_ = false;
   officesLeft_ = 0;
-  citiesLeft_ = std::max(citiesLeft_ - 1, 0);
-  if (citiesLeft_ == 0)
+  ++current_;
+  if (current_ >= cities_.size())
     share_ = 1.0;
 }
 
@@ -87,7 +143,8 @@ void JobProgress::Learn(double lists, double offices, double seconds) {
 }
 
 void JobProgress::Complete() {
-  citiesLeft_ = 0;
+  unread_.fill(0);
+  current_ = cities_.size();
   listRead_ = false;
   officesLeft_ = 0;
   share_ = 1.0;

@@ -95,6 +95,45 @@ TEST(JobProgress, ListStepsCostWhatTheyTook) {
   EXPECT_NEAR(secondsLeft, 9 + 2 * (4 + 10), 1e-6);
 }
 
+TEST(JobProgress, CityKindIsWhatTheNameEndsWith) {
+  const struct {
+    const char* name;
+    CityKind kind;
+  } cases[] = {
+      {"千代田区", CityKind::kWard},
+      {"横浜市中区", CityKind::kWard},
+      {"鳥取市", CityKind::kCity},
+      {"八頭郡智頭町", CityKind::kTown},
+      {"西伯郡日吉津村", CityKind::kVillage},
+      {"", CityKind::kOther},
+      {"村上", CityKind::kOther},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CityKindOfName(c.name), c.kind) << c.name;
+}
+
+// A prefecture's cities come before its towns: the towns ahead are not expected to hold what the
+// cities read so far held, and once towns have been read, what they held counts for them.
+TEST(JobProgress, CitiesNotReadAreExpectedByTheirKind) {
+  using K = CityKind;
+  JobProgress progress;
+  progress.Begin({K::kCity, K::kCity, K::kTown, K::kTown, K::kTown, K::kTown, K::kVillage}, 1);
+  progress.ListRead(40);
+  EXPECT_EQ(progress.ExpectedOffices(K::kCity), 40);
+  EXPECT_LT(progress.ExpectedOffices(K::kTown), 10);
+  EXPECT_LT(progress.ExpectedOffices(K::kVillage), progress.ExpectedOffices(K::kTown));
+  progress.CityFinished();
+  RunCities(progress, {40, 12, 12});
+  const double town = progress.ExpectedOffices(K::kTown);
+  EXPECT_GT(town, 9);
+  EXPECT_LE(town, 12);
+  EXPECT_DOUBLE_EQ(progress.RequestsAhead(),
+                   2 * (1 + town) + 1 + progress.ExpectedOffices(K::kVillage));
+  RunCities(progress, {3, 20, 1});
+  EXPECT_EQ(progress.Share(), 1.0);
+  EXPECT_EQ(progress.RequestsAhead(), 0);
+}
+
 // A resumed job's bar starts from the share the earlier run did, and moves on from there.
 TEST(JobProgress, AResumedJobStartsFromTheShareDoneBefore) {
   JobProgress progress;
