@@ -14,26 +14,28 @@ struct StmtCloser {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
 
+[[noreturn]] void Fail(sqlite3* db, const std::string& tail = {}) {
+  throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db) + tail,
+                    sqlite3_errcode(db));
+}
+
 Stmt Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-    throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db) + " in: " + sql);
-  }
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
+    Fail(db, std::string(" in: ") + sql);
   return Stmt(raw);
 }
 
 void BindText(sqlite3* db, sqlite3_stmt* s, int index, const SjisText& sjis) {
   const std::string utf8 = SjisToUtf8(sjis);
   if (sqlite3_bind_text(s, index, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
-      SQLITE_OK) {
-    throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db));
-  }
+      SQLITE_OK)
+    Fail(db);
 }
 
 void BindInt(sqlite3* db, sqlite3_stmt* s, int index, int value) {
-  if (sqlite3_bind_int(s, index, value) != SQLITE_OK) {
-    throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db));
-  }
+  if (sqlite3_bind_int(s, index, value) != SQLITE_OK)
+    Fail(db);
 }
 
 // Binds an area code given as text: as an integer when it is a decimal number, else as the text
@@ -54,7 +56,7 @@ bool Step(sqlite3* db, sqlite3_stmt* s) {
     return true;
   if (rc == SQLITE_DONE)
     return false;
-  throw AreaDbError(std::string("area database: ") + sqlite3_errmsg(db));
+  Fail(db);
 }
 
 SjisText Column(sqlite3_stmt* s, int col) {
@@ -80,6 +82,34 @@ std::vector<CityRow> CityRows(sqlite3* db, sqlite3_stmt* s) {
 
 }  // namespace
 
+std::string AreaDbError::JapaneseCause() const {
+  switch (code_ & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return "データベースのファイルではないか、壊れています";
+    case SQLITE_CANTOPEN:
+      return "ファイルを開けません";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "アクセスが拒否されました";
+    case SQLITE_READONLY:
+      return "ファイルに書き込めません";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "ほかのプログラムが使用中です";
+    case SQLITE_FULL:
+      return "ディスクの空きが足りません";
+    case SQLITE_IOERR:
+      return "読み書き中にエラーが発生しました";
+    case SQLITE_NOMEM:
+      return "メモリが足りません";
+    case SQLITE_ERROR:
+      return "地域データベースの形式ではありません";
+    default:
+      return "SQLite エラー " + std::to_string(code_);
+  }
+}
+
 AreaDb::AreaDb(const std::string& path) {
   const int rc =
       sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -87,7 +117,7 @@ AreaDb::AreaDb(const std::string& path) {
     const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw AreaDbError("cannot open area database " + path + ": " + msg);
+    throw AreaDbError("cannot open area database " + path + ": " + msg, rc);
   }
   sqlite3_busy_timeout(db_, 5000);
 }

@@ -17,7 +17,15 @@ namespace mv {
 // Raised when the file cannot be opened or a statement fails.
 class AreaDbError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  AreaDbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+  // SQLite's result code behind the error.
+  int code() const { return code_; }
+  // The cause in Japanese words (UTF-8), for the messages of a Japanese run or the window:
+  // "データベースのファイルではないか、壊れています", "ファイルを開けません", ...
+  std::string JapaneseCause() const;
+
+ private:
+  int code_;
 };
 
 // One row of a city query: the site's city code and the city's name (both Shift-JIS).

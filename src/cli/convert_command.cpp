@@ -1,6 +1,7 @@
 #include "cli/convert_command.h"
 
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
 #include "crawl/office_workbook.h"
@@ -20,10 +21,14 @@ int RunConvertCommand(const std::string& csvPath, const std::string& xlsxPath, s
                 Fill(Tr("{1} (not a CSV file written by miravel)"), {outcome.message}).c_str());
       return kExitDataError;
     case WorkbookOutcome::kInputUnusable:
-      PrintText(err, "miravel-cli: %s\n", Fill(Tr("cannot read {1}"), {outcome.message}).c_str());
+      PrintText(err, "miravel-cli: %s\n",
+                ReadFailureText(Fill(Tr("cannot read {1}"), {outcome.message}), csvPath,
+                                outcome.errorNumber)
+                    .c_str());
       return kExitNoInput;
     case WorkbookOutcome::kOutputFailed:
-      PrintText(err, "miravel-cli: %s\n", outcome.message.c_str());
+      PrintText(err, "miravel-cli: %s\n",
+                WriteFailureText(outcome.message, xlsxPath, outcome.errorNumber).c_str());
       return kExitOutput;
   }
   return kExitSoftware;

@@ -5,6 +5,7 @@
 
 #include "areadb/area_db.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
 
@@ -28,7 +29,7 @@ int RunListPrefectures(const std::string& dbPath, std::FILE* out) {
     AreaDb db(dbPath);
     names = db.SelectAreaNames();
   } catch (const std::exception& e) {
-    PrintText(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", AreaDbFailureText(e, dbPath).c_str());
     return kExitNoInput;
   }
   // Row i of the prefecture list is the prefecture a crawl's selection calls i + 1.
@@ -44,7 +45,7 @@ int RunListCities(const std::string& dbPath, int prefecture, int site, std::FILE
     rows = site == 1 ? db.SelectCitiesOfArea(std::to_string(prefecture))
                      : db.SelectSite2Cities(prefecture);
   } catch (const std::exception& e) {
-    PrintText(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", AreaDbFailureText(e, dbPath).c_str());
     return kExitNoInput;
   }
   for (const CityRow& row : rows) {

@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/job_report.h"
 #include "cli/list_command.h"
 #include "cli/option_checks.h"
@@ -207,7 +208,7 @@ int RunCrawl(const CliOptions& o) {
   try {
     db = std::make_unique<AreaDb>(env.dbPath);
   } catch (const std::exception& e) {
-    Error(e.what());
+    Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
   auto job = std::make_shared<CrawlJob>();
@@ -215,7 +216,7 @@ int RunCrawl(const CliOptions& o) {
     if (!BuildSelection(o, *db, job->selection))
       return kExitUsage;
   } catch (const std::exception& e) {
-    Error(e.what());
+    Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
   // Nothing is touched when the file holds an unfinished job the flags do not decide about.
@@ -256,7 +257,7 @@ int RunCrawl(const CliOptions& o) {
 
   const std::string written = std::to_string(job->officesWritten);
   if (!job->outputError.empty()) {
-    Error(job->outputError);
+    Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
     return kExitOutput;
   }
   if (!job->errorMessage.empty()) {

@@ -8,6 +8,7 @@
 #include "areadb/area_db.h"
 #include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_text.h"
 #include "cli/job_report.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
@@ -47,7 +48,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
     summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
                         : RebuildSite2Cities(db, settings, progress);
   } catch (const std::exception& e) {
-    PrintText(stderr, "miravel-cli: %s\n", e.what());
+    PrintText(stderr, "miravel-cli: %s\n", AreaDbFailureText(e, dbPath).c_str());
     return kExitNoInput;
   }
 

@@ -41,6 +41,14 @@ void StartTranslation() {
   bind_textdomain_codeset(kDomain, "UTF-8");
   // The catalogue knows this key only when it is in use: its translation is the language.
   g_japanese = std::strcmp(dgettext(kDomain, "offices written: {1}"), "offices written: {1}") != 0;
+  if (g_japanese) {
+    // The system's own texts (strerror) follow the messages' category too: as UTF-8, like every
+    // other text, rather than as question marks in the C character set.
+    bind_textdomain_codeset("libc", "UTF-8");
+  } else {
+    // A run in English has the system's texts in English too.
+    setlocale(LC_MESSAGES, "C");
+  }
 }
 
 const char* Tr(const char* english) {

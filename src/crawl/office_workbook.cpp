@@ -193,6 +193,18 @@ WorkbookOutcome WriteOfficeWorkbook(const std::string& csvPath, const std::strin
   const std::string newPath = xlsxPath + ".miravel-new";
   std::error_code ec;
   std::filesystem::remove(PathFromUtf8(newPath), ec);
+  {
+    // The file is made here first, so that a folder that is missing or cannot be written is told
+    // with the system's reason alone (the workbook library prints its own line on the error
+    // stream when it cannot create its file).
+    errno = 0;
+    std::FILE* made = OpenFileUtf8(newPath, "wb");
+    if (!made) {
+      const int madeErrno = errno ? errno : EIO;
+      return OutputFailed(xlsxPath, std::strerror(madeErrno), madeErrno);
+    }
+    std::fclose(made);
+  }
   OfficeCsvReader reader(csvPath);
   int offices = 0;
   errno = 0;

@@ -1,8 +1,8 @@
 #include "window/job_outcome.h"
 
 #include "net/fetch_cause_ja.h"
+#include "platform/system_reason_ja.h"
 #include "window/job_end_code.h"
-#include "window/system_reason.h"
 
 namespace mv::window {
 
@@ -44,7 +44,7 @@ std::string OutputFailureText(const CrawlJob& job) {
   std::string text = "ファイルに書き込めませんでした。\n" + job.FSaveFile +
                      "\n\n保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。";
   if (job.outputErrno != 0)
-    text += "\n（" + SystemReason(job.outputErrno) + "）";
+    text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
   return text;
 }
 

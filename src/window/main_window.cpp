@@ -50,6 +50,9 @@ void MainWindow::FormCreate() {
 void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const AreaDbError& e) {
+    // The window's words for the database's failure; the file is the one the window started with.
+    Notice(kAppTitle, "地域データベースを読み込めませんでした。\n（" + e.JapaneseCause() + "）");
   } catch (const std::exception& e) {
     Notice(kAppTitle, e.what());
   }

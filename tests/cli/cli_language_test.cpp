@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct Language {
   std::string usage;                 // the message of `crawl --site 3`
   std::string refused;               // the cause in a failure line for a refused connection
   std::string other;                 // text of the other language that must not appear
+  // A job's file in a folder that is not there ({} is the file), and an area database that is
+  // no database: the library's failures with the system's and the database's reasons.
+  std::string unwritable;
+  std::string notADatabase;
 };
 
 const Language kLanguages[] = {
@@ -55,13 +60,18 @@ const Language kLanguages[] = {
      {"書き出した事業所：", "要求したページ：", "再試行：", "1ページ目に収まらなかった市区町村："},
      "miravel-cli: --site には 1 か 2 を指定します（'3' は指定できません）",
      ": 接続が拒否されました (4 attempts)\n",
-     "offices written"},
+     "offices written",
+     "miravel-cli: {} に書き込めません：フォルダが見つかりません\n",
+     "miravel-cli: 地域データベース {} "
+     "を読み込めません：データベースのファイルではないか、壊れています\n"},
     {"C.UTF-8",
      {"offices written: ", "pages requested: ", "retries: ",
       "cities with more offices than their first list page: "},
      "miravel-cli: --site must be 1 or 2, not '3'",
      ": Connection refused (4 attempts)\n",
-     "書き出した"},
+     "書き出した",
+     "miravel-cli: cannot create {}: No such file or directory\n",
+     "miravel-cli: area database: file is not a database"},
 };
 
 std::string TempPath(const std::string& name) {
@@ -111,6 +121,51 @@ TEST(CliLanguage, UsageErrorsAndFailureCausesFollowTheLocale) {
     EXPECT_EQ(refused.err.find(language.other), std::string::npos) << refused.err;
     std::remove(out.c_str());
   }
+}
+
+std::string WithPath(std::string pattern, const std::string& path) {
+  const std::size_t at = pattern.find("{}");
+  return at == std::string::npos ? pattern : pattern.replace(at, 2, path);
+}
+
+// The system's own texts come in the run's language as well, never as question marks.
+TEST(CliLanguage, FileFailuresFollowTheLocale) {
+  const std::string notADb = TempPath("not_a_database.db");
+  std::ofstream(notADb, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+  const std::string missingFolder = TempPath("no_such_folder");
+  for (const Language& language : kLanguages) {
+    ScopedLocale locale(language.locale);
+    for (const char* name : {"job.csv", "job.xlsx"}) {
+      const std::string out = missingFolder + "/" + name;
+      const ProcessResult run =
+          RunProcess(kCli, {"crawl", "--site", "1", "--out", out, "--db", kDb, "--prefectures",
+                            "31", "--site1-origin", "http://127.0.0.1:9", "--pace", "0"});
+      EXPECT_EQ(run.exitCode, 3) << language.locale << run.err;
+      const std::string named = std::string(language.locale) == "C.UTF-8" && out.back() == 'x'
+                                    ? out + ".miravel-journal"
+                                    : out;
+      EXPECT_NE(run.err.find(WithPath(language.unwritable, named)), std::string::npos)
+          << language.locale << run.err;
+      EXPECT_EQ(run.err.find("??"), std::string::npos) << run.err;
+    }
+    // A job that reached nothing leaves its CSV with the header line: enough to convert.
+    const std::string csv = TempPath("header_only.csv");
+    RunProcess(kCli, {"crawl", "--site", "1", "--out", csv, "--db", kDb, "--prefectures", "31",
+                      "--site1-origin", "http://127.0.0.1:9", "--pace", "0", "--restart"});
+    const ProcessResult converted =
+        RunProcess(kCli, {"convert", csv, missingFolder + "/converted.xlsx"});
+    EXPECT_EQ(converted.exitCode, 3) << converted.err;
+    // The workbook library's own line stays out of the error stream.
+    EXPECT_EQ(converted.err.find("[ERROR]"), std::string::npos) << converted.err;
+    std::remove(csv.c_str());
+
+    const ProcessResult listed =
+        RunProcess(kCli, {"list-cities", "--db", notADb, "--prefecture", "31"});
+    EXPECT_EQ(listed.exitCode, 66);
+    EXPECT_EQ(listed.err.rfind(WithPath(language.notADatabase, notADb), 0), 0u)
+        << language.locale << listed.err;
+  }
+  std::remove(notADb.c_str());
 }
 
 // The reader of the built-in catalogue (the Windows program's): both byte orders msgfmt

@@ -8,7 +8,6 @@
 
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
-#include "window/system_reason.h"
 
 using namespace mv;
 using namespace mv::window;
@@ -179,20 +178,6 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
     EXPECT_EQ(o.caption, "Error");
     EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);
   }
-}
-
-TEST(JobOutcomeTest, SystemReasonsAreJapanese) {
-  const struct {
-    int err;
-    const char* reason;
-  } cases[] = {
-      {ENOENT, "フォルダが見つかりません"},   {ENOTDIR, "フォルダが見つかりません"},
-      {EACCES, "アクセスが拒否されました"},   {EPERM, "アクセスが拒否されました"},
-      {ENOSPC, "ディスクの空きが足りません"}, {EROFS, "書き込みできないドライブです"},
-      {9999, "システムエラー 9999"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SystemReason(c.err), c.reason) << c.err;
 }
 
 }  // namespace

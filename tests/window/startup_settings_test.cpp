@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "settings/ini_file.h"
 #include "window_fixture.h"
@@ -81,6 +82,21 @@ TEST_F(StartupSettings, WithoutTheDatabaseTheErrorIsShownAndTheWindowEnds) {
   EXPECT_TRUE(view.closed);
   EXPECT_EQ(window->Site(), 1);                           // the settings file was not read
   EXPECT_EQ(folder->ReadIni(), "[Config]\nSelMode=1\n");  // nor written
+}
+
+// A database spoilt while the window is open: the next query is told in the window's words.
+TEST_F(StartupSettings, ADatabaseThatCannotBeReadIsToldInJapanese) {
+  Open();
+  std::ofstream(folder->Path("db/mv_data.db"), std::ios::binary | std::ios::trunc)
+      << std::string(4096, 'x');
+  view.log.clear();
+  Run("area:13");
+  ASSERT_FALSE(view.log.empty());
+  EXPECT_EQ(view.log.front().rfind("message|", 0), 0u) << view.log.front();
+  EXPECT_NE(view.log.front().find("|地域データベースを読み込めませんでした。\n（"
+                                  "データベースのファイルではないか、壊れています）"),
+            std::string::npos)
+      << view.log.front();
 }
 
 TEST_F(StartupSettings, NoDbFolderNothingIsSaved) {

@@ -1,12 +1,13 @@
-// The system's reason for a failed file operation, in the words the window's messages use.
+// The system's reason for a failed file operation in Japanese words, the same for the window
+// and the command line on every system.
 #pragma once
 
 #include <string>
 
-namespace mv::window {
+namespace mv {
 
 // A short Japanese phrase for the error number `err` (errno), e.g. フォルダが見つかりません for
 // ENOENT; an error without a phrase of its own is named by its number.
-std::string SystemReason(int err);
+std::string SystemReasonJapanese(int err);
 
-}  // namespace mv::window
+}  // namespace mv

@@ -1,10 +1,10 @@
-#include "window/system_reason.h"
+#include "platform/system_reason_ja.h"
 
 #include <cerrno>
 
-namespace mv::window {
+namespace mv {
 
-std::string SystemReason(int err) {
+std::string SystemReasonJapanese(int err) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -40,4 +40,4 @@ std::string SystemReason(int err) {
   }
 }
 
-}  // namespace mv::window
+}  // namespace mv
