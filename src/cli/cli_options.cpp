@@ -55,7 +55,7 @@ const char* UsageText() {
       "  miravel-cli config [--site1-origin URL] [--site2-origin URL] [--ca-file FILE]\n"
       "  miravel-cli convert IN.csv OUT.xlsx\n"
       "  miravel-cli list-prefectures [--db FILE]\n"
-      "  miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]\n"
+      "  miravel-cli list-cities --prefecture P [--site 1|2] [--db FILE]\n"
       "  miravel-cli --help | --version\n"
       "\n"
       "crawl collects the offices of the selected areas from site 1 (Miravel) or site 2\n"
@@ -97,7 +97,7 @@ const char* UsageText() {
       "\n"
       "list-prefectures prints the number and name of every prefecture (the numbers of\n"
       "--prefectures and --prefecture); list-cities prints the name and code of every city of\n"
-      "prefecture N in the city table of site 1 (the names --cities takes) or site 2.\n"
+      "prefecture P in the city table of site 1 (the names --cities takes) or site 2.\n"
       "\n"
       "convert writes the workbook of a CSV file that crawl wrote; a file that is not such a\n"
       "CSV is refused with its line number.\n"
@@ -195,7 +195,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   listPrefectures->add_option("--db", o.db);
 
   CLI::App* listCities = app.add_subcommand("list-cities");
-  listCities->add_option("--prefecture", o.prefecture)->check(kPrefectureNumber)->required();
+  std::string listPrefecture;
+  listCities->add_option("--prefecture", listPrefecture)->required();
   listCities->add_option("--site", o.site)->check(kSiteNumber);
   listCities->add_option("--db", o.db);
 
@@ -273,6 +274,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kListPrefectures;
   } else if (listCities->parsed()) {
     o.command = Command::kListCities;
+    if (!ReadPrefectureValue(listPrefecture, o.prefecture, o.prefectureName, error))
+      return std::nullopt;
     if (o.site == 0)
       o.site = 1;
   } else {

@@ -333,7 +333,19 @@ int RunList(const CliOptions& o) {
     return kExitNoInput;
   if (o.command == Command::kListPrefectures)
     return RunListPrefectures(env.dbPath, stdout);
-  return RunListCities(env.dbPath, o.prefecture, o.site, stdout);
+  int prefecture = o.prefecture;
+  if (!o.prefectureName.empty()) {
+    try {
+      AreaDb db(env.dbPath);
+      prefecture = ResolvePrefecture(o.prefectureName, Utf8Names(db.SelectAreaNames()), db);
+    } catch (const std::exception& e) {
+      Error(AreaDbFailureText(e, env.dbPath));
+      return kExitNoInput;
+    }
+    if (prefecture == 0)
+      return kExitUsage;
+  }
+  return RunListCities(env.dbPath, prefecture, o.site, stdout);
 }
 
 // Stores the origins and the CA file given, then prints the files in use, both origins and the

@@ -60,14 +60,6 @@ const CLI::Validator kSiteNumber(
     },
     "1|2");
 
-const CLI::Validator kPrefectureNumber(
-    [](std::string& v) {
-      int n = 0;
-      return ParsePrefectureNumber(v, n) ? ""
-                                         : Fill(Tr("takes a number from 1 to 47, not '{1}'"), {v});
-    },
-    "N");
-
 const CLI::Validator kPaceFactor(
     [](std::string& v) {
       char* end = nullptr;

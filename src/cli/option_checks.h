@@ -15,10 +15,9 @@ std::string OriginProblemWords(OriginProblem problem);
 // A prefecture number as the options take it: 1 to 47, at most two digits.
 bool ParsePrefectureNumber(const std::string& text, int& number);
 
-extern const CLI::Validator kSiteNumber;        // 1 or 2
-extern const CLI::Validator kPrefectureNumber;  // 1 to 47
-extern const CLI::Validator kPaceFactor;        // 0 to 1000
-extern const CLI::Validator kOrigin;            // http(s)://host[:port]
+extern const CLI::Validator kSiteNumber;  // 1 or 2
+extern const CLI::Validator kPaceFactor;  // 0 to 1000
+extern const CLI::Validator kOrigin;      // http(s)://host[:port]
 extern const CLI::Validator kNotEmpty;
 extern const CLI::Validator kCaFile;  // a file that can be read, or "" (none)
 

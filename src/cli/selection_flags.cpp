@@ -21,6 +21,25 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
+bool ReadPrefectureValue(const std::string& value, int& number, std::string& name,
+                         std::string& error) {
+  const std::string prefecture = Trimmed(value);
+  if (prefecture.empty()) {
+    error = Fill(Tr("{1} needs a value"), {"--prefecture"});
+    return false;
+  }
+  if (!IsNumber(prefecture)) {
+    name = prefecture;
+    return true;
+  }
+  if (!ParsePrefectureNumber(prefecture, number)) {
+    error = Fill(Tr("--prefecture takes a number from 1 to 47 or a prefecture's name, not '{1}'"),
+                 {prefecture});
+    return false;
+  }
+  return true;
+}
+
 void SelectionOptions::AddTo(CLI::App& command) {
   command.add_option("--prefectures", prefectures_);
   command.add_option("--prefecture", prefecture_);
@@ -61,18 +80,8 @@ bool SelectionOptions::Read(const CLI::App& command, SelectionFlags& selection,
     }
     return true;
   }
-  const std::string prefecture = Trimmed(prefecture_);
-  if (!IsNumber(prefecture)) {
-    selection.prefectureName = prefecture;
-  } else if (!ParsePrefectureNumber(prefecture, selection.prefecture)) {
-    error = Fill(Tr("--prefecture takes a number from 1 to 47 or a prefecture's name, not '{1}'"),
-                 {prefecture});
+  if (!ReadPrefectureValue(prefecture_, selection.prefecture, selection.prefectureName, error))
     return false;
-  }
-  if (prefecture.empty()) {
-    error = Fill(Tr("{1} needs a value"), {"--prefecture"});
-    return false;
-  }
   selection.cities = SplitCommaList(cities_);
   if (std::find(selection.cities.begin(), selection.cities.end(), std::string()) !=
       selection.cities.end()) {

@@ -20,6 +20,11 @@ struct SelectionFlags {
   std::vector<std::string> cities;  // --cities (UTF-8, without the blanks around each name)
 };
 
+// --prefecture's value (crawl, list-cities): a number from 1 to 47 into `number`, or a name
+// into `name` (found in the area database later); false with a one-line `error` otherwise.
+bool ReadPrefectureValue(const std::string& value, int& number, std::string& name,
+                         std::string& error);
+
 class SelectionOptions {
  public:
   // Adds the three flags to `command`.

@@ -30,7 +30,7 @@ TEST(CliUsage, HelpPrintsTheWholeUsageOnStdoutFromEveryCommand) {
     for (const char* part :
          {"miravel-cli crawl --site 1|2 --out FILE", "[-q | -v]", "[--resume | --restart]",
           "rebuild-cities", "miravel-cli list-prefectures [--db FILE]",
-          "miravel-cli list-cities --prefecture N [--site 1|2] [--db FILE]"}) {
+          "miravel-cli list-cities --prefecture P [--site 1|2] [--db FILE]"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << args.back() << ": " << part;
     }
   }
@@ -147,6 +147,19 @@ TEST(CliUsage, ListCitiesPrintsTheChosenTableInIdOrder) {
       RunProcess(kCli, {"list-cities", "--prefecture", "14", "--db", kDb});
   EXPECT_EQ(byDefault.exitCode, 0);
   EXPECT_NE(byDefault.out.find("\n横浜市保土ケ谷区 14106\n"), std::string::npos) << byDefault.out;
+  // The prefecture as people type it lists the same; a name that is none is refused with the
+  // closest names.
+  for (const char* typed : {"神奈川県", "神奈川", "kanagawa", " 14 "}) {
+    const ProcessResult byName =
+        RunProcess(kCli, {"list-cities", "--prefecture", typed, "--db", kDb});
+    EXPECT_EQ(byName.exitCode, 0) << typed << byName.err;
+    EXPECT_EQ(byName.out, byDefault.out) << typed;
+  }
+  const ProcessResult unknown =
+      RunProcess(kCli, {"list-cities", "--prefecture", "神奈河県", "--db", kDb});
+  EXPECT_EQ(unknown.exitCode, 64);
+  EXPECT_TRUE(unknown.out.empty());
+  EXPECT_NE(unknown.err.find("神奈川県"), std::string::npos) << unknown.err;
   const ProcessResult noDb =
       RunProcess(kCli, {"list-prefectures", "--db", "/nonexistent/mv_data.db"});
   EXPECT_EQ(noDb.exitCode, 66);
