@@ -8,6 +8,25 @@
 
 namespace mv::cli {
 
+std::string AreaDbSetupFailureText(const std::string& english, const AreaDbProblem& problem,
+                                   const RuntimePaths& paths) {
+  if (!JapaneseRun())
+    return english;
+  switch (problem.kind) {
+    case AreaDbProblem::kNoFolder:
+      return Tr("no folder for the area database: neither XDG_DATA_HOME nor HOME is set");
+    case AreaDbProblem::kNotFound:
+      return Fill(Tr("area database not found: {1}"), {paths.areaDb});
+    case AreaDbProblem::kCannotCopy:
+      return Fill(Tr("cannot copy {1} to {2}: {3}"),
+                  {paths.shippedAreaDb, paths.areaDb,
+                   SystemReasonJapanese(problem.errorNumber ? problem.errorNumber : EIO)});
+    case AreaDbProblem::kNone:
+      break;
+  }
+  return english;
+}
+
 std::string AreaDbFailureText(const std::exception& e, const std::string& dbPath) {
   const auto* db = dynamic_cast<const AreaDbError*>(&e);
   if (!JapaneseRun() || !db)

@@ -5,7 +5,14 @@
 #include <exception>
 #include <string>
 
+#include "settings/runtime_paths.h"
+
 namespace mv::cli {
+
+// The area database of the layout `paths` could not be made ready: PrepareAreaDb's `english`
+// text and its `problem`.
+std::string AreaDbSetupFailureText(const std::string& english, const AreaDbProblem& problem,
+                                   const RuntimePaths& paths);
 
 // An error that escaped a command working on the area database at `dbPath` (a file that is no
 // database, a table that is missing, ...).

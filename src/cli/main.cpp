@@ -109,8 +109,9 @@ bool ResolveDatabase(const CliOptions& o, Environment& env) {
   }
   env.dbPath = env.paths.areaDb;
   std::string error;
-  if (!PrepareAreaDb(env.paths, error)) {
-    Error(error);
+  AreaDbProblem problem;
+  if (!PrepareAreaDb(env.paths, error, &problem)) {
+    Error(AreaDbSetupFailureText(error, problem, env.paths));
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "settings/runtime_paths.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -70,15 +71,20 @@ RuntimePaths ResolveRuntimePaths(const PathEnvironment& env) {
   return p;
 }
 
-bool PrepareAreaDb(const RuntimePaths& paths, std::string& error) {
+bool PrepareAreaDb(const RuntimePaths& paths, std::string& error, AreaDbProblem* problem) {
+  AreaDbProblem ignored;
+  AreaDbProblem& why = problem ? *problem : ignored;
+  why = AreaDbProblem();
   std::error_code ec;
   if (paths.areaDb.empty()) {
+    why.kind = AreaDbProblem::kNoFolder;
     error = "no folder for the area database: neither XDG_DATA_HOME nor HOME is set";
     return false;
   }
   if (fs::is_regular_file(P(paths.areaDb), ec))
     return true;
   if (paths.layout == Layout::kPortable || !fs::is_regular_file(P(paths.shippedAreaDb), ec)) {
+    why.kind = AreaDbProblem::kNotFound;
     error = "area database not found: " + paths.areaDb;
     return false;
   }
@@ -94,9 +100,12 @@ bool PrepareAreaDb(const RuntimePaths& paths, std::string& error) {
   if (!ec)
     fs::rename(partial, target, ec);
   if (ec) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
+    const std::error_condition cause = ec.default_error_condition();
+    why.kind = AreaDbProblem::kCannotCopy;
+    why.errorNumber = cause.category() == std::generic_category() ? cause.value() : EIO;
     error = "cannot copy " + paths.shippedAreaDb + " to " + paths.areaDb + ": " + ec.message();
+    std::error_code notRemoved;
+    fs::remove(partial, notRemoved);
     return false;
   }
   return true;

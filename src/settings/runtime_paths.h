@@ -42,10 +42,18 @@ RuntimePaths PortablePaths(const std::string& exeDir);
 // otherwise. XDG variables that are empty or not absolute are treated as unset.
 RuntimePaths ResolveRuntimePaths(const PathEnvironment& env);
 
+// Why the area database could not be made usable, for a message in another language than
+// PrepareAreaDb's English one.
+struct AreaDbProblem {
+  enum Kind { kNone, kNoFolder, kNotFound, kCannotCopy } kind = kNone;
+  int errorNumber = 0;  // kCannotCopy: the system's error number (errno), EIO when unknown
+};
+
 // Makes the area database usable: in the installed layout, copies the shipped database into
 // place when there is none yet (through a temporary file, so a half copy is never seen) and makes
-// the copy writable by its owner. False, with the reason in `error`, when there is no database.
-bool PrepareAreaDb(const RuntimePaths& paths, std::string& error);
+// the copy writable by its owner. False, with the reason in `error` (and in `problem` when
+// given), when there is no database.
+bool PrepareAreaDb(const RuntimePaths& paths, std::string& error, AreaDbProblem* problem = nullptr);
 
 // True when the folder of the settings file is there to write into; in the installed layout it
 // is created when missing, in the portable layout it is the program's db/ folder as it stands.

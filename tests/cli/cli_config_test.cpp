@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,32 @@ TEST_F(CliConfig, RefusesABadOriginSayingWhyAndStoresNothing) {
     EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(Ini()), before) << origin;
   }
+}
+
+// The shipped database cannot be copied into place (a file stands where its folder goes): said
+// in the run's language, with the system's reason.
+TEST_F(CliConfig, AnAreaDatabaseThatCannotBeCopiedIsToldInTheRunsLanguage) {
+  fs::copy(fs::path(kCli).parent_path() / "locale", dir_ + "/prefix/share/locale",
+           fs::copy_options::recursive);
+  fs::create_directories(dir_ + "/data");
+  std::ofstream(dir_ + "/data/miravel") << "not a folder";
+  const std::string shipped = dir_ + "/prefix/share/miravel/mv_data.db";
+  const std::string target = dir_ + "/data/miravel/mv_data.db";
+  const struct {
+    const char* locale;
+    std::string error;
+  } cases[] = {
+      {"ja_JP.UTF-8", shipped + " を " + target + " にコピーできません：フォルダが見つかりません"},
+      {"C.UTF-8", "cannot copy " + shipped + " to " + target + ": Not a directory"},
+  };
+  ::unsetenv("LANGUAGE");
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    const ProcessResult r = Run({"list-prefectures"});
+    EXPECT_EQ(r.exitCode, 66) << c.locale;
+    EXPECT_EQ(r.err, "miravel-cli: " + c.error + "\n") << c.locale;
+  }
+  ::unsetenv("LC_ALL");
 }
 
 TEST_F(CliConfig, PortableLayoutUsesTheDbFolderBesideTheProgram) {
