@@ -16,7 +16,6 @@ HTTPS beside the same job over plain HTTP (CPU per office, connections, hence TL
 
 Run alone, it replaces the "## The network" section of bench/RESULTS.md (or adds it).
 """
-import datetime
 import http.client
 import os
 import shutil
@@ -52,28 +51,6 @@ def make_ca():
          "-CAcreateserial", "-days", "2", "-extfile", "san.ext", "-out", "server.pem"])
     return {name: os.path.join(NET, file) for name, file in
             (("ca", "ca.pem"), ("cert", "server.pem"), ("key", "server.key"))}
-
-
-class Site:
-    """The sample server (plain, or TLS with the bench's certificate), logging every request."""
-
-    def __init__(self, log_path, certs=None):
-        args = [rb.SAMPLE_SITE, "serve", "--site1", "127.0.0.1:0", "--site2", "127.0.0.2:0",
-                "--db", rb.DB, "--log", log_path]
-        if certs:
-            args += ["--tls-cert", certs["cert"], "--tls-key", certs["key"]]
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
-        self.origin = {}
-        while len(self.origin) < 2:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the sample site did not start")
-            name, url = line.split()
-            self.origin[name] = url
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait()
 
 
 class Link:
@@ -150,7 +127,7 @@ def measure():
     os.makedirs(NET, exist_ok=True)
     certs = make_ca()
     server_log = os.path.join(NET, "requests.log")
-    site = Site(server_log, certs)
+    site = rb.SampleSite(server_log, certs)
     results = {"rows": [], "big": {}}
     try:
         selections = {1: ["--prefecture", "13", "--cities", rb.cities(1, 13)[0]],
@@ -198,7 +175,7 @@ def measure():
             link.stop()
     finally:
         site.stop()
-    plain = Site(os.path.join(NET, "plain-requests.log"))
+    plain = rb.SampleSite(os.path.join(NET, "plain-requests.log"))
     try:
         out = os.path.join(NET, "big-http.csv")
         status, wall, cpu = job(1, plain.origin, selection, out, None)
@@ -260,12 +237,7 @@ def report_lines(results):
 
 def main():
     rb.log("the network: jobs over HTTPS at RTT " + ", ".join(map(str, RTTS_MS)) + " ms")
-    lines = report_lines(measure())
-    # Run on its own, the section says when (the file's date is that of the whole run).
-    lines[1:1] = ["", f"Measured on its own (`make bench-network`) on "
-                  f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC."]
-    rb.replace_section(SECTION, "\n".join(lines) + "\n")
-    print("\n".join(lines))
+    rb.write_section_alone(report_lines(measure()), "make bench-network")
 
 
 if __name__ == "__main__":

@@ -54,13 +54,16 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-def replace_section(heading, section):
-    """bench/RESULTS.md with the section under `heading` replaced by `section` (or added at the
-    end), for a benchmark run on its own."""
+def write_section_alone(lines, command):
+    """A benchmark run on its own (by `command`): its section (`lines`, the heading first) replaces
+    the one of that heading in bench/RESULTS.md, or is added at the end, and says when it was
+    measured (the file's date is that of the whole run). The section is printed too."""
+    when = f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M}"
+    lines = lines[:1] + ["", f"Measured on its own (`{command}`) on {when} UTC."] + lines[1:]
+    section = "\n".join(lines).rstrip("\n") + "\n"
     path = os.path.join(BENCH, "RESULTS.md")
     text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmark results\n"
-    pattern = re.compile("^" + re.escape(heading) + r"\n.*?(?=^## |\Z)", re.S | re.M)
-    section = section.rstrip("\n") + "\n"
+    pattern = re.compile("^" + re.escape(lines[0]) + r"\n.*?(?=^## |\Z)", re.S | re.M)
     match = pattern.search(text)
     if match:
         rest = text[match.end():]
@@ -69,17 +72,20 @@ def replace_section(heading, section):
         text = text.rstrip("\n") + "\n\n" + section
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+    print(section, end="")
 
 
 class SampleSite:
-    """The sample directory server on free loopback ports, logging every request."""
+    """The sample directory server on free loopback ports, logging every request; with `certs`
+    ({"cert": ..., "key": ...}) it speaks TLS."""
 
-    def __init__(self, log_path):
+    def __init__(self, log_path, certs=None):
         self.log_path = log_path
-        self.proc = subprocess.Popen(
-            [SAMPLE_SITE, "serve", "--site1", "127.0.0.1:0", "--site2", "127.0.0.2:0",
-             "--db", DB, "--log", log_path],
-            stdout=subprocess.PIPE, text=True)
+        args = [SAMPLE_SITE, "serve", "--site1", "127.0.0.1:0", "--site2", "127.0.0.2:0",
+                "--db", DB, "--log", log_path]
+        if certs:
+            args += ["--tls-cert", certs["cert"], "--tls-key", certs["key"]]
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
         self.origin = {}
         while len(self.origin) < 2:
             line = self.proc.stdout.readline()

@@ -12,7 +12,6 @@ their towns and villages after them) and wards of the capital.
 Run alone, it replaces the "## The time left" section of bench/RESULTS.md (or adds it).
 """
 import argparse
-import datetime
 import fcntl
 import os
 import re
@@ -138,10 +137,7 @@ def main():
         lines = report_lines(measure(server, args.pace), args.pace)
     finally:
         server.stop()
-    lines[1:1] = ["", f"Measured on its own (`make bench-time-left`) on "
-                  f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC."]
-    rb.replace_section(SECTION, "\n".join(lines) + "\n")
-    print("\n".join(lines))
+    rb.write_section_alone(lines, "make bench-time-left")
 
 
 if __name__ == "__main__":

@@ -108,8 +108,7 @@ def main():
         section = report(measure(server))
     finally:
         server.stop()
-    rb.replace_section(SECTION, section)
-    print(section)
+    rb.write_section_alone(section.splitlines(), "python3 bench/workbook_bench.py")
 
 
 if __name__ == "__main__":

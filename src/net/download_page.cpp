@@ -126,41 +126,34 @@ void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
   curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
-      r.kind = FetchFailure::kNameNotResolved;
-      r.cause = "Could not resolve host";
+      SetFetchFailure(r, FetchFailure::kNameNotResolved);
       return;
     case CURLE_COULDNT_CONNECT:
       if (osErrno == ECONNREFUSED) {
-        r.kind = FetchFailure::kConnectionRefused;
-        r.cause = "Connection refused";
+        SetFetchFailure(r, FetchFailure::kConnectionRefused);
       } else {
-        r.kind = FetchFailure::kNoConnection;
-        r.cause = osErrno == ENETUNREACH    ? "Network is unreachable"
-                  : osErrno == EHOSTUNREACH ? "No route to host"
-                                            : "Could not connect";
+        SetFetchFailure(r, FetchFailure::kNoConnection,
+                        osErrno == ENETUNREACH    ? "Network is unreachable"
+                        : osErrno == EHOSTUNREACH ? "No route to host"
+                                                  : "");
       }
       return;
     case CURLE_GOT_NOTHING:
-      r.kind = FetchFailure::kConnectionReset;
-      r.cause = "Connection closed without an answer";
+      SetFetchFailure(r, FetchFailure::kConnectionReset, "Connection closed without an answer");
       return;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-      r.kind = FetchFailure::kConnectionReset;
-      r.cause = "Connection reset";
+      SetFetchFailure(r, FetchFailure::kConnectionReset);
       return;
     case CURLE_OPERATION_TIMEDOUT:
       if (r.httpStatus == 0 && t.lastReceived == 0 && !t.opened) {
-        r.kind = FetchFailure::kConnectTimeout;
-        r.cause = "Connection timed out";
+        SetFetchFailure(r, FetchFailure::kConnectTimeout);
       } else {
-        r.kind = FetchFailure::kStallTimeout;
-        r.cause = "Transfer stalled";
+        SetFetchFailure(r, FetchFailure::kStallTimeout);
       }
       return;
     case CURLE_PARTIAL_FILE:
-      r.kind = FetchFailure::kBodyCutShort;
-      r.cause = "Body cut short";
+      SetFetchFailure(r, FetchFailure::kBodyCutShort);
       return;
     case CURLE_PEER_FAILED_VERIFICATION:
 #if LIBCURL_VERSION_NUM < 0x073e00
@@ -168,8 +161,7 @@ void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
 #endif
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-      r.kind = FetchFailure::kTlsCertificate;
-      r.cause = "TLS certificate could not be verified";
+      SetFetchFailure(r, FetchFailure::kTlsCertificate);
       return;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_ENGINE_NOTFOUND:
@@ -182,32 +174,26 @@ void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-      r.kind = FetchFailure::kTls;
-      r.cause = "TLS connection failed";
+      SetFetchFailure(r, FetchFailure::kTls);
       return;
     case CURLE_ABORTED_BY_CALLBACK:
       if (t.stalled) {
-        r.kind = FetchFailure::kStallTimeout;
-        r.cause = "Transfer stalled";
+        SetFetchFailure(r, FetchFailure::kStallTimeout);
       } else {
-        r.kind = FetchFailure::kCancelled;
-        r.cause = "Cancelled";
+        SetFetchFailure(r, FetchFailure::kCancelled);
       }
       return;
     case CURLE_TOO_MANY_REDIRECTS:
-      r.kind = FetchFailure::kOther;
-      r.cause = "Too many redirects";
+      SetFetchFailure(r, FetchFailure::kOther, "Too many redirects");
       return;
     default:
       break;
   }
   if (t.createFailed || t.writeFailed) {
-    r.kind = FetchFailure::kLocalFile;
-    r.cause = "Cannot write the page file";
+    SetFetchFailure(r, FetchFailure::kLocalFile);
     return;
   }
-  r.kind = FetchFailure::kOther;
-  r.cause = curl_easy_strerror(rc);
+  SetFetchFailure(r, FetchFailure::kOther, curl_easy_strerror(rc));
 }
 
 struct EasyCloser {
@@ -261,13 +247,13 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   std::unique_ptr<curl_slist, ListCloser> headers;
   for (const std::string& line : RequestHeaderLines(url, settings.site1Host)) {
     if (!AddHeader(headers, line)) {
-      result.cause = "Out of memory";
+      SetFetchFailure(result, FetchFailure::kOther, "Out of memory");
       return result;
     }
   }
   // An empty value removes the header curl would otherwise add on its own.
   if (!AddHeader(headers, "Expect:")) {
-    result.cause = "Out of memory";
+    SetFetchFailure(result, FetchFailure::kOther, "Out of memory");
     return result;
   }
 
@@ -288,7 +274,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
     h = own.get();
   }
   if (!h) {
-    result.cause = "Cannot start a transfer";
+    SetFetchFailure(result, FetchFailure::kOther, "Cannot start a transfer");
     return result;
   }
 
@@ -359,8 +345,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   if (rc == CURLE_OK && !t.createFailed && !t.writeFailed) {
     result.stored = true;
     if (result.httpStatus >= 400) {
-      result.kind = FetchFailure::kHttpStatus;
-      result.cause = "HTTP " + std::to_string(result.httpStatus);
+      SetFetchFailure(result, FetchFailure::kHttpStatus);
     } else {
       result.kind = FetchFailure::kNone;
     }
@@ -368,8 +353,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   }
   if (rc == CURLE_OK || rc == CURLE_WRITE_ERROR) {
     if (t.createFailed || t.writeFailed) {
-      result.kind = FetchFailure::kLocalFile;
-      result.cause = "Cannot write the page file";
+      SetFetchFailure(result, FetchFailure::kLocalFile);
       return result;
     }
   }

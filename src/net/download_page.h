@@ -81,6 +81,10 @@ struct FetchResult {
   long long milliseconds = 0;
 };
 
+// Marks `r` as failed with `kind`, in the kind's usual English words ("Transfer stalled",
+// "HTTP 503" from r.httpStatus, ...) unless `cause` names this failure more closely.
+void SetFetchFailure(FetchResult& r, FetchFailure kind, std::string cause = {});
+
 // Performs one GET of `url` (absolute http:// or https:// URL, passed unchanged) and stores the
 // body byte for byte in `targetPath`. The target is created (truncated) only once the response
 // has started; when the URL cannot be opened it is left exactly as it was. An HTTP error status

@@ -176,32 +176,26 @@ std::wstring QueryHeader(HINTERNET request, DWORD which) {
 // begun (a time-out is then a stall, not a connect time-out).
 void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
   if (cancelled) {
-    r.kind = FetchFailure::kCancelled;
-    r.cause = "Cancelled";
+    SetFetchFailure(r, FetchFailure::kCancelled);
     return;
   }
   switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
-      r.kind = FetchFailure::kNameNotResolved;
-      r.cause = "Could not resolve host";
+      SetFetchFailure(r, FetchFailure::kNameNotResolved);
       return;
     case ERROR_INTERNET_CANNOT_CONNECT:
       // WinINet does not tell a refused connection from an unreachable host.
-      r.kind = FetchFailure::kNoConnection;
-      r.cause = "Could not connect";
+      SetFetchFailure(r, FetchFailure::kNoConnection);
       return;
     case ERROR_INTERNET_TIMEOUT:
-      r.kind = answered ? FetchFailure::kStallTimeout : FetchFailure::kConnectTimeout;
-      r.cause = answered ? "Transfer stalled" : "Connection timed out";
+      SetFetchFailure(r, answered ? FetchFailure::kStallTimeout : FetchFailure::kConnectTimeout);
       return;
     case ERROR_INTERNET_CONNECTION_RESET:
     case ERROR_INTERNET_CONNECTION_ABORTED:
-      r.kind = answered ? FetchFailure::kBodyCutShort : FetchFailure::kConnectionReset;
-      r.cause = answered ? "Body cut short" : "Connection reset";
+      SetFetchFailure(r, answered ? FetchFailure::kBodyCutShort : FetchFailure::kConnectionReset);
       return;
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
-      r.kind = FetchFailure::kConnectionReset;
-      r.cause = "Connection closed without an answer";
+      SetFetchFailure(r, FetchFailure::kConnectionReset, "Connection closed without an answer");
       return;
     case ERROR_INTERNET_INVALID_CA:
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
@@ -210,20 +204,16 @@ void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
     case ERROR_INTERNET_SEC_CERT_REV_FAILED:
     case ERROR_INTERNET_SEC_CERT_NO_REV:
     case ERROR_INTERNET_SEC_INVALID_CERT:
-      r.kind = FetchFailure::kTlsCertificate;
-      r.cause = "TLS certificate could not be verified";
+      SetFetchFailure(r, FetchFailure::kTlsCertificate);
       return;
     case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
-      r.kind = FetchFailure::kTls;
-      r.cause = "TLS connection failed";
+      SetFetchFailure(r, FetchFailure::kTls);
       return;
     case ERROR_HTTP_REDIRECT_FAILED:
-      r.kind = FetchFailure::kOther;
-      r.cause = "Redirect failed";
+      SetFetchFailure(r, FetchFailure::kOther, "Redirect failed");
       return;
     default:
-      r.kind = FetchFailure::kOther;
-      r.cause = "WinINet error " + std::to_string(error);
+      SetFetchFailure(r, FetchFailure::kOther, "WinINet error " + std::to_string(error));
       return;
   }
 }
@@ -346,20 +336,17 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   }
   root.TransferDone();
   if (!created || writeFailed) {
-    result.kind = FetchFailure::kLocalFile;
-    result.cause = "Cannot write the page file";
+    SetFetchFailure(result, FetchFailure::kLocalFile);
     return finish();
   }
   // A body that ends before its announced length was cut short.
   if (expected >= 0 && result.bytes < expected) {
-    result.kind = FetchFailure::kBodyCutShort;
-    result.cause = "Body cut short";
+    SetFetchFailure(result, FetchFailure::kBodyCutShort);
     return finish();
   }
   result.stored = true;
   if (result.httpStatus >= 400) {
-    result.kind = FetchFailure::kHttpStatus;
-    result.cause = "HTTP " + std::to_string(result.httpStatus);
+    SetFetchFailure(result, FetchFailure::kHttpStatus);
   } else {
     result.kind = FetchFailure::kNone;
   }

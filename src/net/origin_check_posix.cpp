@@ -29,38 +29,11 @@ bool HasPart(CURLU* url, CURLUPart part, std::string* value = nullptr) {
   return true;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-    if (i >= text.size())
-      return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i])
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 OriginProblem CheckOrigin(const std::string& origin) {
-  if (origin.empty())
-    return OriginProblem::kEmpty;
-  // curl would take "http:/host" or "host" with a guessed scheme; an origin spells it out.
-  if (!StartsWithNoCase(origin, "http://") && !StartsWithNoCase(origin, "https://")) {
-    const std::size_t sep = origin.find("://");
-    if (sep == std::string::npos || sep == 0)
-      return OriginProblem::kNotUrl;
-    for (std::size_t i = 0; i < sep; ++i) {
-      const char c = origin[i];
-      const bool schemeChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                              (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-      if (!schemeChar)
-        return OriginProblem::kNotUrl;
-    }
-    return OriginProblem::kScheme;
-  }
+  if (const OriginProblem scheme = CheckOriginScheme(origin); scheme != OriginProblem::kNone)
+    return scheme;
   UrlHandle url(curl_url());
   if (!url)
     return OriginProblem::kNotUrl;

@@ -12,41 +12,9 @@
 
 namespace mv {
 
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-    if (i >= text.size())
-      return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i])
-      return false;
-  }
-  return true;
-}
-
-bool IsSchemeChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
-}
-
-}  // namespace
-
 OriginProblem CheckOrigin(const std::string& origin) {
-  if (origin.empty())
-    return OriginProblem::kEmpty;
-  if (!StartsWithNoCase(origin, "http://") && !StartsWithNoCase(origin, "https://")) {
-    const std::size_t sep = origin.find("://");
-    if (sep == std::string::npos || sep == 0)
-      return OriginProblem::kNotUrl;
-    for (std::size_t i = 0; i < sep; ++i) {
-      if (!IsSchemeChar(origin[i]))
-        return OriginProblem::kNotUrl;
-    }
-    return OriginProblem::kScheme;
-  }
+  if (const OriginProblem scheme = CheckOriginScheme(origin); scheme != OriginProblem::kNone)
+    return scheme;
   for (char c : origin) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == '\\')
       return OriginProblem::kNotUrl;

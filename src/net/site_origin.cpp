@@ -28,6 +28,43 @@ std::string OriginProblemText(OriginProblem problem) {
   return {};
 }
 
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+    if (i >= text.size())
+      return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i])
+      return false;
+  }
+  return true;
+}
+
+bool IsSchemeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '-' || c == '.';
+}
+
+}  // namespace
+
+OriginProblem CheckOriginScheme(const std::string& origin) {
+  if (origin.empty())
+    return OriginProblem::kEmpty;
+  if (StartsWithNoCase(origin, "http://") || StartsWithNoCase(origin, "https://"))
+    return OriginProblem::kNone;
+  const std::size_t sep = origin.find("://");
+  if (sep == std::string::npos || sep == 0)
+    return OriginProblem::kNotUrl;
+  for (std::size_t i = 0; i < sep; ++i) {
+    if (!IsSchemeChar(origin[i]))
+      return OriginProblem::kNotUrl;
+  }
+  return OriginProblem::kScheme;
+}
+
 std::string NormalizeOrigin(const std::string& origin) {
   std::string o = origin;
   while (!o.empty() && o.back() == '/')

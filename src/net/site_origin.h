@@ -23,6 +23,12 @@ enum class OriginProblem {
 // allowed), using the platform's URL parser (libcurl's; WinINet's on Windows).
 OriginProblem CheckOrigin(const std::string& origin);
 
+// What both platforms' CheckOrigin decide before their URL parser: kEmpty, kNotUrl for a text
+// without "scheme://", kScheme for a scheme other than http or https (in any case); kNone when
+// the origin starts with http:// or https://. A parser would guess a scheme for "host" or
+// "http:/host"; an origin spells it out.
+OriginProblem CheckOriginScheme(const std::string& origin);
+
 // The reason in words, for messages: "the port must be a number from 1 to 65535", ...
 // Empty for kNone.
 std::string OriginProblemText(OriginProblem problem);
