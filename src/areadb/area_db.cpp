@@ -82,34 +82,6 @@ std::vector<CityRow> CityRows(sqlite3* db, sqlite3_stmt* s) {
 
 }  // namespace
 
-std::string AreaDbError::JapaneseCause() const {
-  switch (code_ & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return "データベースのファイルではないか、壊れています";
-    case SQLITE_CANTOPEN:
-      return "ファイルを開けません";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return "アクセスが拒否されました";
-    case SQLITE_READONLY:
-      return "ファイルに書き込めません";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "ほかのプログラムが使用中です";
-    case SQLITE_FULL:
-      return "ディスクの空きが足りません";
-    case SQLITE_IOERR:
-      return "読み書き中にエラーが発生しました";
-    case SQLITE_NOMEM:
-      return "メモリが足りません";
-    case SQLITE_ERROR:
-      return "地域データベースの形式ではありません";
-    default:
-      return "SQLite エラー " + std::to_string(code_);
-  }
-}
-
 AreaDb::AreaDb(const std::string& path) {
   const int rc =
       sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);

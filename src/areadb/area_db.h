@@ -20,9 +20,6 @@ class AreaDbError : public std::runtime_error {
   AreaDbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
   // SQLite's result code behind the error.
   int code() const { return code_; }
-  // The cause in Japanese words (UTF-8), for the messages of a Japanese run or the window:
-  // "データベースのファイルではないか、壊れています", "ファイルを開けません", ...
-  std::string JapaneseCause() const;
 
  private:
   int code_;

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "areadb/area_db.h"
+#include "areadb/area_db_cause_ja.h"
 #include "cli/translation.h"
 #include "platform/system_reason_ja.h"
 
@@ -31,7 +31,7 @@ std::string AreaDbFailureText(const std::exception& e, const std::string& dbPath
   const auto* db = dynamic_cast<const AreaDbError*>(&e);
   if (!JapaneseRun() || !db)
     return e.what();
-  return Fill(Tr("cannot read the area database {1}: {2}"), {dbPath, db->JapaneseCause()});
+  return Fill(Tr("cannot read the area database {1}: {2}"), {dbPath, AreaDbCauseJapanese(*db)});
 }
 
 std::string WriteFailureText(const std::string& english, const std::string& path, int err) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "areadb/area_db.h"
+#include "areadb/area_db_cause_ja.h"
 #include "platform/file_path.h"
 #include "settings/ini_file.h"
 #include "window/job_end_code.h"
@@ -52,7 +53,8 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const AreaDbError& e) {
     // The window's words for the database's failure; the file is the one the window started with.
-    Notice(kAppTitle, "地域データベースを読み込めませんでした。\n（" + e.JapaneseCause() + "）");
+    Notice(kAppTitle,
+           "地域データベースを読み込めませんでした。\n（" + AreaDbCauseJapanese(e) + "）");
   } catch (const std::exception& e) {
     Notice(kAppTitle, e.what());
   }
