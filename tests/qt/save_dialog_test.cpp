@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "app_test_support.h"
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
 #include "qt/dialogs.h"
 #include "qt/frm_main.h"
 
@@ -166,7 +166,7 @@ class SaveDialogTest : public QObject {
     QSignalSpy started(&frm, &TFrmMain::startupFinished);
     frm.show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
-    frm.Logic().SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+    frm.Logic().SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
     frm.clstArea->item(0)->setCheckState(Qt::Checked);
 
     frm.btnAction->click();  // cancelled
