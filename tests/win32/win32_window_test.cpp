@@ -23,6 +23,7 @@
 #include "win32/frm_main.h"
 #include "win32/origin_dialog.h"
 #include "win32/resource_ids.h"
+#include "win32/running_window.h"
 #include "win32/win32_job_host.h"
 #include "window/window_job_host.h"
 #include "window/window_layout.h"
@@ -422,6 +423,21 @@ TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
   });
   EXPECT_FALSE(RunOriginDialog(nullptr, window::OriginSettings{}).has_value());
   cancel.join();
+}
+
+// A second start finds the running window and brings it back from the taskbar.
+TEST_F(Win32Window, ASecondStartBringsTheRunningWindowToTheFront) {
+  ShowWindow(frm_->Handle(), SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(frm_->Handle()));
+  EXPECT_TRUE(BringRunningWindowToFront());
+  Pump();
+  EXPECT_FALSE(IsIconic(frm_->Handle()));
+  EXPECT_TRUE(IsWindowVisible(frm_->Handle()));
+}
+
+TEST(Win32RunningWindow, NoRunningWindowIsNoneToBringToTheFront) {
+  EXPECT_FALSE(BringRunningWindowToFront());
 }
 
 // Runs `work` on a thread of its own while the window's thread handles its messages.
