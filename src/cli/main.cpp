@@ -125,12 +125,17 @@ std::vector<std::string> Utf8Names(const std::vector<SjisText>& names) {
   return out;
 }
 
+// "A, B, C".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names)
+    list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
 // " (closest: A, B)" for the closest names found, or "".
 std::string Suggestions(const std::vector<std::string>& closest) {
-  std::string list;
-  for (const std::string& name : closest)
-    list += (list.empty() ? "" : ", ") + name;
-  return list.empty() ? std::string() : Fill(Tr(" (closest: {1})"), {list});
+  return closest.empty() ? std::string() : Fill(Tr(" (closest: {1})"), {NameList(closest)});
 }
 
 // The prefectures that have a city `typed` names (横浜市: 神奈川県), for one who gave a city
@@ -155,12 +160,9 @@ int ResolvePrefecture(const std::string& typed, const std::vector<std::string>& 
     return found;
   const std::vector<std::string> holders = PrefecturesWithCity(typed, names, db);
   if (!holders.empty()) {
-    std::string list;
-    for (const std::string& name : holders)
-      list += (list.empty() ? "" : ", ") + name;
     Error(Fill(Tr("there is no prefecture '{1}': {1} is a city of {2} (for a crawl: "
                   "--prefecture {3} --cities {1})"),
-               {typed, list, holders.front()}));
+               {typed, NameList(holders), holders.front()}));
     return 0;
   }
   Error(Fill(Tr("there is no prefecture '{1}'{2}: 'miravel-cli list-prefectures' lists them"),
