@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 pot=$(mktemp)
 trap 'rm -f "$pot"' EXIT
 xgettext --keyword=Tr --keyword=Fail:3 --language=C++ --from-code=UTF-8 --no-wrap --no-location \
-  --package-name=miravel-cli -o "$pot" src/cli/*.cpp src/crawl/office_csv_reader.cpp
+  --package-name=miravel-cli -o "$pot" src/cli/*.cpp src/officefile/office_csv_reader.cpp
 sed -i "s/charset=CHARSET/charset=UTF-8/" "$pot"
 msgmerge --quiet --update --backup=none --no-wrap --no-location src/cli/po/ja.po "$pot"
 # The header keeps no date that changes with every run.

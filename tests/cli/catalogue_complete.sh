@@ -7,7 +7,7 @@ src=$1
 pot=$(mktemp)
 trap 'rm -f "$pot"' EXIT
 xgettext --keyword=Tr --keyword=Fail:3 --language=C++ --from-code=UTF-8 --no-location -o "$pot" \
-  "$src"/src/cli/*.cpp "$src"/src/crawl/office_csv_reader.cpp
+  "$src"/src/cli/*.cpp "$src"/src/officefile/office_csv_reader.cpp
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$pot"
 if ! msgcmp "$src/src/cli/po/ja.po" "$pot"; then
   echo "Run scripts/update_cli_po.sh and translate the messages above in src/cli/po/ja.po." >&2
