@@ -13,6 +13,7 @@
 #include "crawl/job_progress_record.h"
 #include "crawl/office_record.h"
 #include "support/run_process.h"
+#include "support/sample_site_process.h"
 #include "support/test_files.h"
 #include "text/sjis_text.h"
 
@@ -22,6 +23,8 @@ namespace {
 const std::string kCli = MV_CLI_PATH;
 const std::string kCheck = MV_COMPARISON_CHECK;
 const std::string kPython = "/usr/bin/python3";
+const std::string kDb = MV_AREA_DB;
+const std::string kSampleSite = MV_SAMPLE_SITE_PATH;
 
 using Values = std::vector<std::string>;
 
@@ -71,8 +74,7 @@ class CliCompare : public testing::Test {
                                  Office(3, "千代田区"), Office(4, "千代田区"),
                                  Office(1, "港区"),     Office(2, "港区")};
     std::vector<Values> newer = {Office(1, "千代田区"), Office(3, "千代田区"),
-                                 Office(4, "千代田区"), Office(5, "千代田区"),
-                                 Office(7, "新宿区")};
+                                 Office(4, "千代田区"), Office(5, "千代田区"), Office(7, "新宿区")};
     newer[1][kColTel] = "03-9999-0000";
     newer[1][kColRepresentative] = "";
     WriteCsv(older_, older);
@@ -111,7 +113,8 @@ TEST_F(CliCompare, WorkbookReportShowsEachCategoryAndTheChangedCells) {
            "sheet 変更 rows 1 header-bold True frozen A2 filter A1:S2 text-cells-only True",
            "changed 2 電話番号 fill FFEB9C comment 前回: 03-0000-1003",
            "changed 2 代表者 fill FFEB9C comment 前回: 山田 太郎",
-           "row 2 changed-columns 電話番号、代表者 before 電話番号：03-0000-1003 / 代表者：山田 太郎",
+           "row 2 changed-columns 電話番号、代表者 before 電話番号：03-0000-1003 / 代表者：山田 "
+           "太郎",
            "summary 新規 1",
            "summary 掲載終了 1",
            "summary 変更 1",
@@ -175,11 +178,15 @@ TEST_F(CliCompare, ExitStatusesAndInputsLeftAlone) {
       {"unfinished", {"compare", unfinished, newer_, "--out", report}, 65, "not finished"},
       {"missing", {"compare", TempPath("none.csv"), newer_, "--out", report}, 66, "none.csv"},
       {"--out names an input", {"compare", older_, newer_, "--out", newer_}, 64, "input"},
-      {"--out of another type", {"compare", older_, newer_, "--out", TempPath("r.txt")}, 64,
+      {"--out of another type",
+       {"compare", older_, newer_, "--out", TempPath("r.txt")},
+       64,
        ".xlsx or .csv"},
       {"no --out", {"compare", older_, newer_}, 64, "--out"},
       {"a folder that is not there",
-       {"compare", older_, newer_, "--out", TempPath("no-folder/r.xlsx")}, 3, "no-folder"},
+       {"compare", older_, newer_, "--out", TempPath("no-folder/r.xlsx")},
+       3,
+       "no-folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +210,49 @@ TEST_F(CliCompare, AWorkbookComparesAsItsCsv) {
   ASSERT_EQ(fromBook.exitCode, 0) << fromBook.err;
   EXPECT_EQ(fromBook.out, fromCsv.out);
   std::filesystem::remove(book);
+}
+
+// Two runs a month apart against the sample server (the later one into a workbook): the
+// comparison reports exactly the offices the server's month added, removed and changed.
+TEST(CliCompareEndToEnd, ReportsWhatTheDirectoryChangedInAMonth) {
+  if (!std::filesystem::exists(kSampleSite))
+    GTEST_SKIP() << "sample-site is not built";
+  SampleSiteProcess november(kSampleSite, kDb);
+  SampleSiteProcess december(kSampleSite, kDb, {"--month", "2"});
+  ASSERT_TRUE(november.ok() && december.ok());
+  const std::vector<std::string> selection = {"--prefectures", "31,32"};
+  for (int site : {1, 2}) {
+    SCOPED_TRACE("site " + std::to_string(site));
+    const std::string older = TempPath("november.csv"), newer = TempPath("december.xlsx"),
+                      report = TempPath("changes.xlsx"), want = TempPath("want.csv");
+    for (const auto& [server, out] : {std::pair{&november, older}, std::pair{&december, newer}}) {
+      std::vector<std::string> crawl = {"crawl"};
+      for (const std::string& a : CrawlArgs(*server, kDb, site, selection, out))
+        crawl.push_back(a);
+      const ProcessResult run = RunProcess(kCli, crawl);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    // The later month's crawl is the later month's directory.
+    std::vector<std::string> expect = {"expect", "--month", "2"};
+    for (const std::string& a : CrawlArgs(december, kDb, site, selection, want))
+      expect.push_back(a);
+    ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+    ASSERT_EQ(RunProcess(kCli, {"convert", want, TempPath("want.xlsx")}).exitCode, 0);
+    const ProcessResult same = RunProcess(kCli, {"compare", want, newer, "--out", report});
+    EXPECT_NE(same.out.find("New: 0\nGone: 0\nChanged: 0\n"), std::string::npos) << same.out;
+
+    std::vector<std::string> predict = {"expect", "--changes", "--site", std::to_string(site),
+                                        "--db",   kDb};
+    predict.insert(predict.end(), selection.begin(), selection.end());
+    const ProcessResult predicted = RunProcess(kSampleSite, predict);
+    ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
+    const ProcessResult compared = RunProcess(kCli, {"compare", older, newer, "--out", report});
+    ASSERT_EQ(compared.exitCode, 0) << compared.err;
+    EXPECT_EQ(compared.out.substr(0, predicted.out.size()), predicted.out);
+    EXPECT_EQ(predicted.out.find("New: 0\n"), std::string::npos) << predicted.out;
+    for (const std::string& p : {older, newer, report, want, TempPath("want.xlsx")})
+      std::filesystem::remove(p);
+  }
 }
 
 }  // namespace

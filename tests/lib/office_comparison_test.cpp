@@ -31,7 +31,9 @@ std::string TempPath(const std::string& name) {
 // Office `n` of a city: a detail page on site 1 (or 2), every column filled.
 Office MakeOffice(int n, const std::string& city = "千代田区", int site = 1,
                   const std::string& origin = "http://127.0.0.1:8081") {
-  const std::string code = (city == "港区" ? "13103" : city == "新宿区" ? "13104" : "13101") +
+  const std::string code = (city == "港区"     ? "13103"
+                            : city == "新宿区" ? "13104"
+                                               : "13101") +
                            std::to_string(1000 + n);
   Office o = {code,
               "株式会社あおば不動産" + std::to_string(n),
@@ -60,9 +62,10 @@ Office MakeListEntry(const std::string& name, const std::string& address, int pa
   o[kColCompanyName] = name;
   o[kColAddress] = address;
   o[kColTel] = "03-2222-3333";
-  o[kColDetailUrl] = "http://127.0.0.1:8081/search/velkan/agent/area/13/list?limit=100&orderby="
-                     "addr_sort&m_adr[]=13101&page=" +
-                     std::to_string(page);
+  o[kColDetailUrl] =
+      "http://127.0.0.1:8081/search/velkan/agent/area/13/list?limit=100&orderby="
+      "addr_sort&m_adr[]=13101&page=" +
+      std::to_string(page);
   return o;
 }
 
@@ -250,8 +253,8 @@ TEST(OfficeComparison, AreasOnlyOneFileHoldsAreListed) {
 }
 
 TEST(OfficeAreaFinder, TakesTheLongestMunicipalityAfterThePrefecture) {
-  const OfficeAreaFinder areas({{"東京都", "神奈川県"},
-                                {{"府中市", "港区"}, {"横浜市", "横浜市中区", "中区"}}});
+  const OfficeAreaFinder areas(
+      {{"東京都", "神奈川県"}, {{"府中市", "港区"}, {"横浜市", "横浜市中区", "中区"}}});
   const struct {
     const char* address;
     const char* area;

@@ -31,7 +31,12 @@ ExpectedChanges PredictChanges(const CityCatalog& catalog, Site site,
       out.unchanged += std::min(first, readable);
       continue;
     }
-    ++out.added;
+    // A city whose month-1 lines all lack an address (site 2's deleted offices) is not held by
+    // the older file as far as the comparison can tell: its new office is not compared.
+    const bool olderHoldsCity = std::any_of(offices.begin(), offices.end(), [](const Office& o) {
+      return !(o.site == Site::kSite2 && o.look2.deleted);
+    });
+    out.added += olderHoldsCity;
     for (const Office& o : offices) {
       if (OfficeLeavesLater(o.seq)) {
         ++out.gone;
