@@ -1,6 +1,7 @@
 #include "officefile/office_area.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace mv {
 
@@ -60,11 +61,23 @@ std::uint32_t OfficeAreaFinder::AreaOf(std::string_view address) const {
     const std::string& prefecture = names_.prefectures[p];
     if (prefecture.empty() || address.substr(0, prefecture.size()) != prefecture)
       continue;
+    // Every municipality's name ends in 市, 区, 町 or 村: only the prefixes ending in one are
+    // looked up, the longest first.
     const std::string_view rest = address.substr(prefecture.size());
-    for (std::size_t n = std::min(rest.size(), longestCity_[p]); n > 0; --n) {
-      if (n < rest.size() && !StartsCharacter(static_cast<unsigned char>(rest[n])))
-        continue;
-      const auto found = cityIndex_[p].find(rest.substr(0, n));
+    const std::size_t limit = std::min(rest.size(), longestCity_[p]);
+    std::size_t ends[16];
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 3 <= limit && count < std::size(ends);) {
+      const std::string_view ch = rest.substr(i, 3);
+      i += StartsCharacter(static_cast<unsigned char>(rest[i])) &&
+                   static_cast<unsigned char>(rest[i]) >= 0xE0
+               ? 3
+               : 1;
+      if (ch == "市" || ch == "区" || ch == "町" || ch == "村")
+        ends[count++] = i;
+    }
+    while (count > 0) {
+      const auto found = cityIndex_[p].find(rest.substr(0, ends[--count]));
       if (found != cityIndex_[p].end())
         return static_cast<std::uint32_t>(p + 1) * kCitiesPerPrefecture + found->second;
     }
