@@ -1,5 +1,6 @@
 #include "officefile/office_comparison.h"
 
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,10 +40,19 @@ std::vector<std::uint32_t> AreasOf(const OfficeList& list, const OfficeAreaFinde
   return out;
 }
 
-std::vector<std::string> IdentitiesOf(const OfficeList& list) {
-  std::vector<std::string> out(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i)
-    out[i] = IdentityOf(list, i);
+// Each office's identity: a view of its detail page's path in the list, or of its name and
+// address joined in `joined` (a list entry).
+std::vector<std::string_view> IdentitiesOf(const OfficeList& list,
+                                           std::deque<std::string>& joined) {
+  std::vector<std::string_view> out(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (IsListEntry(list, i)) {
+      joined.push_back(IdentityOf(list, i));
+      out[i] = joined.back();
+    } else {
+      out[i] = UrlPathOf(list.Value(i, kColDetailUrl));
+    }
+  }
   return out;
 }
 
@@ -79,26 +89,27 @@ std::string IdentityOf(const OfficeList& list, std::size_t office) {
 OfficeComparison CompareOfficeLists(const OfficeList& older, const OfficeList& newer,
                                     const OfficeAreaFinder& areaFinder) {
   OfficeComparison out;
-  const std::vector<std::string> olderIds = IdentitiesOf(older), newerIds = IdentitiesOf(newer);
+  std::deque<std::string> joined;
+  const std::vector<std::string_view> olderIds = IdentitiesOf(older, joined),
+                                      newerIds = IdentitiesOf(newer, joined);
   const std::vector<std::uint32_t> olderAreas = AreasOf(older, areaFinder);
   const std::vector<std::uint32_t> newerAreas = AreasOf(newer, areaFinder);
 
   // The older file's offices by identity; offices sharing one are chained in file order.
   std::unordered_map<std::string_view, std::uint32_t> olderFirst;
   olderFirst.reserve(older.size());
-  std::vector<std::uint32_t> olderNextSame(older.size(), kNone), olderLastSame;
+  std::vector<std::uint32_t> olderNextSame(older.size(), kNone);
   {
-    std::unordered_map<std::string_view, std::uint32_t> last;
+    std::vector<std::uint32_t> lastSame(older.size(), kNone);  // by the identity's first office
     for (std::uint32_t i = 0; i < older.size(); ++i) {
       const auto [at, added] = olderFirst.emplace(olderIds[i], i);
-      if (added) {
-        last.emplace(olderIds[i], i);
+      if (added)
         continue;
-      }
-      std::uint32_t& tail = last[olderIds[i]];
-      olderNextSame[tail] = i;
+      std::uint32_t& tail = lastSame[at->second];
+      olderNextSame[tail == kNone ? at->second : tail] = i;
       tail = i;
-      out.duplicates.push_back({false, older.Row(at->second), older.Row(i), olderIds[i]});
+      out.duplicates.push_back(
+          {false, older.Row(at->second), older.Row(i), std::string(olderIds[i])});
     }
   }
 
@@ -118,7 +129,8 @@ OfficeComparison CompareOfficeLists(const OfficeList& older, const OfficeList& n
         const auto found = olderFirst.find(newerIds[n]);
         at->second.nextOlder = found == olderFirst.end() ? kNone : found->second;
       } else {
-        out.duplicates.push_back({true, newer.Row(at->second.first), newer.Row(n), newerIds[n]});
+        out.duplicates.push_back(
+            {true, newer.Row(at->second.first), newer.Row(n), std::string(newerIds[n])});
       }
       const std::uint32_t o = at->second.nextOlder;
       if (o != kNone) {
