@@ -120,8 +120,8 @@ int RunCompareCommand(const std::string& olderPath, const std::string& newerPath
         Fill(Tr("Cities only the newer file holds (not compared): {1}"), {newerOnly}).c_str());
   if (!comparison.duplicates.empty())
     PrintText(out, "%s\n",
-              Fill(Tr("Offices sharing an identity with another of their file: {1} (listed in "
-                      "the report)"),
+              Fill(Tr("Offices sharing an identity with another of their file: {1} (paired in "
+                      "file order; the workbook report's 概要 lists them)"),
                    {std::to_string(comparison.duplicates.size())})
                   .c_str());
   PrintText(out, "%s\n", Fill(Tr("Report written to {1}."), {reportPath}).c_str());
