@@ -7,9 +7,9 @@
 #include "cli/selection_flags.h"
 #include "cli/translation.h"
 #include "cli/usage_errors.h"
-#include "crawl/office_workbook.h"
 #include "net/site_origin.h"
 #include "officefile/comparison_report.h"
+#include "officefile/office_workbook.h"
 #include "platform/file_path.h"
 #include "settings/version.h"
 

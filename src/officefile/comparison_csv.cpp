@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "crawl/office_workbook.h"
+#include "officefile/office_workbook.h"
 #include "officefile/comparison_report.h"
 #include "text/sjis_text.h"
 

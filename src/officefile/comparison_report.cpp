@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "crawl/office_workbook.h"
+#include "officefile/office_workbook.h"
 #include "officefile/comparison_csv.h"
 #include "officefile/comparison_workbook.h"
 #include "platform/durable_file.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "crawl/office_workbook.h"
+#include "officefile/office_workbook.h"
 #include "officefile/comparison_report.h"
 #include "platform/file_path.h"
 #include "settings/version.h"

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "crawl/job_progress_record.h"
-#include "crawl/job_workbook.h"
-#include "crawl/office_csv_reader.h"
-#include "crawl/office_workbook.h"
+#include "officefile/resume_record.h"
+#include "officefile/office_csv_reader.h"
+#include "officefile/office_workbook.h"
 #include "officefile/office_workbook_reader.h"
 #include "text/page_file.h"
 

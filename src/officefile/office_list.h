@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crawl/office_record.h"
+#include "officefile/office_record.h"
 
 namespace mv {
 

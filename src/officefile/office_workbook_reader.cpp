@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "crawl/office_record.h"
-#include "crawl/office_workbook.h"
+#include "officefile/office_record.h"
+#include "officefile/office_workbook.h"
 #include "platform/open_file.h"
 #include "text/sjis_text.h"
 

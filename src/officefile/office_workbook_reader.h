@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "crawl/office_csv_reader.h"
+#include "officefile/office_csv_reader.h"
 
 namespace mv {
 
