@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "officefile/office_workbook.h"
 #include "officefile/comparison_report.h"
+#include "officefile/office_workbook.h"
 #include "text/sjis_text.h"
 
 namespace mv {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "officefile/office_workbook.h"
 #include "officefile/comparison_csv.h"
 #include "officefile/comparison_workbook.h"
+#include "officefile/office_workbook.h"
 #include "platform/durable_file.h"
 #include "platform/file_path.h"
 #include "platform/open_file.h"

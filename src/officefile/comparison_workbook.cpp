@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <map>
 
-#include "officefile/office_workbook.h"
 #include "officefile/comparison_report.h"
+#include "officefile/office_workbook.h"
 #include "platform/file_path.h"
 #include "settings/version.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "officefile/resume_record.h"
 #include "officefile/office_csv_reader.h"
 #include "officefile/office_workbook.h"
 #include "officefile/office_workbook_reader.h"
+#include "officefile/resume_record.h"
 #include "text/page_file.h"
 
 namespace mv {

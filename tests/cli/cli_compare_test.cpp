@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "officefile/resume_record.h"
 #include "officefile/office_record.h"
+#include "officefile/resume_record.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
 #include "support/test_files.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "officefile/office_comparison.h"
 #include "officefile/office_record.h"
 #include "officefile/office_workbook.h"
 #include "officefile/resume_record.h"
-#include "officefile/office_comparison.h"
 #include "text/sjis_text.h"
 
 namespace mv {
