@@ -271,7 +271,13 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
   const Case cases[] = {
       {"done", [](TMyThread&) {}, true, false},
       {"no data", [](TMyThread& w) { ++w.Job().pagesFetched; }, false, false},
-      {"stopped", [](TMyThread& w) { w.Terminate(); }, true, true},
+      {"stopped", [](TMyThread& w) { w.Terminate(); }, true, false},  // before any office
+      {"stopped after an office",
+       [](TMyThread& w) {
+         if (w.Job().officesWritten > 0)
+           w.Terminate();
+       },
+       true, true},
       {"output failed",
        [](TMyThread& w) {
          errno = ENOSPC;
@@ -279,7 +285,16 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
        },
        true, false},
       {"error escaped", [](TMyThread&) { throw std::runtime_error("parser broke"); }, true, true},
-      {"site unreachable", [](TMyThread& w) { ++w.Job().pagesRequested; }, false, true},
+      // A job that wrote no office leaves nothing to go on with: the next run simply starts.
+      {"site unreachable", [](TMyThread& w) { ++w.Job().pagesRequested; }, false, false},
+      {"site unreachable after an office",
+       [](TMyThread& w) {
+         if (w.Job().officesWritten > 0) {
+           w.Job().endedUnreachable = true;
+           w.Terminate();
+         }
+       },
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,7 +308,10 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
 
 TEST_F(JobResumeTest, FindUnfinishedJobTellsSameFromOtherSelections) {
   const JobSelection tokyo = TokyoCities({"千代田区", "港区"});
-  atCityStart = [](TMyThread& w) { w.Terminate(); };
+  atCityStart = [](TMyThread& w) {
+    if (w.Job().officesWritten > 0)
+      w.Terminate();
+  };
   Run(tokyo, false);
   atCityStart = nullptr;
   JobSelection otherSite = tokyo, otherCities = tokyo, otherMode = AllPrefectures({13});
