@@ -276,11 +276,13 @@ TEST_F(StartRules, AJobThatWroteNoOfficeLeavesNothingToResume) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kNone);
 
+  // The file is there: the one question is whether to replace it, never whether to resume.
   QuietCrawlers();
   view.log.clear();
+  view.answers["名前を付けて保存の確認"] = true;
   Run("start");
   EXPECT_EQ(std::count_if(view.log.begin(), view.log.end(),
-                          [](const std::string& l) { return l.rfind("question", 0) == 0; }),
+                          [](const std::string& l) { return l.rfind("question3", 0) == 0; }),
             0);
   ASSERT_NE(window->CurrentJob(), nullptr);
   EXPECT_FALSE(window->CurrentJob()->resume);
