@@ -2,7 +2,8 @@
 // fixed header block, INTERNET_FLAG_RELOAD, time-outs set through InternetSetOption, and a
 // cancel that closes the root handle under a transfer in progress. A session keeps one root
 // handle (the system's proxy settings, kept-alive connections) for a whole job or rebuild. A
-// system proxy is used with this machine's own addresses added to its bypass list.
+// system proxy is used with this machine's own addresses added to its bypass list, and those
+// addresses are asked on a handle that goes directly.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wininet.h>
@@ -34,10 +35,15 @@ constexpr DWORD kReadBlock = 1000;
 class RootHandle {
  public:
   // `proxyList` and `bypass`: the system proxy the handle uses, empty when it goes directly.
-  RootHandle(HINTERNET h, std::string proxyList, std::string bypass)
-      : proxyList(std::move(proxyList)), bypass(std::move(bypass)), h_(h) {}
+  // `thisMachine`: a handle that goes directly, opened for this machine's own addresses.
+  RootHandle(HINTERNET h, std::string proxyList, std::string bypass, bool thisMachine)
+      : proxyList(std::move(proxyList)),
+        bypass(std::move(bypass)),
+        thisMachine(thisMachine),
+        h_(h) {}
   const std::string proxyList;
   const std::string bypass;
+  const bool thisMachine;
   ~RootHandle() { Close(); }
   RootHandle(const RootHandle&) = delete;
   RootHandle& operator=(const RootHandle&) = delete;
@@ -258,14 +264,19 @@ bool NamedSystemProxy(HINTERNET h, std::string& proxyList, std::string& bypass) 
 }
 
 // A root handle on the system's proxy settings, with the time-outs of `settings`. A named system
-// proxy is taken over with this machine's addresses added to its bypass list.
-std::unique_ptr<RootHandle> OpenRoot(const char* agent, const FetchSettings& settings) {
-  HINTERNET h = InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+// proxy is taken over with this machine's addresses added to its bypass list. For this machine's
+// own addresses (`thisMachine`) a handle that always goes directly, whatever the bypass list's
+// patterns are made of by the WinINet at hand.
+std::unique_ptr<RootHandle> OpenRoot(const char* agent, const FetchSettings& settings,
+                                     bool thisMachine) {
+  HINTERNET h =
+      InternetOpenA(agent, thisMachine ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG,
+                    nullptr, nullptr, 0);
   if (!h)
     return nullptr;
   std::string proxyList;
   std::string bypass;
-  if (NamedSystemProxy(h, proxyList, bypass)) {
+  if (!thisMachine && NamedSystemProxy(h, proxyList, bypass)) {
     bypass += bypass.empty() ? kThisMachineBypass : std::string(";") + kThisMachineBypass;
     HINTERNET own =
         InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), bypass.c_str(), 0);
@@ -281,7 +292,7 @@ std::unique_ptr<RootHandle> OpenRoot(const char* agent, const FetchSettings& set
   SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, settings.connectTimeoutMs);
   SetTimeout(h, INTERNET_OPTION_SEND_TIMEOUT, settings.stallTimeoutMs);
   SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
-  return std::make_unique<RootHandle>(h, std::move(proxyList), std::move(bypass));
+  return std::make_unique<RootHandle>(h, std::move(proxyList), std::move(bypass), thisMachine);
 }
 
 // The proxy `url` goes through on `root`, as messages name it; empty when it goes directly.
@@ -289,7 +300,7 @@ std::string ProxyOfRequest(const RootHandle& root, const std::string& url) {
   if (root.proxyList.empty())
     return {};
   const std::string host = UrlHostName(url);
-  if (IsThisMachine(host) || MatchesProxyBypass(host, root.bypass))
+  if (MatchesProxyBypass(host, root.bypass))
     return {};
   const std::size_t sep = url.find("://");
   return ProxyDisplayName(SystemProxyFor(root.proxyList, url.substr(0, sep)));
@@ -326,9 +337,11 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   // connection is asked for), or one of this call's own.
   std::unique_ptr<RootHandle> own;
   std::unique_ptr<RootHandle>* slot = settings.session ? &settings.session->handles().root : &own;
-  if (!*slot || !(*slot)->get() || settings.freshConnection) {
+  const bool thisMachine = IsThisMachine(UrlHostName(url));
+  if (!*slot || !(*slot)->get() || settings.freshConnection ||
+      (*slot)->thisMachine != thisMachine) {
     slot->reset();
-    *slot = OpenRoot(agent, settings);
+    *slot = OpenRoot(agent, settings, thisMachine);
     if (!*slot) {
       Classify(GetLastError(), false, false, result);
       return finish();
@@ -341,7 +354,7 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
                           const_cast<wchar_t*>(wideAgent.c_str()),
                           static_cast<DWORD>(wideAgent.size()))) {
     slot->reset();
-    *slot = OpenRoot(agent, settings);
+    *slot = OpenRoot(agent, settings, thisMachine);
     if (!*slot) {
       Classify(GetLastError(), false, false, result);
       return finish();
