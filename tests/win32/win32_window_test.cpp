@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "crawl/my_thread.h"
-#include "crawl/office_record.h"
+#include "job/crawl_driver.h"
+#include "officefile/office_record.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
@@ -422,7 +422,7 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
   std::atomic<bool> resumed{false};
   // Each job writes an office and stops in its first city: its file keeps an unfinished job of
   // the selection (a job that wrote no office would leave none).
-  const SiteCrawlers stopAtOnce{[&](TMyThread& w) {
+  const SiteCrawlers stopAtOnce{[&](CrawlDriver& w) {
                                   ++crawls;
                                   resumed = w.Job().resume;
                                   OfficeRecord office;
@@ -430,7 +430,7 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
                                   WriteOfficeRecord(w.Job(), office);
                                   w.Terminate();
                                 },
-                                [](TMyThread& w) { w.Terminate(); }};
+                                [](CrawlDriver& w) { w.Terminate(); }};
   logic.SetSiteCrawlers(stopAtOnce);
   ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
   Pump();

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crawl/job_resume.h"
-#include "crawl/office_record.h"
+#include "job/job_resume.h"
+#include "officefile/office_record.h"
 #include "support/test_files.h"
 #include "window/output_file_name.h"
 #include "window_fixture.h"
@@ -26,7 +26,7 @@ const std::string kResumeQuestion =
     "キャンセル：保存先の指定に戻ります";
 
 // A crawl that writes one office of its city and stops the job.
-void OneOfficeThenStop(TMyThread& w) {
+void OneOfficeThenStop(CrawlDriver& w) {
   OfficeRecord r;
   r[kColCompanyCode] = "1";
   WriteOfficeRecord(w.Job(), r);
@@ -38,7 +38,7 @@ class StartRules : public WindowFixture {
   void OpenWithOrigins() { Open(DeadOrigins()); }
   // Crawlers that write nothing: every job ends as one without data.
   void QuietCrawlers() {
-    window->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+    window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   }
 };
 
@@ -270,7 +270,7 @@ TEST_F(StartRules, AJobThatWroteNoOfficeLeavesNothingToResume) {
   Run("area:13 tick:0-1");
   const std::string out = folder->Path("out.csv");
   window->SetSiteCrawlers(
-      SiteCrawlers{[](TMyThread& w) { w.Terminate(); }, [](TMyThread& w) { w.Terminate(); }});
+      SiteCrawlers{[](CrawlDriver& w) { w.Terminate(); }, [](CrawlDriver& w) { w.Terminate(); }});
   view.saveAs = out;
   Run("start");
   ASSERT_TRUE(WaitIdle());
