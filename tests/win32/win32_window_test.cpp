@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "job/crawl_driver.h"
-#include "officefile/office_record.h"
+#include "job/office_output.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "job/job_resume.h"
-#include "officefile/office_record.h"
+#include "job/office_output.h"
 #include "support/test_files.h"
 #include "window/output_file_name.h"
 #include "window_fixture.h"
