@@ -92,8 +92,10 @@ TEST_F(CliProxy, AFailureAtTheProxyNamesItAndPointsAtTheProxySetting) {
     const ProcessResult r = Crawl("http://offices.example");
     EXPECT_EQ(r.exitCode, 9) << r.err;
     EXPECT_NE(r.err.find("miravel-cli: http://offices.example/"), std::string::npos) << r.err;
-    const std::string line = ": " + c.cause + " (" + std::to_string(c.attempts) +
-                             (std::string(c.locale) == "C.UTF-8" ? " attempts)" : "");
+    const std::string n = std::to_string(c.attempts);
+    const std::string line =
+        ": " + c.cause +
+        (std::string(c.locale) == "C.UTF-8" ? " (" + n + " attempts)\n" : "（" + n + "回試行）\n");
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Check the site's origin"), std::string::npos) << r.err;
