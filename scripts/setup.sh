@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev libcli11-dev libxlsxwriter-dev python3-openpyxl openssl
+  libcpp-httplib-dev libssl-dev libcli11-dev libxlsxwriter-dev libminizip-dev python3-openpyxl python3-pandas openssl
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc

@@ -14,6 +14,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
+#include "cli/compare_command.h"
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
@@ -384,6 +385,14 @@ int RunList(const CliOptions& o) {
   return RunListCities(env.dbPath, prefecture, o.site, stdout);
 }
 
+// compare, with the areas of the layout's area database.
+int RunCompare(const CliOptions& o) {
+  Environment env;
+  if (!ResolveDatabase(o, env))
+    return kExitNoInput;
+  return RunCompareCommand(o.in, o.newer, o.out, env.dbPath, stdout, stderr);
+}
+
 // Stores the origins and the CA file given, then prints the files in use, both origins and the
 // CA file.
 int RunConfig(const CliOptions& o) {
@@ -450,6 +459,8 @@ int main(int argc, char** argv) {
       return RunRebuild(*options);
     case Command::kConvert:
       return RunConvertCommand(options->in, options->out, stderr);
+    case Command::kCompare:
+      return RunCompare(*options);
     case Command::kListPrefectures:
     case Command::kListCities:
       return RunList(*options);
