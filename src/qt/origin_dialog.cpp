@@ -1,6 +1,5 @@
-// The "接続先の設定" dialog on the screen: a text field per site, the extra CA file's field, the
-// all-pages box, OK and キャンセル.
-#include <QCheckBox>
+// The "接続先の設定" dialog on the screen: a text field per site, the extra CA file's field, OK
+// and キャンセル.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,10 +28,6 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
   QLineEdit* caFile = field(QString::fromUtf8(window::kOriginCaFileLabel), current.caFile,
                             QStringLiteral("（なし）"));
   caFile->setObjectName(QStringLiteral("caFile"));
-  auto* allPages = new QCheckBox(QString::fromUtf8(window::kOriginAllPagesLabel), &dlg);
-  allPages->setObjectName(QStringLiteral("allPages"));
-  allPages->setChecked(current.allPages);
-  form->addRow(allPages);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
@@ -43,7 +38,7 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
     (current.focusSite == 1 ? site1 : site2)->setFocus();
   if (dlg.exec() != QDialog::Accepted)
     return std::nullopt;
-  return SiteOrigins{site1->text(), site2->text(), caFile->text(), allPages->isChecked()};
+  return SiteOrigins{site1->text(), site2->text(), caFile->text()};
 }
 
 }  // namespace mv::qt

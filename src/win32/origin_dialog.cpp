@@ -40,7 +40,6 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetDlgItemTextW(dlg, IDC_SITE1_ORIGIN, WideFromUtf8(state->values.site1).c_str());
       SetDlgItemTextW(dlg, IDC_SITE2_ORIGIN, WideFromUtf8(state->values.site2).c_str());
       SetDlgItemTextW(dlg, IDC_CA_FILE, WideFromUtf8(state->values.caFile).c_str());
-      CheckDlgButton(dlg, IDC_ALL_PAGES, state->values.allPages ? BST_CHECKED : BST_UNCHECKED);
       return TRUE;  // the focus goes to the first field
     }
     case WM_COMMAND:
@@ -48,7 +47,6 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         state->values.site1 = FieldText(dlg, IDC_SITE1_ORIGIN);
         state->values.site2 = FieldText(dlg, IDC_SITE2_ORIGIN);
         state->values.caFile = FieldText(dlg, IDC_CA_FILE);
-        state->values.allPages = IsDlgButtonChecked(dlg, IDC_ALL_PAGES) == BST_CHECKED;
         EndDialog(dlg, IDOK);
         return TRUE;
       }

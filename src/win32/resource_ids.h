@@ -7,4 +7,3 @@
 #define IDC_SITE1_ORIGIN 201
 #define IDC_SITE2_ORIGIN 202
 #define IDC_CA_FILE 203
-#define IDC_ALL_PAGES 204

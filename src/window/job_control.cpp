@@ -27,15 +27,6 @@ bool SomethingAt(const std::string& path) {
   return !ec && st.type() != std::filesystem::file_type::not_found;
 }
 
-// Removes the file at `path`; a folder is not removed. False when it is still there.
-bool RemoveFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = PathFromUtf8(path);
-  if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::directory)
-    return false;
-  return std::filesystem::remove(p, ec) && !ec;
-}
-
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
@@ -84,10 +75,12 @@ void MainWindow::btnActionClick() {
       }
       request.fileName = saveFile_;
     }
-    if (!resume && SomethingAt(saveFile_) && !RemoveFile(saveFile_)) {
-      Notice("Error",
-             "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
-      return;
+    if (!resume) {
+      const RemovalFailure failure = RemoveFileToReplace(saveFile_);
+      if (failure != RemovalFailure::kNone) {
+        Notice("Error", ReplaceFailureText(failure, saveFile_));
+        return;
+      }
     }
 
     endCode_ = kEndDone;
@@ -138,7 +131,7 @@ void MainWindow::StartWorker(bool resume) {
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
   job->caFile = ReadIniString(IniPath(), "Sites", "CaFile");
-  job->allPages = ReadIniInt(IniPath(), "Config", "AllPages", 0) == 1;
+  job->allPages = allPages_;
   job->pace = pace_;
   job->resume = resume;
   job->FRunning = true;
@@ -237,7 +230,12 @@ void MainWindow::FinishJob(int endCode) {
     view_.SetBusyCursor(false);
     busyCursor_ = false;
   }
-  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get());
+  // A file whose job can go on later: the messages and the status line say what it holds and
+  // how to go on.
+  const bool resumable =
+      (endCode == kEndStopped || endCode == kEndUnreachable || endCode == kEndOutputFailed) &&
+      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
+  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get(), resumable);
   if (outcome.alert) {
     view_.Beep();
     view_.FlashTaskbarButton();
@@ -267,12 +265,12 @@ void MainWindow::FinishJob(int endCode) {
     view_.SetTaskbarProgressState(TaskbarState::None);
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
-  // A stopped job's file can go on later: the status line says what it holds and how.
-  const bool resumable =
-      endCode == kEndStopped &&
-      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
-  view_.SetText(Control::lblStatus,
-                endCode == kEndStopped ? StoppedStatus(lastJob_.get(), resumable) : "");
+  std::string status;
+  if (endCode == kEndStopped)
+    status = StoppedStatus(lastJob_.get(), resumable);
+  else if (endCode == kEndUnreachable)
+    status = UnreachableStatus(lastJob_.get(), resumable);
+  view_.SetText(Control::lblStatus, status);
   phase_ = JobPhase::Idle;
   UpdateStartEnabled();
   view_.SetEnabled(Control::btnClear, true);

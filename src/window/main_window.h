@@ -63,6 +63,7 @@ class MainWindow {
   void btnCancelClick();
   void btnClearClick();
   void btnSitesClick();
+  void chkAllPagesClick(bool checked);  // the user ticked or cleared 2ページ目以降も取得する
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
 
@@ -96,6 +97,8 @@ class MainWindow {
   const std::vector<SjisText>& AreaItems() const { return areaItems_; }
   const std::vector<bool>& AreaTicks() const { return ticks_; }
   bool SelectAll() const { return selectAll_; }
+  // 2ページ目以降も取得する: a job reads each city's later result pages too.
+  bool AllPages() const { return allPages_; }
   int HighlightedRow() const { return highlighted_; }
   // The selection as a job takes it.
   JobSelection SnapshotSelection() const;
@@ -162,6 +165,7 @@ class MainWindow {
   bool selectAll_ = false;
   int highlighted_ = -1;
   bool selectionEnabled_ = true;  // the site and area controls take the user's input
+  bool allPages_ = false;         // chkAllPages, as the settings file keeps it
 
   // The job's life: its phase and end code, the output file, the current job and its identity,
   // the job whose outcome FinishJob tells (null when its worker was let go), and the owner of

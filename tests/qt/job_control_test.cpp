@@ -117,8 +117,8 @@ bool Idle(const TFrmMain& f) {
   return f.btnAction->isEnabled() && f.btnClear->isEnabled() && !f.btnCancel->isEnabled() &&
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
-         f.clstArea->isEnabled() && f.prgBar->value() == 0 &&
-         (f.lblStatus->text().isEmpty() || f.lblStatus->text().startsWith(QStringLiteral("中断")));
+         f.clstArea->isEnabled() && f.prgBar->value() == 0 && f.chkAllPages->isEnabled() &&
+         (f.lblStatus->text().isEmpty() || f.lblStatus->text().contains(QStringLiteral("中断")));
 }
 
 bool Running(const TFrmMain& f) {
@@ -251,16 +251,17 @@ class JobControlTest : public QObject {
              QStringLiteral("info|検索終了|条件に該当するデータは見つかりませんでした。"));
   }
 
-  void fileInUse() {
-    // Something at the chosen name that cannot be removed; the user agrees to replace it.
+  void aFileThatCannotBeReplaced() {
+    // A folder at the chosen name cannot be removed; the user agrees to replace it.
     QVERIFY(QDir(folder_->Path({})).mkpath(QStringLiteral("busy.csv/inside")));
     dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     SelectTwoTokyoCities();
     dialogs_.saveAs = Out(QStringLiteral("busy.csv"));
     frm_->btnAction->click();
     QCOMPARE(dialogs_.log.last(),
-             QStringLiteral("info|Error|選択されたファイルが他のアプリケーションで使用中の為\n"
-                            "開くことができませんでした。"));
+             QStringLiteral("info|Error|同じ名前のフォルダがあるため、保存できませんでした。\n") +
+                 Out(QStringLiteral("busy.csv")) +
+                 QStringLiteral("\n\n別の名前を指定してください。"));
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->btnCancel->isEnabled());
     QVERIFY(!frm_->CurrentJob());
@@ -294,6 +295,8 @@ class JobControlTest : public QObject {
                "question|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
                "取得できなかったページ：2件\n"
                "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+               "残りはエリアの選択の下の「2ページ目以降も取得する」にチェックを入れて取得し直すと"
+               "取得できます。\n"
                "保存したファイルを開きますか？")}
         << 2;
     // Nothing listens at the origins: the message names the origin (its port is the test's own).

@@ -157,12 +157,11 @@ class OriginDialogTest : public QObject {
     QVERIFY(dialogs_.log.first().startsWith(QStringLiteral("save|")));
   }
 
-  // The real dialog: the four fields open with the stored values, in order, and OK returns what
-  // was typed and ticked.
+  // The real dialog: the three fields open with the stored values, in order, and OK returns what
+  // was typed; the later pages' choice is beside the area selection, not here.
   void theDialogOnTheScreen() {
     QtDialogs real;
     QStringList seen;
-    bool ticked = true;
     QTimer::singleShot(0, [&] {
       auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(dlg);
@@ -171,13 +170,9 @@ class OriginDialogTest : public QObject {
       QCOMPARE(edits.size(), 3);
       for (QLineEdit* e : edits)
         seen << e->text();
-      auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("allPages"));
-      QVERIFY(box);
-      QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する（Miravel）"));
-      ticked = box->isChecked();
+      QVERIFY(dlg->findChildren<QCheckBox*>().isEmpty());
       edits[0]->setText(QStringLiteral("https://m.example"));
       edits[2]->setText(QStringLiteral("/etc/ca.pem"));
-      box->setChecked(true);
       dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     const std::optional<SiteOrigins> got = real.EditOrigins(
@@ -185,12 +180,10 @@ class OriginDialogTest : public QObject {
         SiteOrigins{QString(), QStringLiteral("https://t.example"), QStringLiteral("/a.pem")});
     QCOMPARE(seen, (QStringList{QString(), QStringLiteral("https://t.example"),
                                 QStringLiteral("/a.pem")}));
-    QVERIFY(!ticked);
     QVERIFY(got);
     QCOMPARE(got->site1, QStringLiteral("https://m.example"));
     QCOMPARE(got->site2, QStringLiteral("https://t.example"));
     QCOMPARE(got->caFile, QStringLiteral("/etc/ca.pem"));
-    QVERIFY(got->allPages);
   }
 
   void disabledDuringAJob() {

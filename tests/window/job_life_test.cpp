@@ -41,6 +41,20 @@ void WriteOneOfficeMissingPages(TMyThread& w) {
   w.Job().NoteFirstListPage(40, 30);
 }
 
+// One office, then the site stops answering: the job ends early as unreachable.
+void WriteOneOfficeThenUnreachable(TMyThread& w) {
+  WriteOneOffice(w);
+  CrawlJob& job = w.Job();
+  ++job.pagesRequested;
+  ++job.pagesFetched;
+  job.pagesFailed = 5;
+  job.lastFailure.kind = FetchFailure::kHttpStatus;
+  job.lastFailure.httpStatus = 503;
+  job.failedInARow = 5;
+  job.endedUnreachable = true;
+  job.stopRequested.Set();
+}
+
 // Holds the worker inside the crawler until the test lets it go (or the job is told to stop).
 struct Gate {
   std::atomic<int> entered{0};
@@ -81,11 +95,12 @@ class JobLife : public WindowFixture {
 struct CompletionCase {
   const char* name;
   int crawler;    // 0 one office per city, 1 none, 2 the real crawlers (nothing listens), 3 missing
-                  // pages
+                  // pages, 4 the site stops answering after an office
   bool openIt;    // the answer to 処理終了
   bool fileGone;  // the file disappears before the answer
   std::vector<std::string> end;  // the log after the save dialog
   bool opens = true;             // the desktop has a program for the file
+  std::string status = {};       // the status line afterwards
 };
 
 TEST_F(JobLife, CompletionTable) {
@@ -115,7 +130,19 @@ TEST_F(JobLife, CompletionTable) {
         "question-no|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
         "取得できなかったページ：2件\n"
         "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+        "残りはエリアの選択の下の「2ページ目以降も取得する」にチェックを入れて取得し直すと"
+        "取得できます。\n"
         "保存したファイルを開きますか？"}},
+      {"the site stops answering: what was kept and how to go on",
+       4,
+       false,
+       false,
+       {"beep", "flash",
+        "message|Error|サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
+        "Miravel から書き出した事業所：1件（ファイルに保存済み）\r\n"
+        "しばらく時間を置いてから、同じ保存先を指定して取得開始すると続きから再開できます。"},
+       true,
+       "Miravelに接続できず中断：1件保存済み（同じ保存先で再開可）"},
       {"nothing listens at the origin: the origin named with the setting",
        2,
        false,
@@ -123,7 +150,9 @@ TEST_F(JobLife, CompletionTable) {
        {"beep", "flash",
         "message|Error|Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
         "（接続が拒否されました）\r\n"
-        "接続先が正しいか「接続先の設定」で確認してください。"}},
+        "接続先が正しいか「接続先の設定」で確認してください。"},
+       true,
+       "Miravelに接続できず中断しました"},
   };
   for (const CompletionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +162,8 @@ TEST_F(JobLife, CompletionTable) {
       Crawlers([](TMyThread&) {});
     else if (c.crawler == 3)
       Crawlers(WriteOneOfficeMissingPages);
+    else if (c.crawler == 4)
+      Crawlers(WriteOneOfficeThenUnreachable);
     else
       window->SetSiteCrawlers(SiteCrawlers{});
     window->SetPace(0);
@@ -152,11 +183,12 @@ TEST_F(JobLife, CompletionTable) {
         line.replace(at, 5, out);
     }
     EXPECT_EQ(AfterSave(), want);
+    EXPECT_EQ(view.text[Control::lblStatus], c.status);
     EXPECT_FALSE(window->CurrentJob());
     EXPECT_FALSE(window->FThread());
-    EXPECT_EQ(window->gEndCode(), c.crawler == 2   ? kEndUnreachable
-                                  : c.crawler == 1 ? kEndNoData
-                                                   : kEndDone);
+    EXPECT_EQ(window->gEndCode(), c.crawler == 2 || c.crawler == 4 ? kEndUnreachable
+                                  : c.crawler == 1                 ? kEndNoData
+                                                                   : kEndDone);
   }
 }
 
