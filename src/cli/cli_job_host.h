@@ -3,7 +3,6 @@
 // terminal, otherwise one line per finished city.
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,9 +10,9 @@
 
 #include "areadb/area_db.h"
 #include "cli/cli_options.h"
-#include "cli/job_progress.h"
 #include "cli/terminal_progress.h"
 #include "crawl/job_host.h"
+#include "crawl/job_progress_follower.h"
 
 namespace mv::cli {
 
@@ -40,8 +39,6 @@ class CliJobHost : public JobHost {
   void PrintLine(const std::string& line);
 
  private:
-  // Moves the share on to where `job` stands in its current city.
-  void FollowCity(const CrawlJob& job);
   void Show(const CrawlJob& job);
 
   AreaDb& db_;
@@ -49,13 +46,7 @@ class CliJobHost : public JobHost {
   const bool terminal_;
   const Verbosity verbosity_;
   std::unique_ptr<TerminalProgress> line_;  // while a job shows its progress on a terminal
-  JobProgress progress_;
-  int areasBegun_ = 0;
-  // The city `progress_` is in: its area (counted from 1) and index; area 0 = none.
-  int cityArea_ = 0;
-  int cityIndex_ = 0;
-  int handled_ = 0;  // the offices of that city `progress_` has been told of
-  std::chrono::steady_clock::time_point started_;  // when the job began, for the steps' times
+  JobProgressFollower progress_;
 };
 
 }  // namespace mv::cli

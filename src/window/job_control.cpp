@@ -2,6 +2,7 @@
 // reports, and Clear. The phase (job_phase.h) decides what each of them does; JobWorkers owns
 // the worker threads; DescribeOutcome says what the user is told at the end.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "crawl/job_resume.h"
@@ -19,6 +20,17 @@ namespace mv::window {
 namespace {
 
 const char kStatusFetching[] = "ページ情報を取得中です。しばらくお待ちください。";
+
+// prgBar's range during a job: the share done in thousandths.
+constexpr int kProgressSteps = 1000;
+
+// "42%　残り 1:18", as the command line's progress line tells them ("残り --:--" before the
+// first office gives a rate).
+std::string ShareAndTimeLeft(double share, std::optional<double> secondsLeft) {
+  const int percent = static_cast<int>(std::floor(std::clamp(share, 0.0, 1.0) * 100));
+  return std::to_string(percent) + "%　残り " +
+         (secondsLeft ? FormatTimeLeft(*secondsLeft) : std::string("--:--"));
+}
 
 // True when something (a file, a folder, a link) is there under `path`.
 bool SomethingAt(const std::string& path) {
@@ -84,6 +96,7 @@ void MainWindow::btnActionClick() {
     }
 
     endCode_ = kEndDone;
+    cityStatus_.clear();
     view_.SetBusyCursor(true);
     busyCursor_ = true;
     view_.SetEnabled(Control::btnAction, false);
@@ -312,10 +325,12 @@ void MainWindow::btnClearClick() {
 
 // --- the progress the current job reports (a job let go is not shown) ---
 
-void MainWindow::JobProgressInit(JobId id, int maximum) {
-  if (id != currentJob_)
+void MainWindow::JobProgressInit(JobId id, int) {
+  if (id != currentJob_ || !job_)
     return;
-  progressMaximum_ = std::max(maximum, 1);
+  // The bar moves by the share of the job done (offices read), not by areas begun.
+  progress_.Begin(Database(), *job_);
+  progressMaximum_ = kProgressSteps;
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
 }
@@ -323,16 +338,38 @@ void MainWindow::JobProgressInit(JobId id, int maximum) {
 void MainWindow::JobProgressStep(JobId id) {
   if (id != currentJob_)
     return;
-  progressPosition_ = std::min(progressPosition_ + 1, progressMaximum_);
-  view_.SetProgress(progressPosition_, progressMaximum_);
-  if (taskbarReady_)
-    view_.SetTaskbarProgressValue(progressPosition_, progressMaximum_);
+  progress_.AreaBegun();
 }
 
 void MainWindow::JobProgressText(JobId id, const SjisText& text) {
-  if (id != currentJob_)
+  if (id != currentJob_ || !job_)
     return;
-  view_.SetText(Control::lblStatus, SjisToUtf8(text));
+  cityStatus_ = SjisToUtf8(text);
+  progress_.Follow(*job_);
+  ShowJobProgress();
+}
+
+void MainWindow::JobCityFinished(JobId id) {
+  if (id != currentJob_ || !job_)
+    return;
+  progress_.CityFinished(*job_);
+  ShowJobProgress();
+}
+
+void MainWindow::ShowJobProgress() {
+  const int position = std::clamp(
+      static_cast<int>(std::floor(progress_.Share() * progressMaximum_)), 0, progressMaximum_);
+  if (position != progressPosition_) {
+    progressPosition_ = position;
+    view_.SetProgress(progressPosition_, progressMaximum_);
+    if (taskbarReady_)
+      view_.SetTaskbarProgressValue(progressPosition_, progressMaximum_);
+  }
+  if (!cityStatus_.empty())
+    view_.SetText(
+        Control::lblStatus,
+        cityStatus_ + "　" +
+            ShareAndTimeLeft(progress_.Share(), progress_.SecondsLeft(progress_.Elapsed())));
 }
 
 }  // namespace mv::window

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crawl/crawl_job.h"
+#include "crawl/job_progress_follower.h"
 #include "crawl/my_thread.h"
 #include "platform/stop_flag.h"
 #include "settings/runtime_paths.h"
@@ -71,6 +72,7 @@ class MainWindow {
   void JobProgressInit(JobId id, int maximum);
   void JobProgressStep(JobId id);
   void JobProgressText(JobId id, const SjisText& text);
+  void JobCityFinished(JobId id);
   void JobFinished(JobId id);
   // A worker's thread has returned (posted by it to the window's thread).
   void WorkerEnded();
@@ -147,6 +149,9 @@ class MainWindow {
   void FinishJob(int endCode);
   void UpdateStartEnabled();
   void StopWorkers();
+  // prgBar, the taskbar button and the status line for where the current job stands, the
+  // status text of its city followed by the share done and the time left.
+  void ShowJobProgress();
 
   // City-table updates.
   void UpdateCityTable(int site);
@@ -176,6 +181,8 @@ class MainWindow {
   bool busyCursor_ = false;
   int progressPosition_ = 0;  // prgBar
   int progressMaximum_ = 100;
+  JobProgressFollower progress_;  // the current job's share done and time left
+  std::string cityStatus_;        // the current city's status text (UTF-8)
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;

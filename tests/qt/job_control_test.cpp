@@ -365,10 +365,17 @@ class JobControlTest : public QObject {
     QCOMPARE(frm_->lblStatus->text(),
              QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
     QTRY_VERIFY_WITH_TIMEOUT(gate.entered == 1, kJobTimeoutMs);
-    QTRY_COMPARE(frm_->lblStatus->text(), QStringLiteral("東京都 - 千代田区 : 2/7件 取得中..."));
-    QCOMPARE(frm_->prgBar->maximum(), 2);
-    QCOMPARE(frm_->prgBar->value(), 1);
+    // The city's status, then the share done and the time left; the bar by the offices read.
+    QTRY_VERIFY(frm_->lblStatus->text().startsWith(
+        QStringLiteral("東京都 - 千代田区 : 2/7件 取得中...　")));
+    QVERIFY(frm_->lblStatus->text().contains(QStringLiteral("%　残り ")));
+    QCOMPARE(frm_->prgBar->maximum(), 1000);
+    QVERIFY(frm_->prgBar->value() > 0);
+    QVERIFY(frm_->prgBar->value() < 1000);
     QCOMPARE(frm_->lblStatus->geometry().right() + 1, 386);
+    QVERIFY(frm_->lblStatus->geometry().left() >= 0);
+    QVERIFY(frm_->lblStatus->width() >=
+            frm_->lblStatus->fontMetrics().horizontalAdvance(frm_->lblStatus->text()));
     gate.release = true;
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(gate.entered.load(), 2);

@@ -205,28 +205,48 @@ TEST_F(JobLife, AFileThatCannotBeCreatedIsTold) {
       << view.log[3];
 }
 
-TEST_F(JobLife, ProgressAndTheTaskbarButton) {
+TEST_F(JobLife, TheBarMovesByOfficesReadAndTheStatusTellsTheTimeLeft) {
   view.Reset();
   view.taskbarAvailable = true;
   Open(DeadOrigins());
   Run("area:13 tick:0-3");
-  Gate gate;
-  Crawlers(gate.Crawler());
+  // One office per city; the worker waits inside the second city until the test lets it go.
+  std::atomic<int> cities{0};
+  std::atomic<bool> release{false};
+  Crawlers([&](TMyThread& w) {
+    WriteOneOffice(w);
+    if (++cities == 2) {
+      while (!release && !w.Terminated())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   view.saveAs = folder->Path("out.csv");
   view.log.clear();
   Run("start");
   EXPECT_EQ(view.text[Control::lblStatus], "ページ情報を取得中です。しばらくお待ちください。");
-  ASSERT_TRUE(view.PumpUntil([&] { return gate.entered == 1; }));
+  ASSERT_TRUE(view.PumpUntil([&] { return cities == 2; }));
   view.Pump();
-  EXPECT_EQ(view.progress, 1);
-  EXPECT_EQ(view.progressMax, 4);
-  gate.release = true;
+  // One city of four done and the second read: the bar stands between, by the offices read.
+  EXPECT_EQ(view.progressMax, 1000);
+  EXPECT_GT(view.progress, 250);
+  EXPECT_LT(view.progress, 1000);
+  const std::string status = view.text[Control::lblStatus];
+  EXPECT_NE(status.find(" : 1/1件 取得中...　"), std::string::npos) << status;
+  EXPECT_NE(status.find("%　残り "), std::string::npos) << status;
+  release = true;
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(
-      view.log,
-      (std::vector<std::string>{
-          view.log[0], "taskbar|1/4", "taskbar|2/4", "taskbar|3/4", "taskbar|4/4", "beep", "flash",
-          "message|検索終了|条件に該当するデータは見つかりませんでした。", "taskbar|none"}));
+  // The taskbar button follows the bar, never back, and is full when the job is.
+  std::vector<int> shown;
+  for (const std::string& line : view.log) {
+    if (line.rfind("taskbar|", 0) == 0 && line != "taskbar|none") {
+      EXPECT_EQ(line.substr(line.find('/')), "/1000");
+      shown.push_back(std::stoi(line.substr(8)));
+    }
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_EQ(shown.back(), 1000);
+  EXPECT_EQ(view.log.back(), "taskbar|none");
   EXPECT_EQ(view.progress, 0);
 }
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mv::cli {
+namespace mv {
 
 // What a city's name (UTF-8) says of its size.
 enum class CityKind { kWard, kCity, kTown, kVillage, kOther };
@@ -82,4 +82,4 @@ class JobProgress {
   double share_ = 0;       // 0..1
 };
 
-}  // namespace mv::cli
+}  // namespace mv

@@ -1,9 +1,9 @@
 // The share of a job done: weighted by what can be read, never going backwards.
 #include <gtest/gtest.h>
 
-#include "cli/job_progress.h"
+#include "crawl/job_progress.h"
 
-namespace mv::cli {
+namespace mv {
 namespace {
 
 // Runs cities with these readable offices through `progress`, checking after every step that
@@ -148,4 +148,4 @@ TEST(JobProgress, AResumedJobStartsFromTheShareDoneBefore) {
 }
 
 }  // namespace
-}  // namespace mv::cli
+}  // namespace mv

@@ -1,8 +1,8 @@
-#include "cli/job_progress.h"
+#include "crawl/job_progress.h"
 
 #include <algorithm>
 
-namespace mv::cli {
+namespace mv {
 
 namespace {
 
@@ -150,4 +150,4 @@ void JobProgress::Complete() {
   share_ = 1.0;
 }
 
-}  // namespace mv::cli
+}  // namespace mv

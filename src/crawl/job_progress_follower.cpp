@@ -1,0 +1,120 @@
+#include "crawl/job_progress_follower.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "areadb/area_db.h"
+#include "crawl/crawl_job.h"
+
+namespace mv {
+
+namespace {
+
+// The kinds of the cities of `job` from row `firstCity` of its area `firstArea` on, in crawl
+// order: every city of each ticked prefecture, or each ticked city of the one prefecture.
+std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity) {
+  const JobSelection& selection = job.selection;
+  std::vector<CityKind> cities;
+  int area = 0;
+  for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
+    if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
+      continue;
+    if (area >= firstArea) {
+      if (selection.cmbAreaIndex != 0) {
+        cities.push_back(CityKindOfName(SjisToUtf8(selection.clstAreaItems[i])));
+      } else {
+        const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
+        for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
+             r < rows.size(); ++r)
+          cities.push_back(CityKindOfName(SjisToUtf8(rows[r].cityName)));
+      }
+    }
+    ++area;
+  }
+  return cities;
+}
+
+// The offices the current city's crawl will hand over: those its list page reports; when only
+// the first list page is read, at most as many as that page lists.
+int ReadableOffices(const CrawlJob& job) {
+  if (job.gHitCount <= 0)
+    return 0;
+  if (job.allPages && job.selection.rdSelCtgr1)
+    return job.gHitCount;
+  return std::min(job.gHitCount, job.listedOnFirstPage);
+}
+
+}  // namespace
+
+void JobProgressFollower::Begin(AreaDb& db, const CrawlJob& job) {
+  // A resumed job crawls the cities after the last one it had finished; its share starts from
+  // the cities done before.
+  const std::vector<CityKind> all = PlannedCities(db, job, 0, 0);
+  const std::vector<CityKind> planned =
+      job.resumedFrom ? PlannedCities(db, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
+                      : all;
+  const double doneBefore =
+      all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
+  // Site 1 asks for the prefecture's area page before each city's list.
+  progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
+  areasBegun_ = 0;
+  cityArea_ = 0;
+  cityIndex_ = 0;
+  handled_ = 0;
+  started_ = std::chrono::steady_clock::now();
+}
+
+double JobProgressFollower::Elapsed() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+void JobProgressFollower::Follow(const CrawlJob& job) {
+  if (cityArea_ != areasBegun_ || cityIndex_ != job.gCityIndex) {
+    if (cityArea_ != 0)
+      progress_.CityFinished();
+    cityArea_ = areasBegun_;
+    cityIndex_ = job.gCityIndex;
+    handled_ = 0;
+  }
+  if (!progress_.ListReadForCity())
+    progress_.ListRead(ReadableOffices(job));
+  for (; handled_ < job.gGetCount; ++handled_)
+    progress_.OfficeHandled();
+  progress_.TimeReached(Elapsed());
+}
+
+void JobProgressFollower::CityFinished(const CrawlJob& job) {
+  Follow(job);
+  progress_.CityFinished();
+  cityArea_ = 0;
+}
+
+void JobProgressFollower::Finish(const CrawlJob& job) {
+  if (!job.stopRequested.IsSet())
+    progress_.Complete();
+}
+
+std::optional<double> JobProgressFollower::SecondsLeft(double elapsedSeconds) const {
+  return mv::SecondsLeft(RequestsDone(), RequestsAhead(), elapsedSeconds);
+}
+
+std::optional<double> SecondsLeft(double done, double ahead, double elapsedSeconds) {
+  if (done <= 0 || elapsedSeconds <= 0)
+    return std::nullopt;
+  return elapsedSeconds * ahead / done;
+}
+
+std::string FormatTimeLeft(double seconds) {
+  const long s = static_cast<long>(std::min(seconds, 359999.0) + 0.5);
+  char buf[32];
+  if (s >= 3600) {
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+  }
+  return buf;
+}
+
+}  // namespace mv
