@@ -10,11 +10,12 @@
 
 namespace mv::cli {
 
-CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity)
-    : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity) {}
+CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity,
+                       CityCountMemory* counts)
+    : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity), counts_(counts) {}
 
 void CliJobHost::ProgressInit(CrawlJob& job, int) {
-  progress_.Begin(db_, job);
+  progress_.Begin(db_, job, counts_);
   if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)
     line_ = std::make_unique<TerminalProgress>(fileno(out_));
   // Where a resumed job goes on is told before its first page, not after its last.
@@ -44,6 +45,8 @@ void CliJobHost::CityFinished(CrawlJob& job) {
 
 void CliJobHost::Finish(CrawlJob& job) {
   progress_.Finish(job);
+  if (counts_)
+    progress_.RememberCounts(*counts_);
   Show(job);
   if (line_)
     line_->Close();

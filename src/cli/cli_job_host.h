@@ -19,8 +19,10 @@ namespace mv::cli {
 class CliJobHost : public JobHost {
  public:
   // `terminal`: `out` is a terminal. `verbosity`: -q shows no progress at all, -v adds a line
-  // per request.
-  CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity);
+  // per request. `counts`: the cities' counts of earlier jobs, for the estimate; the job's own
+  // are added to it when the job ends (the caller saves it). May be null.
+  CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity,
+             CityCountMemory* counts = nullptr);
 
   void Synchronize(const std::function<void()>& op) override { op(); }
   AreaDb& Database() override { return db_; }
@@ -47,6 +49,7 @@ class CliJobHost : public JobHost {
   const Verbosity verbosity_;
   std::unique_ptr<TerminalProgress> line_;  // while a job shows its progress on a terminal
   JobProgressFollower progress_;
+  CityCountMemory* counts_;
 };
 
 }  // namespace mv::cli

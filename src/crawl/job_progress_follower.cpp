@@ -12,49 +12,68 @@ namespace mv {
 
 namespace {
 
-// The kinds of the cities of `job` from row `firstCity` of its area `firstArea` on, in crawl
-// order: every city of each ticked prefecture, or each ticked city of the one prefecture.
-std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity) {
+// The offices a city's crawl hands over: those its list page reports; when only the first list
+// page is read, at most as many as that page lists.
+int Readable(int reported, int listed, const CrawlJob& job) {
+  if (reported <= 0)
+    return 0;
+  if (job.allPages && job.selection.rdSelCtgr1)
+    return reported;
+  return std::min(reported, listed);
+}
+
+// The cities of `job` from row `firstCity` of its area `firstArea` on, in crawl order (every
+// city of each ticked prefecture, or each ticked city of the one prefecture), each with its key
+// in the memory of counts.
+void PlanCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity,
+                std::vector<PlannedCity>& cities, std::vector<std::string>& keys) {
   const JobSelection& selection = job.selection;
-  std::vector<CityKind> cities;
+  const int site = selection.rdSelCtgr1 ? 1 : 2;
+  const auto add = [&](int prefecture, const SjisText& name) {
+    const std::string utf8 = SjisToUtf8(name);
+    cities.push_back(PlannedCity{CityKindOfName(utf8), std::nullopt});
+    keys.push_back(CityCountMemory::Key(site, prefecture, utf8));
+  };
   int area = 0;
   for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
     if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
       continue;
     if (area >= firstArea) {
       if (selection.cmbAreaIndex != 0) {
-        cities.push_back(CityKindOfName(SjisToUtf8(selection.clstAreaItems[i])));
+        add(selection.cmbAreaIndex, selection.clstAreaItems[i]);
       } else {
         const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
         for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
              r < rows.size(); ++r)
-          cities.push_back(CityKindOfName(SjisToUtf8(rows[r].cityName)));
+          add(static_cast<int>(i + 1), rows[r].cityName);
       }
     }
     ++area;
   }
-  return cities;
-}
-
-// The offices the current city's crawl will hand over: those its list page reports; when only
-// the first list page is read, at most as many as that page lists.
-int ReadableOffices(const CrawlJob& job) {
-  if (job.gHitCount <= 0)
-    return 0;
-  if (job.allPages && job.selection.rdSelCtgr1)
-    return job.gHitCount;
-  return std::min(job.gHitCount, job.listedOnFirstPage);
 }
 
 }  // namespace
 
-void JobProgressFollower::Begin(AreaDb& db, const CrawlJob& job) {
+void JobProgressFollower::Begin(AreaDb& db, const CrawlJob& job, const CityCountMemory* memory) {
   // A resumed job crawls the cities after the last one it had finished; its share starts from
   // the cities done before.
-  const std::vector<CityKind> all = PlannedCities(db, job, 0, 0);
-  const std::vector<CityKind> planned =
-      job.resumedFrom ? PlannedCities(db, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
-                      : all;
+  std::vector<PlannedCity> all, planned;
+  std::vector<std::string> allKeys;
+  keys_.clear();
+  seen_.clear();
+  PlanCities(db, job, 0, 0, all, allKeys);
+  if (job.resumedFrom) {
+    PlanCities(db, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity, planned, keys_);
+  } else {
+    planned = all;
+    keys_ = allKeys;
+  }
+  if (memory) {
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      if (const std::optional<CityCount> count = memory->Find(keys_[i]))
+        planned[i].remembered = Readable(count->reported, count->listed, job);
+    }
+  }
   const double doneBefore =
       all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
   // Site 1 asks for the prefecture's area page before each city's list.
@@ -78,8 +97,12 @@ void JobProgressFollower::Follow(const CrawlJob& job) {
     cityIndex_ = job.gCityIndex;
     handled_ = 0;
   }
-  if (!progress_.ListReadForCity())
-    progress_.ListRead(ReadableOffices(job));
+  if (!progress_.ListReadForCity()) {
+    const std::size_t city = progress_.CurrentCity();
+    if (city < keys_.size() && !job.listPageFailed)
+      seen_[keys_[city]] = CityCount{std::max(job.gHitCount, 0), job.listedOnFirstPage};
+    progress_.ListRead(Readable(job.gHitCount, job.listedOnFirstPage, job));
+  }
   for (; handled_ < job.gGetCount; ++handled_)
     progress_.OfficeHandled();
   progress_.TimeReached(Elapsed());
@@ -94,6 +117,11 @@ void JobProgressFollower::CityFinished(const CrawlJob& job) {
 void JobProgressFollower::Finish(const CrawlJob& job) {
   if (!job.stopRequested.IsSet())
     progress_.Complete();
+}
+
+void JobProgressFollower::RememberCounts(CityCountMemory& memory) const {
+  for (const auto& [key, count] : seen_)
+    memory.Remember(key, count);
 }
 
 std::optional<double> JobProgressFollower::SecondsLeft(double elapsedSeconds) const {

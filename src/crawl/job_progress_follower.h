@@ -5,9 +5,12 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "crawl/city_count_memory.h"
 #include "crawl/job_progress.h"
 
 namespace mv {
@@ -18,8 +21,9 @@ class CrawlJob;
 class JobProgressFollower {
  public:
   // The job is about to crawl its areas (the host's ProgressInit): its cities are planned from
-  // the area database, after those an earlier run already finished when the job resumes.
-  void Begin(AreaDb& db, const CrawlJob& job);
+  // the area database, after those an earlier run already finished when the job resumes; a
+  // city `memory` knows is expected to hand over what it handed over then.
+  void Begin(AreaDb& db, const CrawlJob& job, const CityCountMemory* memory = nullptr);
   // An area has begun (the host's ProgressStep).
   void AreaBegun() { ++areasBegun_; }
   // Moves the share on to where `job` stands in its current city (the host's ProgressText).
@@ -28,6 +32,8 @@ class JobProgressFollower {
   void CityFinished(const CrawlJob& job);
   // The job has ended; a job that was not stopped is whole.
   void Finish(const CrawlJob& job);
+  // The counts of the cities whose list page this job read, into `memory`.
+  void RememberCounts(CityCountMemory& memory) const;
 
   double Share() const { return progress_.Share(); }
   double RequestsDone() const { return progress_.RequestsDone(); }
@@ -40,6 +46,8 @@ class JobProgressFollower {
 
  private:
   JobProgress progress_;
+  std::vector<std::string> keys_;          // the planned cities' keys in the memory
+  std::map<std::string, CityCount> seen_;  // the counts of the cities read in this job
   int areasBegun_ = 0;
   // The city `progress_` is in: its area (counted from 1) and index; area 0 = none.
   int cityArea_ = 0;

@@ -232,6 +232,11 @@ void MainWindow::CompleteJob() {
   currentJob_ = 0;
   lastJob_ = std::move(job_);
   job_.reset();
+  // The cities' counts this job read, for the next job's estimate; a memory that cannot be
+  // written changes nothing else.
+  progress_.RememberCounts(cityCounts_);
+  if (PrepareSettingsFolder(paths_))
+    cityCounts_.Save();
   endCode_ = DescribeOutcome(endCode_, lastJob_.get()).endCode;
   FinishJob(endCode_);
 }
@@ -328,8 +333,10 @@ void MainWindow::btnClearClick() {
 void MainWindow::JobProgressInit(JobId id, int) {
   if (id != currentJob_ || !job_)
     return;
-  // The bar moves by the share of the job done (offices read), not by areas begun.
-  progress_.Begin(Database(), *job_);
+  // The bar moves by the share of the job done (offices read), not by areas begun; what earlier
+  // jobs found in each city makes the time left right from the start.
+  cityCounts_ = CityCountMemory(CityCountMemory::PathBeside(IniPath()));
+  progress_.Begin(Database(), *job_, &cityCounts_);
   progressMaximum_ = kProgressSteps;
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);

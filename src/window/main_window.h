@@ -182,6 +182,7 @@ class MainWindow {
   int progressPosition_ = 0;  // prgBar
   int progressMaximum_ = 100;
   JobProgressFollower progress_;  // the current job's share done and time left
+  CityCountMemory cityCounts_;    // the cities' counts earlier jobs found
   std::string cityStatus_;        // the current city's status text (UTF-8)
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "crawl/office_record.h"
@@ -248,6 +250,31 @@ TEST_F(JobLife, TheBarMovesByOfficesReadAndTheStatusTellsTheTimeLeft) {
   EXPECT_EQ(shown.back(), 1000);
   EXPECT_EQ(view.log.back(), "taskbar|none");
   EXPECT_EQ(view.progress, 0);
+}
+
+TEST_F(JobLife, EachCitysCountIsRememberedForTheNextJobsEstimate) {
+  // Tokyo's first two cities, one office each (the list page reports one, lists one).
+  Crawlers([](TMyThread& w) {
+    w.Job().listedOnFirstPage = 1;
+    WriteOneOffice(w);
+  });
+  window->SetPace(0);
+  const std::string counts = folder->Path("db/city_counts.txt");
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  std::ifstream in(counts, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "1|13|中央区\t1\t1\n1|13|千代田区\t1\t1\n");
+
+  // A memory that can be neither read nor written (a folder in its place) stops nothing.
+  std::filesystem::remove(counts);
+  std::filesystem::create_directories(counts);
+  std::filesystem::remove(out);
+  view.log.clear();
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(view.log.back(), kDone);
+  EXPECT_TRUE(std::filesystem::is_directory(counts));
 }
 
 struct CancelCase {
