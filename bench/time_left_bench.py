@@ -24,7 +24,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench as rb  # noqa: E402
+import bench_common as common  # noqa: E402
 
 SECTION = "## The time left"
 PACE = 0.2
@@ -40,7 +40,7 @@ MARKS = (10, 25, 50)
 TARGET = 25  # cold: the time left within this many per cent of the real remainder, from 10 % on
 TARGET_REMEMBERED = 10  # with the cities' counts remembered
 # The cities' counts the command line remembers, beside its settings file (the portable layout).
-COUNTS = os.path.join(os.path.dirname(rb.CLI), "db", "city_counts.txt")
+COUNTS = os.path.join(os.path.dirname(common.CLI), "db", "city_counts.txt")
 LINE = re.compile(r"\s*(\d+)%.*?残り (?:(\d+):)?(\d+):(\d+)")
 
 
@@ -48,7 +48,7 @@ def run_job(site, selection, origins, pace, out):
     """The job's wall time and, for each mark, the time left shown last before it."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 160, 0, 0))
-    args = [rb.CLI, "crawl", "--site", site, "--out", out, "--db", rb.DB,
+    args = [common.CLI, "crawl", "--site", site, "--out", out, "--db", common.DB,
             "--site1-origin", origins["site1"], "--site2-origin", origins["site2"],
             "--pace", str(pace), "--restart"] + selection
     start = time.monotonic()
@@ -89,7 +89,7 @@ def run_job(site, selection, origins, pace, out):
 
 
 def measure(server, pace=PACE):
-    out = os.path.join(rb.WORK, "time_left.csv")
+    out = os.path.join(common.WORK, "time_left.csv")
     rows = []
     kept = None
     if os.path.exists(COUNTS):
@@ -100,7 +100,7 @@ def measure(server, pace=PACE):
             for counts in ("cold", "remembered"):
                 if counts == "cold" and os.path.exists(COUNTS):
                     os.remove(COUNTS)
-                rb.log(f"the time left: site {site}, {name}, {counts}")
+                common.log(f"the time left: site {site}, {name}, {counts}")
                 status, total, seen = run_job(site, selection, server.origin, pace, out)
                 rows.append({"site": site, "name": name, "counts": counts, "status": status,
                              "total": total, "seen": seen})
@@ -151,16 +151,16 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--pace", type=float, default=PACE)
     args = ap.parse_args()
-    for program in (rb.SAMPLE_SITE, rb.CLI):
+    for program in (common.SAMPLE_SITE, common.CLI):
         if not os.path.exists(program):
             sys.exit(f"time_left_bench: {program} is missing; run `make build` first")
-    os.makedirs(rb.WORK, exist_ok=True)
-    server = rb.SampleSite(os.path.join(rb.WORK, "time_left_requests.log"))
+    os.makedirs(common.WORK, exist_ok=True)
+    server = common.SampleSite(os.path.join(common.WORK, "time_left_requests.log"))
     try:
         lines = report_lines(measure(server, args.pace), args.pace)
     finally:
         server.stop()
-    rb.write_section_alone(lines, "make bench-time-left")
+    common.write_section_alone(lines, "make bench-time-left")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 // Site 2's result list: the hit count and the office keys of the links.
 #include <cstddef>
 
-#include "crawl/page_tokens.h"
-#include "crawl/site2_list_page.h"
 #include "fuzz_checks.h"
+#include "sites/site2/page_tokens.h"
+#include "sites/site2/site2_list_page.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,8 +11,8 @@
 #include "areadb/area_db.h"
 #include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
-#include "crawl/job_host.h"
-#include "crawl/job_progress_follower.h"
+#include "job/job_host.h"
+#include "job/job_progress_follower.h"
 
 namespace mv::cli {
 

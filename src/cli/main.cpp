@@ -26,9 +26,9 @@
 #include "cli/text_output.h"
 #include "cli/translation.h"
 #include "cli/unfinished_job_check.h"
-#include "crawl/crawl_job.h"
-#include "crawl/job_resume.h"
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
+#include "job/crawl_job.h"
+#include "job/job_resume.h"
 #include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
@@ -244,7 +244,7 @@ int RunCrawl(const CliOptions& o) {
   // that cannot be read or written only leaves the estimate without it.
   CityCountMemory counts(CityCountMemory::PathBeside(env.paths.settingsFile));
   CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity, &counts);
-  auto worker = std::make_shared<TMyThread>(job, host);
+  auto worker = std::make_shared<CrawlDriver>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();

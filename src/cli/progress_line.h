@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "crawl/job_progress_follower.h"
+#include "job/job_progress_follower.h"
 
 namespace mv::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "crawl/crawl_job.h"
+#include "job/crawl_job.h"
 #include "platform/file_removal.h"
 
 namespace mv::window {

@@ -11,7 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "crawl/office_record.h"
+#include "job/office_output.h"
+#include "officefile/office_record.h"
 #include "window/job_end_code.h"
 #include "window_fixture.h"
 
@@ -25,7 +26,7 @@ const std::string kStop = "question|中断確認|取得処理を中断します�
 const std::string kClose = "question|終了確認|取得処理の実行中ですが終了しますか？";
 
 // Writes one office per city.
-void WriteOneOffice(TMyThread& w) {
+void WriteOneOffice(CrawlDriver& w) {
   CrawlJob& job = w.Job();
   OfficeRecord r;
   r[kColCompanyName] = job.gAreaLabel;
@@ -37,14 +38,14 @@ void WriteOneOffice(TMyThread& w) {
 
 // One office per city, one page that could not be fetched, and a list page reporting 40
 // offices where it lists 30.
-void WriteOneOfficeMissingPages(TMyThread& w) {
+void WriteOneOfficeMissingPages(CrawlDriver& w) {
   WriteOneOffice(w);
   ++w.Job().pagesFailed;
   w.Job().NoteFirstListPage(40, 30);
 }
 
 // One office, then the site stops answering: the job ends early as unreachable.
-void WriteOneOfficeThenUnreachable(TMyThread& w) {
+void WriteOneOfficeThenUnreachable(CrawlDriver& w) {
   WriteOneOffice(w);
   CrawlJob& job = w.Job();
   ++job.pagesRequested;
@@ -63,7 +64,7 @@ struct Gate {
   std::atomic<bool> release{false};
   bool honourStop = true;
   CityCrawler Crawler() {
-    return [this](TMyThread& w) {
+    return [this](CrawlDriver& w) {
       ++entered;
       while (!release && !(honourStop && w.Terminated()))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -161,7 +162,7 @@ TEST_F(JobLife, CompletionTable) {
     if (c.crawler == 0)
       Crawlers(WriteOneOffice);
     else if (c.crawler == 1)
-      Crawlers([](TMyThread&) {});
+      Crawlers([](CrawlDriver&) {});
     else if (c.crawler == 3)
       Crawlers(WriteOneOfficeMissingPages);
     else if (c.crawler == 4)
@@ -215,7 +216,7 @@ TEST_F(JobLife, TheBarMovesByOfficesReadAndTheStatusTellsTheTimeLeft) {
   // One office per city; the worker waits inside the second city until the test lets it go.
   std::atomic<int> cities{0};
   std::atomic<bool> release{false};
-  Crawlers([&](TMyThread& w) {
+  Crawlers([&](CrawlDriver& w) {
     WriteOneOffice(w);
     if (++cities == 2) {
       while (!release && !w.Terminated())
@@ -254,7 +255,7 @@ TEST_F(JobLife, TheBarMovesByOfficesReadAndTheStatusTellsTheTimeLeft) {
 
 TEST_F(JobLife, EachCitysCountIsRememberedForTheNextJobsEstimate) {
   // Tokyo's first two cities, one office each (the list page reports one, lists one).
-  Crawlers([](TMyThread& w) {
+  Crawlers([](CrawlDriver& w) {
     w.Job().listedOnFirstPage = 1;
     WriteOneOffice(w);
   });

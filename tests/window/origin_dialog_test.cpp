@@ -87,7 +87,7 @@ TEST_F(OriginDialog, Table) {
 TEST_F(OriginDialog, TheJobTakesTheStoredChoices) {
   Open(DeadOrigins() + "CaFile=/etc/proxy-ca.pem\n[Config]\nAllPages=1\n");
   EXPECT_TRUE(view.checked[Control::chkAllPages]);
-  window->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+  window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   Run("tick:0");
   view.saveAs = folder->Path("out.csv");
   Run("start");
@@ -107,7 +107,7 @@ TEST_F(OriginDialog, TheLaterPagesBoxKeepsItsChoiceAtOnceAndTheJobTakesIt) {
   EXPECT_FALSE(view.checked[Control::chkAllPages]);
   window->chkAllPagesClick(true);
   EXPECT_NE(folder->ReadIni().find("[Config]\nAllPages=1\n"), std::string::npos);
-  window->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+  window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   Run("tick:0");
   view.saveAs = folder->Path("out.csv");
   Run("start");
