@@ -8,7 +8,7 @@ DESTDIR ?=
 # No "Entering directory" lines from the makes CMake runs.
 MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
-INSTALL_TARGETS = miravel miravel-cli area_db man_pages
+INSTALL_TARGETS = miravel miravel-cli area_db man_pages package_changelog
 
 .PHONY: setup configure build test clean demo run screenshot bench bench-network bench-time-left fuzz sanitize install \
 	package windows windows-package windows-screenshot

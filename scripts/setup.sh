@@ -13,7 +13,7 @@ packages=(
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
-  help2man desktop-file-utils dpkg-dev gettext locales
+  help2man desktop-file-utils dpkg-dev gettext locales lintian
   g++-mingw-w64-x86-64-posix wine64 wine nodejs libz-mingw-w64-dev curl nsis icoutils librsvg2-bin
 )
 

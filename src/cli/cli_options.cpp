@@ -267,7 +267,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   } else if (convert->parsed()) {
     o.command = Command::kConvert;
     if (!IsWorkbookPath(o.out)) {
-      error = "convert writes a workbook: OUT must end in .xlsx, not '" + o.out + "'";
+      error = Fill(Tr("convert writes a workbook: OUT must end in .xlsx, not '{1}'"), {o.out});
       return std::nullopt;
     }
   } else if (listPrefectures->parsed()) {

@@ -72,6 +72,8 @@ WorkbookOutcome Refused(const OfficeCsvReader& reader, const std::string& csvPat
   out.kind = reader.problem() == CsvProblem::kCannotOpen ? WorkbookOutcome::kInputUnusable
                                                          : WorkbookOutcome::kInputRefused;
   out.message = csvPath + ": " + reader.ProblemText();
+  out.csvLine = reader.line();
+  out.csvReason = reader.reason();
   out.errorNumber = reader.errorNumber();
   return out;
 }

@@ -19,9 +19,11 @@ struct WorkbookOutcome {
   };
   Kind kind = kWritten;
   CsvProblem csvProblem = CsvProblem::kNone;
-  int offices = 0;      // office rows written
-  std::string message;  // what went wrong, naming the file
-  int errorNumber = 0;  // the system's error number behind a failure, when there is one
+  long csvLine = 0;       // the line of the CSV's problem
+  std::string csvReason;  // what is wrong there, in English (OfficeCsvReader::reason)
+  int offices = 0;        // office rows written
+  std::string message;    // what went wrong, naming the file
+  int errorNumber = 0;    // the system's error number behind a failure, when there is one
 };
 
 // Widest column, in character widths: longer values wrap out of view rather than push the
