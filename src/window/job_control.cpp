@@ -340,6 +340,7 @@ void MainWindow::JobProgressInit(JobId id, int) {
   progressMaximum_ = kProgressSteps;
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
+  ShowJobProgress();  // a resumed job starts from the share done before
 }
 
 void MainWindow::JobProgressStep(JobId id) {
