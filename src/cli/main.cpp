@@ -266,11 +266,16 @@ int RunCrawl(const CliOptions& o) {
   job->resume = o.resume;
   job->allPages = o.allPages;
 
-  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
+  // What earlier jobs found in each city makes the time left right from the start; a memory
+  // that cannot be read or written only leaves the estimate without it.
+  CityCountMemory counts(CityCountMemory::PathBeside(env.paths.settingsFile));
+  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity, &counts);
   auto worker = std::make_shared<CrawlDriver>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();
+  if (PrepareSettingsFolder(env.paths))
+    counts.Save();
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };

@@ -93,6 +93,10 @@ void MainWindow::LoadSettings() {
     return;
   }
   // Values outside their range are ignored: the control keeps its state.
+  if (ReadIniInt(path, "Config", "AllPages", 0) == 1) {
+    allPages_ = true;
+    view_.SetChecked(Control::chkAllPages, true);
+  }
   const int selMode = ReadIniInt(path, "Config", "SelMode", 0);
   if (selMode == 1)
     SetSite(2);

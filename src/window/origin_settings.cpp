@@ -96,8 +96,7 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
   const std::string& ini = IniPath();
   OriginSettings values{ReadIniString(ini, "Sites", "Site1Origin"),
                         ReadIniString(ini, "Sites", "Site2Origin"),
-                        ReadIniString(ini, "Sites", "CaFile"),
-                        ReadIniInt(ini, "Config", "AllPages", 0) == 1, focusSite};
+                        ReadIniString(ini, "Sites", "CaFile"), focusSite};
   for (;;) {
     const std::optional<OriginSettings> answer = view_.AskOrigins(values);
     if (!answer)
@@ -127,13 +126,22 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
     if (!PrepareSettingsFolder(paths_) ||
         !WriteIniString(ini, "Sites", "Site1Origin", NormalizeOrigin(entered[0])) ||
         !WriteIniString(ini, "Sites", "Site2Origin", NormalizeOrigin(entered[1])) ||
-        !StoreIfChanged(ini, "Sites", "CaFile", caFile, "") ||
-        !StoreIfChanged(ini, "Config", "AllPages", values.allPages ? "1" : "0", "0")) {
+        !StoreIfChanged(ini, "Sites", "CaFile", caFile, "")) {
       Notice("Error", "設定ファイルに書き込めませんでした。\n" + ini);
       return false;
     }
     return true;
   }
+}
+
+void MainWindow::chkAllPagesClick(bool checked) {
+  Guarded([this, checked] {
+    allPages_ = checked;
+    // Kept at once, as the origins are: the next start of the program reads the same pages. A
+    // settings file that cannot be written leaves the choice for this session only.
+    if (PrepareSettingsFolder(paths_))
+      StoreIfChanged(IniPath(), "Config", "AllPages", checked ? "1" : "0", "0");
+  });
 }
 
 bool MainWindow::EnsureSiteOrigin(int site) {

@@ -20,6 +20,10 @@ void WindowJobHost::ProgressText(CrawlJob&, const SjisText& text) {
   window_.JobProgressText(id_, text);
 }
 
+void WindowJobHost::CityFinished(CrawlJob&) {
+  window_.JobCityFinished(id_);
+}
+
 void WindowJobHost::Finish(CrawlJob&) {
   window_.JobFinished(id_);
 }

@@ -41,6 +41,7 @@ class WindowJobHost : public JobHost {
   void ProgressInit(CrawlJob& job, int maximum) override;
   void ProgressStep(CrawlJob& job) override;
   void ProgressText(CrawlJob& job, const SjisText& text) override;
+  void CityFinished(CrawlJob& job) override;
   void Finish(CrawlJob& job) override;
 
  protected:

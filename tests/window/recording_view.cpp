@@ -134,8 +134,7 @@ std::optional<SaveFileChoice> RecordingView::AskSaveFileName(const SaveFileReque
 }
 
 std::optional<OriginSettings> RecordingView::AskOrigins(const OriginSettings& c) {
-  log.push_back("origins|" + c.site1 + "|" + c.site2 + "|" + c.caFile + "|" +
-                (c.allPages ? "1" : "0") +
+  log.push_back("origins|" + c.site1 + "|" + c.site2 + "|" + c.caFile +
                 (c.focusSite ? "|focus " + std::to_string(c.focusSite) : std::string()));
   if (originAnswers.empty())
     return std::nullopt;
