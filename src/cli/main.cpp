@@ -32,8 +32,8 @@
 #include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
-#include "settings/ini_file.h"
 #include "settings/path_environment.h"
+#include "settings/settings_keys.h"
 #include "text/page_file.h"
 
 namespace mv::cli {
@@ -59,8 +59,8 @@ const char* SiteName(int site) {
 // not one is an unusable setting.
 bool ResolveOrigins(const CliOptions& o, Environment& env) {
   const std::string& ini = env.paths.settingsFile;
-  env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
-  env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
+  env.site1Origin = o.site1Origin ? *o.site1Origin : ReadSetting(ini, kSite1OriginSetting);
+  env.site2Origin = o.site2Origin ? *o.site2Origin : ReadSetting(ini, kSite2OriginSetting);
   for (std::string* origin : {&env.site1Origin, &env.site2Origin}) {
     if (!IsValidOrigin(*origin)) {
       Error(Fill(Tr("the origin '{1}' in {2} must be http(s)://host[:port]: {3}"),
@@ -76,7 +76,7 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
 // cannot be read is an unusable setting (a job without it would fail at the first page).
 bool ResolveCaFile(const CliOptions& o, Environment& env) {
   const std::string& ini = env.paths.settingsFile;
-  env.caFile = o.caFile ? *o.caFile : ReadIniString(ini, "Sites", "CaFile");
+  env.caFile = o.caFile ? *o.caFile : ReadSetting(ini, kCaFileSetting);
   std::error_code ec;
   if (env.caFile.empty() || std::filesystem::is_regular_file(PathFromUtf8(env.caFile), ec))
     return true;
@@ -359,10 +359,12 @@ int RunConfig(const CliOptions& o) {
       Error(Fill(Tr("cannot create the folder of {1}"), {ini}));
       return kExitNoInput;
     }
-    const std::pair<const std::optional<std::string>*, const char*> stores[] = {
-        {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}, {&o.caFile, "CaFile"}};
+    const std::pair<const std::optional<std::string>*, SettingKey> stores[] = {
+        {&o.site1Origin, kSite1OriginSetting},
+        {&o.site2Origin, kSite2OriginSetting},
+        {&o.caFile, kCaFileSetting}};
     for (const auto& [origin, key] : stores) {
-      if (*origin && !WriteIniString(ini, "Sites", key, **origin)) {
+      if (*origin && !WriteSetting(ini, key, **origin)) {
         Error(Fill(Tr("cannot write {1}"), {ini}));
         return kExitNoInput;
       }
@@ -371,15 +373,14 @@ int RunConfig(const CliOptions& o) {
   PrintText(stdout, "%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
   PrintText(stdout, "%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
   for (int site : {1, 2}) {
-    const std::string key = "Site" + std::to_string(site) + "Origin";
-    const std::string origin = ReadIniString(ini, "Sites", key);
+    const std::string origin = ReadSetting(ini, SiteOriginSetting(site));
     PrintText(stdout, "%s\n",
               Fill(Tr("site {1} ({2}) origin: {3}"),
                    {std::to_string(site), SiteName(site),
                     origin.empty() ? std::string(Tr("(not set)")) : origin})
                   .c_str());
   }
-  const std::string caFile = ReadIniString(ini, "Sites", "CaFile");
+  const std::string caFile = ReadSetting(ini, kCaFileSetting);
   PrintText(
       stdout, "%s\n",
       Fill(Tr("CA file: {1}"), {caFile.empty() ? std::string(Tr("(not set)")) : caFile}).c_str());

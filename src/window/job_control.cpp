@@ -6,7 +6,7 @@
 
 #include "job/job_resume.h"
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
 #include "window/job_workers.h"
@@ -137,8 +137,8 @@ void MainWindow::StartWorker(bool resume) {
   job->gTmpFile = paths_.jobPageFile;
   job->site1Origin = SiteOrigin(1);
   job->site2Origin = SiteOrigin(2);
-  job->caFile = ReadIniString(IniPath(), "Sites", "CaFile");
-  job->allPages = ReadIniInt(IniPath(), "Config", "AllPages", 0) == 1;
+  job->caFile = ReadSetting(IniPath(), kCaFileSetting);
+  job->allPages = ReadIntSetting(IniPath(), kAllPagesSetting, 0) == 1;
   job->pace = pace_;
   job->resume = resume;
   job->FRunning = true;
