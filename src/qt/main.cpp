@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/single_copy_lock.h"
 #include "qt/dialogs.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
-#include "qt/single_instance.h"
 #include "qt/startup_timing.h"
 #include "settings/path_environment.h"
 #include "settings/version.h"
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     return rc;
   // A second copy ends at once, before any window exists, and shows nothing. A lock that cannot
   // be created anywhere does not keep the program from running.
-  SingleInstanceLock lock;
-  if (lock.Acquire() == LockResult::HeldByAnotherCopy)
+  mv::SingleCopyLock lock;
+  if (lock.Acquire() == mv::LockResult::HeldByAnotherCopy)
     return 1;
 
   // A file-size limit reached while writing the CSV fails the write (the job then reports it)
