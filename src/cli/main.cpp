@@ -28,6 +28,7 @@
 #include "cli/unfinished_job_check.h"
 #include "job/crawl_driver.h"
 #include "job/crawl_job.h"
+#include "job/job_end.h"
 #include "job/job_resume.h"
 #include "net/site_origin.h"
 #include "platform/file_path.h"
@@ -197,6 +198,31 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   return true;
 }
 
+// Why the site could not be reached and what to do about it: said also with -q.
+void SayUnreachable(const CliOptions& o, const Environment& env, const CrawlJob& job) {
+  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
+  if (job.OriginSeemsWrong()) {
+    // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
+    // help, the setting might.
+    const std::string site = std::to_string(o.site);
+    const std::string& origin = o.site == 1 ? env.site1Origin : env.site2Origin;
+    say(Fill(Tr("Site {1} ({2}) could not be reached at {3}: {4}."),
+             {site, SiteName(o.site), origin, LastFailureCause(job)}));
+    say(Fill(Tr("Check the site's origin: 'miravel-cli config' shows it; --site{1}-origin URL "
+                "sets another for one run, 'miravel-cli config --site{1}-origin URL' stores it."),
+             {site}));
+    return;
+  }
+  const std::string cause = LastFailureCause(job);
+  say(cause.empty() ? std::string(Tr("The site could not be reached."))
+                    : Fill(Tr("The site could not be reached ({1})."), {cause}));
+  if (job.officesWritten > 0) {
+    say(Fill(Tr("{1} offices written to {2} (unfinished)."),
+             {std::to_string(job.officesWritten), o.out}));
+  }
+  say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveOrigins(o, env) || !ResolveCaFile(o, env))
@@ -257,57 +283,41 @@ int RunCrawl(const CliOptions& o) {
     say(UnreadOfficesNotice(*job));
 
   const std::string written = std::to_string(job->officesWritten);
-  if (!job->outputError.empty()) {
-    Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
-    return kExitOutput;
+  const JobEnd end = DecideJobEnd(*job, StopRequested());
+  const int status = CrawlExitStatus(end, job->pagesFailed);
+  switch (end) {
+    case JobEnd::kOutputFailed:
+      Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
+      return status;
+    case JobEnd::kCrawlError:
+      Error(job->errorMessage);
+      return status;
+    case JobEnd::kStopped:
+      if (!quiet) {
+        say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
+        say(
+            Tr("The same command with --resume goes on from the city after the last one "
+               "finished."));
+      }
+      return status;
+    case JobEnd::kUnreachable:
+      SayUnreachable(o, env, *job);
+      return status;
+    case JobEnd::kNoData:
+    case JobEnd::kDone:
+      break;
   }
-  if (!job->errorMessage.empty()) {
-    Error(job->errorMessage);
-    return kExitSoftware;
-  }
-  if (StopRequested()) {
-    if (!quiet) {
-      say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
-      say(Tr("The same command with --resume goes on from the city after the last one finished."));
-    }
-    return kExitInterrupted;
-  }
-  if (job->FGetStatus == kGetStatusUnreachable) {
-    if (job->OriginSeemsWrong()) {
-      // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
-      // help, the setting might.
-      const std::string site = std::to_string(o.site);
-      const std::string& origin = o.site == 1 ? env.site1Origin : env.site2Origin;
-      say(Fill(Tr("Site {1} ({2}) could not be reached at {3}: {4}."),
-               {site, SiteName(o.site), origin, LastFailureCause(*job)}));
-      say(Fill(Tr("Check the site's origin: 'miravel-cli config' shows it; --site{1}-origin URL "
-                  "sets another for one run, 'miravel-cli config --site{1}-origin URL' stores it."),
-               {site}));
-      return kExitUnreachable;
-    }
-    const std::string cause = LastFailureCause(*job);
-    say(cause.empty() ? std::string(Tr("The site could not be reached."))
-                      : Fill(Tr("The site could not be reached ({1})."), {cause}));
-    if (job->officesWritten > 0)
-      say(Fill(Tr("{1} offices written to {2} (unfinished)."), {written, o.out}));
-    say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
-    return kExitUnreachable;
-  }
-  if (job->pagesFailed > 0) {
-    if (!quiet) {
-      say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
-               {written, o.out, std::to_string(job->pagesFailed)}));
-    }
-    return kExitIncomplete;
-  }
-  if (job->FGetStatus == kGetStatusNone) {
-    if (!quiet)
-      say(Tr("No office matched the selection."));
-    return kExitNoData;
-  }
-  if (!quiet)
+  if (quiet)
+    return status;
+  if (status == kExitIncomplete) {
+    say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
+             {written, o.out, std::to_string(job->pagesFailed)}));
+  } else if (end == JobEnd::kNoData) {
+    say(Tr("No office matched the selection."));
+  } else {
     say(Fill(Tr("{1} offices written to {2}."), {written, o.out}));
-  return kExitDone;
+  }
+  return status;
 }
 
 int RunRebuild(const CliOptions& o) {
