@@ -7,33 +7,19 @@
 #include "cli/text_output.h"
 #include "job/city_status.h"
 #include "job/crawl_job.h"
+#include "job/crawl_plan.h"
 
 namespace mv::cli {
 
 namespace {
 
-// The kinds of the cities of `job` from row `firstCity` of its area `firstArea` on, in crawl
-// order: every city of each ticked prefecture, or each ticked city of the one prefecture.
-std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity) {
-  const JobSelection& selection = job.selection;
-  std::vector<CityKind> cities;
-  int area = 0;
-  for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
-    if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
-      continue;
-    if (area >= firstArea) {
-      if (selection.cmbAreaIndex != 0) {
-        cities.push_back(CityKindOfName(SjisToUtf8(selection.clstAreaItems[i])));
-      } else {
-        const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
-        for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
-             r < rows.size(); ++r)
-          cities.push_back(CityKindOfName(SjisToUtf8(rows[r].cityName)));
-      }
-    }
-    ++area;
-  }
-  return cities;
+// The kinds of the cities the job's crawl plan visits from city `firstCity` of area `firstArea` on.
+std::vector<CityKind> PlannedCityKinds(AreaDb& db, const CrawlJob& job, int firstArea,
+                                       int firstCity) {
+  std::vector<CityKind> kinds;
+  for (const CityRow& city : PlannedCities(db, job.selection, firstArea, firstCity))
+    kinds.push_back(CityKindOfName(SjisToUtf8(city.cityName)));
+  return kinds;
 }
 
 // The offices the current city's crawl will hand over: those its list page reports; when only
@@ -54,10 +40,10 @@ CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verb
 void CliJobHost::ProgressInit(CrawlJob& job, int) {
   // A resumed job crawls the cities after the last one it had finished; its share starts from
   // the cities done before.
-  const std::vector<CityKind> all = PlannedCities(db_, job, 0, 0);
+  const std::vector<CityKind> all = PlannedCityKinds(db_, job, 0, 0);
   const std::vector<CityKind> planned =
       job.resumedFrom
-          ? PlannedCities(db_, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
+          ? PlannedCityKinds(db_, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
           : all;
   const double doneBefore =
       all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
