@@ -238,16 +238,16 @@ int RunCrawl(const CliOptions& o) {
     Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
-  auto job = std::make_shared<CrawlJob>();
+  JobInputs inputs;
   try {
-    if (!BuildSelection(o, *db, job->selection))
+    if (!BuildSelection(o, *db, inputs.selection))
       return kExitUsage;
   } catch (const std::exception& e) {
     Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
   // Nothing is touched when the file holds an unfinished job the flags do not decide about.
-  const std::string refusal = UnfinishedJobRefusal(o.out, job->selection, o.resume, o.restart);
+  const std::string refusal = UnfinishedJobRefusal(o.out, inputs.selection, o.resume, o.restart);
   if (!refusal.empty()) {
     Error(refusal);
     return kExitUsage;
@@ -257,14 +257,15 @@ int RunCrawl(const CliOptions& o) {
     Error(Tr("cannot create a temporary folder"));
     return kExitOutput;
   }
-  job->FSaveFile = o.out;
-  job->gTmpFile = tmp.path() + "/tmp.dat";
-  job->site1Origin = env.site1Origin;
-  job->site2Origin = env.site2Origin;
-  job->caFile = env.caFile;
-  job->pace = o.pace;
-  job->resume = o.resume;
-  job->allPages = o.allPages;
+  inputs.outputFile = o.out;
+  inputs.pageFile = tmp.path() + "/tmp.dat";
+  inputs.site1Origin = env.site1Origin;
+  inputs.site2Origin = env.site2Origin;
+  inputs.caFile = env.caFile;
+  inputs.pace = o.pace;
+  inputs.resume = o.resume;
+  inputs.allPages = o.allPages;
+  const std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
 
   CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
   auto worker = std::make_shared<CrawlDriver>(job, host);

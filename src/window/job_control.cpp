@@ -131,16 +131,17 @@ MainWindow::TargetChoice MainWindow::ConfirmTarget() {
 }
 
 void MainWindow::StartWorker(bool resume) {
-  auto job = std::make_shared<CrawlJob>();
-  job->selection = SnapshotSelection();
-  job->FSaveFile = saveFile_;
-  job->gTmpFile = paths_.jobPageFile;
-  job->site1Origin = SiteOrigin(1);
-  job->site2Origin = SiteOrigin(2);
-  job->caFile = ReadSetting(IniPath(), kCaFileSetting);
-  job->allPages = ReadIntSetting(IniPath(), kAllPagesSetting, 0) == 1;
-  job->pace = pace_;
-  job->resume = resume;
+  JobInputs inputs;
+  inputs.selection = SnapshotSelection();
+  inputs.outputFile = saveFile_;
+  inputs.pageFile = paths_.jobPageFile;
+  inputs.site1Origin = SiteOrigin(1);
+  inputs.site2Origin = SiteOrigin(2);
+  inputs.caFile = ReadSetting(IniPath(), kCaFileSetting);
+  inputs.allPages = ReadIntSetting(IniPath(), kAllPagesSetting, 0) == 1;
+  inputs.pace = pace_;
+  inputs.resume = resume;
+  std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
   job->FRunning = true;
   currentJob_ = ++lastJobId_;
   job_ = job;
