@@ -13,6 +13,7 @@
 #include "settings/path_environment.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
+#include "win32/running_window.h"
 #include "win32/window_snapshot.h"
 #include "window/window_layout.h"
 #include "window/window_paths.h"
@@ -43,10 +44,13 @@ void ShowError(const std::string& text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
-  // A second copy ends at once, before any window exists, and shows nothing.
+  // A second copy ends at once, before any window exists, and shows nothing of its own: it brings
+  // the running copy's window to the front.
   mv::SingleCopyLock lock;
-  if (lock.Acquire() == mv::LockResult::HeldByAnotherCopy)
+  if (lock.Acquire() == mv::LockResult::HeldByAnotherCopy) {
+    BringRunningWindowToFront();
     return 1;
+  }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                 ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
