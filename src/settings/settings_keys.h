@@ -20,6 +20,9 @@ struct SettingKey {
 inline constexpr SettingKey kSelModeSetting{"Config", "SelMode"};
 inline constexpr SettingKey kAreaSetting{"Config", "Area"};
 inline constexpr SettingKey kSelAreaSetting{"Config", "SelArea"};
+// The save dialog's type chosen last and the folder used last.
+inline constexpr SettingKey kSaveTypeSetting{"Config", "SaveType"};
+inline constexpr SettingKey kSaveFolderSetting{"Config", "SaveFolder"};
 // 1 when a job reads every list page of a city, not only the first.
 inline constexpr SettingKey kAllPagesSetting{"Config", "AllPages"};
 // Each site's origin and the CA bundle used for both.
