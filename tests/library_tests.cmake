@@ -3,6 +3,7 @@
 # (tests/library_on_windows); LIBRARY_TESTS_ONLINE run on Linux only.
 set(LIBRARY_TESTS_OFFLINE
   areadb/area_db_test.cpp
+  job/job_end_test.cpp
   job/job_progress_test.cpp
   job/job_resume_test.cpp
   net/paced_duration_test.cpp

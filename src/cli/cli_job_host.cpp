@@ -7,6 +7,7 @@
 #include "cli/text_output.h"
 #include "job/city_status.h"
 #include "job/crawl_job.h"
+#include "job/crawl_plan.h"
 
 namespace mv::cli {
 

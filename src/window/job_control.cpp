@@ -7,7 +7,7 @@
 
 #include "job/job_resume.h"
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
 #include "window/job_workers.h"
@@ -147,16 +147,17 @@ MainWindow::TargetChoice MainWindow::ConfirmTarget() {
 }
 
 void MainWindow::StartWorker(bool resume) {
-  auto job = std::make_shared<CrawlJob>();
-  job->selection = SnapshotSelection();
-  job->FSaveFile = saveFile_;
-  job->gTmpFile = paths_.jobPageFile;
-  job->site1Origin = SiteOrigin(1);
-  job->site2Origin = SiteOrigin(2);
-  job->caFile = ReadIniString(IniPath(), "Sites", "CaFile");
-  job->allPages = allPages_;
-  job->pace = pace_;
-  job->resume = resume;
+  JobInputs inputs;
+  inputs.selection = SnapshotSelection();
+  inputs.outputFile = saveFile_;
+  inputs.pageFile = paths_.jobPageFile;
+  inputs.site1Origin = SiteOrigin(1);
+  inputs.site2Origin = SiteOrigin(2);
+  inputs.caFile = ReadSetting(IniPath(), kCaFileSetting);
+  inputs.allPages = allPages_;
+  inputs.pace = pace_;
+  inputs.resume = resume;
+  std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
   job->FRunning = true;
   currentJob_ = ++lastJobId_;
   job_ = job;

@@ -1,5 +1,6 @@
 #include "window/job_outcome.h"
 
+#include "job/job_end.h"
 #include "net/fetch_cause_ja.h"
 #include "net/proxy_setting_place.h"
 #include "platform/system_reason_ja.h"
@@ -14,23 +15,26 @@ bool OutputFailed(const CrawlJob* job) {
   return job && job->FGetStatus == kGetStatusOutputFailed;
 }
 
-// The end code once the job's own result is known: a job that was not stopped ends as what it
-// found, and a file that could not be written is reported unless the program is ending (that
-// path reports it too, see DescribeOutcome).
+// The end code once the job's own result is known (DecideJobEnd). While the program is ending
+// the end code stays; that path reports a file that could not be written too (DescribeOutcome).
 int FinalEndCode(int endCode, const CrawlJob* job) {
-  if (!job)
+  if (!job || (endCode != kEndDone && endCode != kEndStopped))
     return endCode;
-  if (OutputFailed(job) && (endCode == kEndDone || endCode == kEndStopped))
-    return kEndOutputFailed;
-  if (endCode != kEndDone)
-    return endCode;
-  if (!job->errorMessage.empty())
-    return kEndCrawlError;
-  if (job->FGetStatus == kGetStatusUnreachable)
-    return kEndUnreachable;
-  if (job->FGetStatus == kGetStatusNone)
-    return kEndNoData;
-  return kEndDone;
+  switch (DecideJobEnd(*job, endCode == kEndStopped)) {
+    case JobEnd::kDone:
+      return kEndDone;
+    case JobEnd::kNoData:
+      return kEndNoData;
+    case JobEnd::kStopped:
+      return kEndStopped;
+    case JobEnd::kOutputFailed:
+      return kEndOutputFailed;
+    case JobEnd::kCrawlError:
+      return kEndCrawlError;
+    case JobEnd::kUnreachable:
+      return kEndUnreachable;
+  }
+  return endCode;
 }
 
 JobOutcome Notice(JobOutcome o, const std::string& caption, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "job/job_end_cases.h"
 #include "net/proxy_setting_place.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
@@ -108,6 +109,16 @@ TEST(JobOutcomeTest, EveryEndCodeAndResult) {
     // No system text in English reaches the user.
     EXPECT_EQ(o.text.find("No space"), std::string::npos);
     EXPECT_EQ(o.text.find("database"), std::string::npos);
+  }
+}
+
+// The end code of each way a job ends, from the table the command line shares.
+TEST(JobOutcomeTest, EndCodeOfEveryJobEnd) {
+  for (const job_end_table::JobEndCase& c : job_end_table::kJobEndCases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<CrawlJob> job = job_end_table::JobLeaving(c);
+    EXPECT_EQ(DescribeOutcome(c.stopped ? kEndStopped : kEndDone, job.get()).endCode,
+              c.windowEndCode);
   }
 }
 
