@@ -37,11 +37,12 @@ std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstAr
 }
 
 // The offices the current city's crawl will hand over: those its list page reports; when only
-// the first list page is read, at most as many as that page lists.
+// the first list page is read (site 2: also when it links no next page), at most as many as that
+// page lists.
 int ReadableOffices(const CrawlJob& job) {
   if (job.gHitCount <= 0)
     return 0;
-  if (job.allPages && job.selection.rdSelCtgr1)
+  if (job.allPages && (job.selection.rdSelCtgr1 || job.nextPageLinked))
     return job.gHitCount;
   return std::min(job.gHitCount, job.listedOnFirstPage);
 }

@@ -203,16 +203,21 @@ OfficeRecord ParseSite1DetailLines(Lines lines, const SjisText& officeCode,
   return record;
 }
 
-void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
+bool ParseSite1Detail(TMyThread& worker, const SjisText& officeCode) {
   CrawlJob& job = worker.Job();
   const std::string url = Site1DetailUrl(job.site1Origin, officeCode);
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!FetchJobPage(worker, url))
-    ++job.incompleteRecords;
+  const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageLines page = LoadJobPageLines(job);
-  WriteOfficeRecord(job,
-                    ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag()));
+  const OfficeRecord record =
+      ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag());
+  if (worker.Terminated())
+    return false;
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!arrived)
+    ++job.incompleteRecords;
+  WriteOfficeRecord(job, record);
+  return true;
 }
 
 }  // namespace mv

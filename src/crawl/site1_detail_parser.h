@@ -23,7 +23,9 @@ OfficeRecord ParseSite1DetailLines(PageViews lines, const SjisText& officeCode,
                                    const std::string& detailUrl, const std::atomic<bool>* stop);
 
 // Fetches the office's detail page into the job's temporary page file, waits 300 ms, reads it and
-// writes exactly one record, also when the page could not be fetched or the job is being stopped.
-void ParseSite1Detail(TMyThread& worker, const SjisText& officeCode);
+// writes exactly one record, also when the page could not be fetched (an incomplete record).
+// When the job is told to stop meanwhile, nothing is written and false returned: the office's
+// city is unfinished, and a resumed job reads it again.
+bool ParseSite1Detail(TMyThread& worker, const SjisText& officeCode);
 
 }  // namespace mv

@@ -196,16 +196,21 @@ OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
   return rec;
 }
 
-void ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
+bool ParseSite2Office(TMyThread& worker, const SjisText& officeKey) {
   CrawlJob& job = worker.Job();
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!FetchJobPage(worker, url))
-    ++job.incompleteRecords;
+  const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
-  WriteOfficeRecord(job,
-                    ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag()));
+  const OfficeRecord record =
+      ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag());
+  if (worker.Terminated())
+    return false;
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!arrived)
+    ++job.incompleteRecords;
+  WriteOfficeRecord(job, record);
+  return true;
 }
 
 }  // namespace mv

@@ -26,7 +26,9 @@ OfficeRecord ParseSite2OfficeTokens(PageViews tokens, const SjisText& key,
                                     const std::atomic<bool>* stop = nullptr);
 
 // Fetches the detail page of `officeKey` into the job's temporary page file, pauses, parses it
-// and writes exactly one line for the office, also when the page could not be fetched.
-void ParseSite2Office(TMyThread& worker, const SjisText& officeKey);
+// and writes exactly one line for the office, also when the page could not be fetched (an
+// incomplete record). When the job is told to stop meanwhile, nothing is written and false
+// returned: the office's city is unfinished, and a resumed job reads it again.
+bool ParseSite2Office(TMyThread& worker, const SjisText& officeKey);
 
 }  // namespace mv

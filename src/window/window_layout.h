@@ -50,7 +50,7 @@ inline constexpr const char kOriginDialogTitle[] = "接続先の設定";
 inline constexpr const char kOriginSite1Label[] = "Miravel";
 inline constexpr const char kOriginSite2Label[] = "Tesska";
 inline constexpr const char kOriginCaFileLabel[] = "CAファイル";
-inline constexpr const char kOriginAllPagesLabel[] = "2ページ目以降も取得する（Miravel）";
+inline constexpr const char kOriginAllPagesLabel[] = "2ページ目以降も取得する";
 inline constexpr const char kOriginPlaceholder[] = "https://host.example";
 
 // Every control, in tab order (group boxes before their contents).

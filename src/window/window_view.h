@@ -83,7 +83,7 @@ struct OriginSettings {
   std::string site1;      // site 1's origin as typed
   std::string site2;      // site 2's origin as typed
   std::string caFile;     // an extra CA file for TLS; empty = none
-  bool allPages = false;  // "2ページ目以降も取得する（Miravel）"
+  bool allPages = false;  // "2ページ目以降も取得する"
   // Opening only: the site (1 or 2) whose field has the focus; 0 leaves the dialog's own order.
   int focusSite = 0;
 };

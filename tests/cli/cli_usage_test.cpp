@@ -111,8 +111,6 @@ TEST(CliUsage, UsageErrorsSayWhatIsWrong) {
        "'fast'"},
       {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--verbose"}, "--verbose"},
       {{"list-cities", "--prefecture", "0"}, "--prefecture"},
-      {{"crawl", "--site", "2", "--out", "x.csv", "--prefectures", "1", "--all-pages"},
-       "site 2's later pages are not known"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = RunProcess(kCli, c.args);

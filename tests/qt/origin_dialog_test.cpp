@@ -173,7 +173,7 @@ class OriginDialogTest : public QObject {
         seen << e->text();
       auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("allPages"));
       QVERIFY(box);
-      QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する（Miravel）"));
+      QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する"));
       ticked = box->isChecked();
       edits[0]->setText(QStringLiteral("https://m.example"));
       edits[2]->setText(QStringLiteral("/etc/ca.pem"));

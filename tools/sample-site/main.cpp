@@ -50,7 +50,7 @@ int RunExpect(const ToolOptions& o) {
   std::vector<ExpectedRecord> records;
   for (const City& city : cities) {
     const std::vector<ExpectedRecord> more =
-        ExpectedCityRecords(catalog, site, city, origin, o.allPages);
+        ExpectedCityRecords(catalog, site, city, origin, o.allPages, o.site2Next);
     records.insert(records.end(), more.begin(), more.end());
   }
   const std::string csv = ExpectedCsv(records);

@@ -19,9 +19,10 @@ struct ToolOptions {
   ServeOptions serve;
   // expect
   std::string out;
-  std::string site1Origin, site2Origin;  // without a trailing slash
-  Selection selection;                   // also carries --site for expect and cities
-  bool allPages = false;                 // expect --all-pages: site 1's later result pages too
+  std::string site1Origin, site2Origin;            // without a trailing slash
+  Selection selection;                             // also carries --site for expect and cities
+  bool allPages = false;                           // expect --all-pages: the later result pages too
+  Site2NextLink site2Next = Site2NextLink::kText;  // expect: the form `serve --site2-next` uses
 };
 
 // Parses the arguments after the program name. Returns nullopt with `error` set on wrong usage
