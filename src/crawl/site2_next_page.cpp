@@ -172,6 +172,17 @@ std::vector<Attribute> ReadAttributes(std::string_view html, std::size_t& at) {
   return attributes;
 }
 
+// Where the end tag of `name` (lower case) starts at or after `at`, in any case; the end of the
+// page when there is none.
+std::size_t FindEndTag(std::string_view html, std::size_t at, std::string_view name) {
+  for (std::size_t lt = html.find("</", at); lt != std::string_view::npos;
+       lt = html.find("</", lt + 2)) {
+    if (Lowered(html.substr(lt + 2, name.size())) == name)
+      return lt;
+  }
+  return html.size();
+}
+
 // The page's tags and texts. Comments, declarations, and what scripts and styles hold are left
 // out: a script's data may spell out links that are no part of the page as shown.
 std::vector<Piece> ReadPieces(std::string_view html) {
@@ -221,12 +232,8 @@ std::vector<Piece> ReadPieces(std::string_view html) {
     piece.attributes = ReadAttributes(html, at);
     const std::string name = piece.name;
     pieces.push_back(std::move(piece));
-    if (name == "script" || name == "style") {
-      // Up to its end tag, in any case.
-      const std::string lowered = Lowered(html.substr(at));
-      const std::size_t close = lowered.find("</" + name);
-      at = close == std::string::npos ? n : at + close;
-    }
+    if (name == "script" || name == "style")
+      at = FindEndTag(html, at, name);
   }
   return pieces;
 }
@@ -425,12 +432,15 @@ bool IsMarkedCurrent(const Piece& piece) {
 }
 
 // The text an element shows: the texts (and images' alt texts) from its start tag at `start` to
-// its end tag. An anchor ends at the next anchor too (anchors do not nest).
+// its end tag. An anchor ends at the next anchor too (anchors do not nest). A link's or a pager
+// item's text is short: the reading stops after 64 pieces or 256 bytes, so an element around
+// much of the page costs no more than a small one.
 std::string ShownText(const std::vector<Piece>& pieces, std::size_t start) {
   const std::string& name = pieces[start].name;
   std::string text;
   int depth = 0;
-  for (std::size_t i = start + 1; i < pieces.size() && text.size() < 256; ++i) {
+  const std::size_t end = std::min(pieces.size(), start + 65);
+  for (std::size_t i = start + 1; i < end && text.size() < 256; ++i) {
     const Piece& p = pieces[i];
     if (p.kind == Piece::kText) {
       text += p.text;

@@ -307,8 +307,9 @@ TEST_F(CliResume, ACityOfSeveralResultPagesIsResumedWhole) {
     expect.push_back("--all-pages");
     ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
     const std::string got = ReadFileBytes(out_), want = ReadFileBytes(TempPath("want.csv"));
-    if (c.site == 1)
+    if (c.site == 1) {
       EXPECT_EQ(OfficeLines(TempPath("want.csv")), 243u);
+    }
     EXPECT_TRUE(got == want) << "the resumed file differs from the prediction (" << got.size()
                              << " vs " << want.size() << " bytes)";
     // The ward is the unit: it was read again from its first page.

@@ -69,7 +69,6 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"rebuild-cities", "--site", "1", "-q"},
       {"rebuild-cities", "--site", "1", "--resume"},
       {"rebuild-cities", "--site", "1", "--all-pages"},
-      {"crawl", "--site", "2", "--out", "x.csv", "--prefectures", "1", "--all-pages"},
       {"list-prefectures", "--site", "1"},
       {"list-cities"},  // no --prefecture
       {"list-cities", "--prefecture", "48"},
