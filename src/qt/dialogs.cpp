@@ -9,66 +9,83 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "window/message_buttons.h"
+
 namespace mv::qt {
 
 namespace {
 
+using window::MessageAnswer;
+
 // Message texts may carry Windows line ends; a label shows "\n" alone as the line break.
-QString ForDisplay(const QString& text) {
-  QString t = text;
+QString ForDisplay(const std::string& text) {
+  QString t = QString::fromStdString(text);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return t;
 }
 
-void Prepare(QMessageBox& box, QMessageBox::StandardButton defaultButton) {
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(defaultButton);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+// The standard buttons (their texts come from Qt's Japanese translations): the answer each gives.
+struct AnswerButton {
+  MessageAnswer answer;
+  QMessageBox::StandardButton button;
+};
+const AnswerButton kAnswerButtons[] = {{MessageAnswer::Ok, QMessageBox::Ok},
+                                       {MessageAnswer::Yes, QMessageBox::Yes},
+                                       {MessageAnswer::No, QMessageBox::No},
+                                       {MessageAnswer::Cancel, QMessageBox::Cancel}};
+
+QMessageBox::StandardButton ButtonOf(MessageAnswer answer) {
+  for (const AnswerButton& a : kAnswerButtons) {
+    if (a.answer == answer)
+      return a.button;
+  }
+  return QMessageBox::Ok;
 }
 
-int Run(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, caption, ForDisplay(text), buttons, parent);
-  Prepare(box, defaultButton);
-  return box.exec();
+QMessageBox::Icon IconOf(window::MessageIcon icon) {
+  switch (icon) {
+    case window::MessageIcon::Information:
+      return QMessageBox::Information;
+    case window::MessageIcon::Question:
+      return QMessageBox::Question;
+    case window::MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-void QtDialogs::Information(QWidget* parent, const QString& caption, const QString& text) {
-  Run(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
-}
-
-bool QtDialogs::Question(QWidget* parent, const QString& caption, const QString& text,
-                         bool defaultNo) {
-  QMessageBox box(QMessageBox::Question, caption, ForDisplay(text),
-                  QMessageBox::Yes | QMessageBox::No, parent);
-  Prepare(box, defaultNo ? QMessageBox::No : QMessageBox::Yes);
-  openQuestions_.emplace_back(&box);
-  const int answer = box.exec();
-  std::erase_if(openQuestions_, [&box](const QPointer<QMessageBox>& q) { return q == &box; });
-  return answer == QMessageBox::Yes;
-}
-
-QMessageBox::StandardButton QtDialogs::QuestionYesNoCancel(QWidget* parent, const QString& caption,
-                                                           const QString& text) {
-  const int answer =
-      Run(parent, QMessageBox::Question, caption, text,
-          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-  if (answer == QMessageBox::Yes || answer == QMessageBox::No)
-    return static_cast<QMessageBox::StandardButton>(answer);
-  return QMessageBox::Cancel;
+MessageAnswer QtDialogs::ShowMessage(QWidget* parent, const window::Message& m) {
+  const window::MessageKind& kind = window::KindOf(m.buttons);
+  QMessageBox::StandardButtons buttons;
+  for (const MessageAnswer a : kind.answers)
+    buttons |= ButtonOf(a);
+  QMessageBox box(IconOf(m.icon), QString::fromStdString(m.caption), ForDisplay(m.text), buttons,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(ButtonOf(window::DefaultAnswer(m)));
+  box.setEscapeButton(ButtonOf(kind.whenClosed));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, m.onTop);
+  // A question that offers いいえ can be closed as いいえ (CloseOpenQuestions).
+  const bool question = box.button(QMessageBox::No) != nullptr;
+  if (question)
+    openQuestions_.emplace_back(&box);
+  const int result = box.exec();
+  if (question)
+    std::erase_if(openQuestions_, [&box](const QPointer<QMessageBox>& q) { return q == &box; });
+  for (const AnswerButton& a : kAnswerButtons) {
+    if (a.button == result)
+      return window::OfferedAnswer(m, a.answer);
+  }
+  return kind.whenClosed;
 }
 
 void QtDialogs::CloseOpenQuestions() {
   for (const QPointer<QMessageBox>& box : openQuestions_) {
     if (box)
-      box->button(QMessageBox::No)->click();
+      box->button(ButtonOf(MessageAnswer::No))->click();
   }
-}
-
-void QtDialogs::Plain(QWidget* parent, const QString& caption, const QString& text) {
-  Run(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,

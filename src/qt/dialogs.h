@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "window/window_view.h"
+
 class QWidget;
 
 namespace mv::qt {
@@ -45,25 +47,14 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // A notice or an error: OK button, information icon, on top of other windows.
-  virtual void Information(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A message box with `message`'s text, caption, icon and buttons (message_buttons.h: the
+  // same buttons as on Windows, はい / いいえ / キャンセル / OK), on top of other windows when it
+  // says so. The answer of the button pressed; closing the box answers as its kind says.
+  virtual window::MessageAnswer ShowMessage(QWidget* parent, const window::Message& message) = 0;
 
-  // A question with Yes and No, question icon, on top. `defaultNo` preselects No.
-  // True when the user answered Yes.
-  virtual bool Question(QWidget* parent, const QString& caption, const QString& text,
-                        bool defaultNo = false) = 0;
-
-  // A question with はい, いいえ and キャンセル, question icon, on top. The button answered:
-  // QMessageBox::Yes, No or Cancel (also when the box is closed).
-  virtual QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
-                                                          const QString& text) = 0;
-
-  // Closes every question still open as if いいえ had been answered: its Question call returns
-  // false. The completion path does so before it tells the job's outcome.
+  // Closes every question still open as if いいえ had been answered: its ShowMessage returns
+  // No. The completion path does so before it tells the job's outcome.
   virtual void CloseOpenQuestions() = 0;
-
-  // A plain message with an OK button only and no icon.
-  virtual void Plain(QWidget* parent, const QString& caption, const QString& text) = 0;
 
   // Asks for the output file and its type. It does not ask before overwriting an existing file:
   // the window's logic does. Nothing when the user cancelled.
@@ -82,13 +73,8 @@ class Dialogs {
 // The real dialogs on the screen.
 class QtDialogs : public Dialogs {
  public:
-  void Information(QWidget* parent, const QString& caption, const QString& text) override;
-  bool Question(QWidget* parent, const QString& caption, const QString& text,
-                bool defaultNo) override;
-  QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
-                                                  const QString& text) override;
+  window::MessageAnswer ShowMessage(QWidget* parent, const window::Message& message) override;
   void CloseOpenQuestions() override;
-  void Plain(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                              const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;

@@ -323,26 +323,7 @@ void TFrmMain::CloseWindow() {
 // --- dialogs ---
 
 window::MessageAnswer TFrmMain::ShowMessage(const window::Message& m) {
-  if (m.buttons == window::MessageButtons::YesNoCancel) {
-    switch (dialogs_.QuestionYesNoCancel(this, Q(m.caption), Q(m.text))) {
-      case QMessageBox::Yes:
-        return window::MessageAnswer::Yes;
-      case QMessageBox::No:
-        return window::MessageAnswer::No;
-      default:
-        return window::MessageAnswer::Cancel;
-    }
-  }
-  if (m.buttons == window::MessageButtons::YesNo) {
-    return dialogs_.Question(this, Q(m.caption), Q(m.text), m.defaultNo)
-               ? window::MessageAnswer::Yes
-               : window::MessageAnswer::No;
-  }
-  if (m.icon == window::MessageIcon::None)
-    dialogs_.Plain(this, Q(m.caption), Q(m.text));
-  else
-    dialogs_.Information(this, Q(m.caption), Q(m.text));
-  return window::MessageAnswer::Ok;
+  return dialogs_.ShowMessage(this, m);
 }
 
 void TFrmMain::CloseOpenQuestions() {

@@ -3,10 +3,13 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/wide_text_win.h"
 #include "win32/origin_dialog.h"
+#include "window/message_buttons.h"
 
 namespace mv::win32 {
 
@@ -14,28 +17,70 @@ using window::MessageAnswer;
 using window::MessageButtons;
 using window::MessageIcon;
 
+namespace {
+
+// MessageBoxW's button sets, by the answers their buttons give in the order they stand.
+struct ButtonSet {
+  std::vector<MessageAnswer> answers;
+  UINT style;
+};
+const ButtonSet kButtonSets[] = {
+    {{MessageAnswer::Ok}, MB_OK},
+    {{MessageAnswer::Ok, MessageAnswer::Cancel}, MB_OKCANCEL},
+    {{MessageAnswer::Yes, MessageAnswer::No}, MB_YESNO},
+    {{MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel}, MB_YESNOCANCEL},
+};
+
+// The system's own buttons: the answer each one's ID stands for.
+struct AnswerId {
+  MessageAnswer answer;
+  int id;
+};
+const AnswerId kAnswerIds[] = {{MessageAnswer::Ok, IDOK},
+                               {MessageAnswer::Yes, IDYES},
+                               {MessageAnswer::No, IDNO},
+                               {MessageAnswer::Cancel, IDCANCEL}};
+
+// The default button's flag for the button at `position` (0, 1, 2) from the left.
+UINT DefaultButtonFlag(std::size_t position) {
+  static const UINT flags[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3};
+  return flags[std::min<std::size_t>(position, std::size(flags) - 1)];
+}
+
+}  // namespace
+
 UINT MessageBoxStyle(const window::Message& m) {
-  UINT style = m.buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+  const window::MessageKind& kind = window::KindOf(m.buttons);
+  UINT style = MB_OK;
+  for (const ButtonSet& set : kButtonSets) {
+    if (set.answers == kind.answers)
+      style = set.style;
+  }
   if (m.icon == MessageIcon::Information)
     style |= MB_ICONINFORMATION;
   else if (m.icon == MessageIcon::Question)
     style |= MB_ICONQUESTION;
-  if (m.buttons == MessageButtons::YesNo && m.defaultNo)
-    style |= MB_DEFBUTTON2;
+  const auto focus = std::find(kind.answers.begin(), kind.answers.end(), window::DefaultAnswer(m));
+  style |= DefaultButtonFlag(static_cast<std::size_t>(focus - kind.answers.begin()));
   if (m.onTop)
     style |= MB_TOPMOST;
   return style | MB_SETFOREGROUND;
 }
 
-MessageAnswer AnswerOf(int result) {
-  switch (result) {
-    case IDYES:
-      return MessageAnswer::Yes;
-    case IDNO:
-      return MessageAnswer::No;
-    default:
-      return MessageAnswer::Ok;
+int ButtonId(MessageAnswer answer) {
+  for (const AnswerId& a : kAnswerIds) {
+    if (a.answer == answer)
+      return a.id;
   }
+  return IDOK;
+}
+
+MessageAnswer AnswerOf(const window::Message& m, int result) {
+  for (const AnswerId& a : kAnswerIds) {
+    if (a.id == result)
+      return window::OfferedAnswer(m, a.answer);
+  }
+  return window::KindOf(m.buttons).whenClosed;
 }
 
 std::wstring SaveDialogFilter(const window::SaveFileRequest& request) {
@@ -53,7 +98,7 @@ std::wstring SaveDialogFilter(const window::SaveFileRequest& request) {
 MessageAnswer SystemDialogs::ShowMessage(HWND owner, const window::Message& m) {
   const std::wstring text = WideFromUtf8(m.text);
   const std::wstring caption = WideFromUtf8(m.caption);
-  return AnswerOf(MessageBoxW(owner, text.c_str(), caption.c_str(), MessageBoxStyle(m)));
+  return AnswerOf(m, MessageBoxW(owner, text.c_str(), caption.c_str(), MessageBoxStyle(m)));
 }
 
 namespace {
@@ -62,9 +107,10 @@ namespace {
 BOOL CALLBACK AnswerNo(HWND hwnd, LPARAM) {
   wchar_t cls[16] = {};
   GetClassNameW(hwnd, cls, 16);
-  if (std::wstring(cls) == L"#32770" && GetDlgItem(hwnd, IDNO))
-    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDNO)));
+  const int no = ButtonId(MessageAnswer::No);
+  if (std::wstring(cls) == L"#32770" && GetDlgItem(hwnd, no))
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(no, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hwnd, no)));
   return TRUE;
 }
 

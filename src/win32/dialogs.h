@@ -25,10 +25,14 @@ class Dialogs {
   virtual bool OpenFile(HWND owner, const std::string& path) = 0;
 };
 
-// MessageBoxW's flags for `message`: its buttons, icon, default button and "on top".
+// MessageBoxW's flags for `message`: the system's button set of its kind (message_buttons.h),
+// its icon, default button and "on top".
 UINT MessageBoxStyle(const window::Message& message);
-// The answer a MessageBoxW result stands for.
-window::MessageAnswer AnswerOf(int result);
+// The system's button (IDOK, IDYES, IDNO, IDCANCEL) that gives `answer`.
+int ButtonId(window::MessageAnswer answer);
+// The answer MessageBoxW's result for `message` stands for; a box closed without one of its
+// buttons answers as its kind says.
+window::MessageAnswer AnswerOf(const window::Message& message, int result);
 // GetSaveFileNameW's filter: "description\0pattern\0" per type, ended by one more "\0".
 std::wstring SaveDialogFilter(const window::SaveFileRequest& request);
 

@@ -7,13 +7,19 @@
 
 namespace mv::qt::test {
 
-void FakeDialogs::Information(QWidget*, const QString& caption, const QString& text) {
-  log << QStringLiteral("info|%1|%2").arg(caption, text);
-}
-
-bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text, bool defaultNo) {
-  log << QStringLiteral("question|%1|%2").arg(caption, text);
-  lastDefaultNo = defaultNo;
+window::MessageAnswer FakeDialogs::ShowMessage(QWidget*, const window::Message& m) {
+  const QString caption = QString::fromStdString(m.caption);
+  const QString text = QString::fromStdString(m.text);
+  if (m.buttons == window::MessageButtons::Ok) {
+    log << (m.icon == window::MessageIcon::None ? QStringLiteral("plain|%1").arg(text)
+                                                : QStringLiteral("info|%1|%2").arg(caption, text));
+    return window::MessageAnswer::Ok;
+  }
+  const bool threeWay = m.buttons == window::MessageButtons::YesNoCancel;
+  log << QStringLiteral("%1|%2|%3")
+             .arg(threeWay ? QStringLiteral("question3") : QStringLiteral("question"), caption,
+                  text);
+  lastDefaultNo = m.defaultNo;
   // The question is open while the hook runs (a hook that lets events run is the user taking
   // time to answer).
   OpenQuestion self{caption};
@@ -22,9 +28,13 @@ bool FakeDialogs::Question(QWidget*, const QString& caption, const QString& text
     hook->second();
   std::erase(open_, &self);
   if (self.closed)
-    return false;
+    return window::MessageAnswer::No;
+  if (threeWay) {
+    const auto it = threeWayAnswers.find(caption);
+    return it != threeWayAnswers.end() ? it->second : window::MessageAnswer::No;
+  }
   const auto it = answers.find(caption);
-  return it != answers.end() && it->second;
+  return it != answers.end() && it->second ? window::MessageAnswer::Yes : window::MessageAnswer::No;
 }
 
 void FakeDialogs::CloseOpenQuestions() {
@@ -34,17 +44,6 @@ void FakeDialogs::CloseOpenQuestions() {
       log << QStringLiteral("closed|%1").arg(q->caption);
     }
   }
-}
-
-void FakeDialogs::Plain(QWidget*, const QString&, const QString& text) {
-  log << QStringLiteral("plain|%1").arg(text);
-}
-
-QMessageBox::StandardButton FakeDialogs::QuestionYesNoCancel(QWidget*, const QString& caption,
-                                                             const QString& text) {
-  log << QStringLiteral("question3|%1|%2").arg(caption, text);
-  const auto it = threeWayAnswers.find(caption);
-  return it != threeWayAnswers.end() ? it->second : QMessageBox::No;
 }
 
 std::optional<SaveFileChoice> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {

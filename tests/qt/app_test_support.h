@@ -24,14 +24,9 @@ namespace mv::qt::test {
 //   opens with)
 class FakeDialogs : public Dialogs {
  public:
-  void Information(QWidget* parent, const QString& caption, const QString& text) override;
-  bool Question(QWidget* parent, const QString& caption, const QString& text,
-                bool defaultNo) override;
+  window::MessageAnswer ShowMessage(QWidget* parent, const window::Message& message) override;
   // Logs "closed|caption" for each question still open; each then answers No.
   void CloseOpenQuestions() override;
-  void Plain(QWidget* parent, const QString& caption, const QString& text) override;
-  QMessageBox::StandardButton QuestionYesNoCancel(QWidget* parent, const QString& caption,
-                                                  const QString& text) override;
   std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                              const SaveFileRequest& request) override;
   bool OpenFile(const QString& path) override;
@@ -42,7 +37,7 @@ class FakeDialogs : public Dialogs {
   // Run when a question with this caption is asked, before it is answered.
   std::map<QString, std::function<void()>> onQuestion;
   // Answers to the questions with キャンセル, by caption (No when not given).
-  std::map<QString, QMessageBox::StandardButton> threeWayAnswers;
+  std::map<QString, window::MessageAnswer> threeWayAnswers;
   // The file the save dialog returns and the index of its type; nothing = the user cancels.
   // The dialog is cancelled from its 100th opening in a test on (a Start that keeps asking
   // fails the test instead of hanging it).

@@ -73,7 +73,7 @@ class WindowResumeTest : public QObject {
     barAtCrawl_.clear();
     dialogs_.log.clear();
     dialogs_.threeWayAnswers[QStringLiteral("再開確認")] =
-        resume ? QMessageBox::Yes : QMessageBox::No;
+        resume ? window::MessageAnswer::Yes : window::MessageAnswer::No;
     dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     dialogs_.saveAs = file;
     frm_->btnAction->click();

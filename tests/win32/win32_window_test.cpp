@@ -7,17 +7,21 @@
 // After windows.h.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "crawl/my_thread.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
@@ -37,17 +41,22 @@ using window::MessageAnswer;
 using window::MessageButtons;
 using window::MessageIcon;
 
-// Answers the window's dialogs from a script and keeps what it was shown.
+// Answers the window's dialogs from a script and keeps what it was shown; with `systemBoxes`
+// the messages are the system's own boxes (answered by a BoxAnswerer).
 class ScriptedDialogs : public Dialogs {
  public:
   std::vector<Message> shown;
   std::deque<MessageAnswer> answers;  // empty: OK / No
-  std::optional<window::SaveFileChoice> saveAnswer;
+  bool systemBoxes = false;
+  // The save dialog's answers in turn; none left: the dialog is cancelled.
+  std::deque<window::SaveFileChoice> saveAnswers;
   std::optional<window::OriginSettings> originAnswer;
   int saveRequests = 0, originRequests = 0;
 
-  MessageAnswer ShowMessage(HWND, const Message& m) override {
+  MessageAnswer ShowMessage(HWND owner, const Message& m) override {
     shown.push_back(m);
+    if (systemBoxes)
+      return SystemDialogs().ShowMessage(owner, m);
     if (answers.empty())
       return m.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     const MessageAnswer a = answers.front();
@@ -58,13 +67,107 @@ class ScriptedDialogs : public Dialogs {
   std::optional<window::SaveFileChoice> AskSaveFileName(HWND,
                                                         const window::SaveFileRequest&) override {
     ++saveRequests;
-    return saveAnswer;
+    if (saveAnswers.empty())
+      return std::nullopt;
+    const window::SaveFileChoice a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
   }
   std::optional<window::OriginSettings> AskOrigins(HWND, const window::OriginSettings&) override {
     ++originRequests;
     return originAnswer;
   }
   bool OpenFile(HWND, const std::string&) override { return true; }
+};
+
+// A system message box as the user saw it: its caption, text, the system's buttons on it
+// (IDOK, IDYES, IDNO, IDCANCEL, in that order) and the default one.
+struct SeenBox {
+  std::wstring caption;
+  std::wstring text;
+  std::vector<int> buttons;
+  int focused = 0;
+};
+
+// Answers this process's message boxes from a thread of its own, as a user would: each box is
+// recorded and answered with the button its caption is given (kClose: the box is closed,
+// WM_CLOSE); a box without an answer gets キャンセル, いいえ or OK, so a test never hangs on a box
+// it did not expect.
+class BoxAnswerer {
+ public:
+  static constexpr int kClose = -1;
+
+  explicit BoxAnswerer(std::map<std::wstring, int> answers)
+      : answers_(std::move(answers)), thread_([this] { Run(); }) {}
+  ~BoxAnswerer() { Stop(); }
+  // Stops answering; what was seen is then in Seen().
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable())
+      thread_.join();
+  }
+  const std::vector<SeenBox>& Seen() const { return seen_; }
+
+ private:
+  static BOOL CALLBACK Collect(HWND hwnd, LPARAM boxes) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    if (pid == GetCurrentProcessId() && std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd))
+      reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(hwnd);
+    return TRUE;
+  }
+  void Run() {
+    while (!stop_) {
+      std::vector<HWND> boxes;
+      EnumWindows(Collect, reinterpret_cast<LPARAM>(&boxes));
+      std::erase_if(answered_, [](HWND h) { return !IsWindow(h); });
+      for (HWND box : boxes) {
+        if (std::find(answered_.begin(), answered_.end(), box) == answered_.end())
+          Answer(box);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  void Answer(HWND box) {
+    // Shown: its buttons are made (a dialog has its caption before that).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SeenBox seen;
+    wchar_t text[512] = {};
+    GetWindowTextW(box, text, 512);
+    seen.caption = text;
+    GetDlgItemTextW(box, 0xFFFF, text, 512);  // the message's static text
+    seen.text = text;
+    for (int id : {IDOK, IDYES, IDNO, IDCANCEL}) {
+      HWND button = GetDlgItem(box, id);
+      if (!button || !IsWindowVisible(button))
+        continue;
+      seen.buttons.push_back(id);
+      if ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        seen.focused = id;
+    }
+    const auto given = answers_.find(seen.caption);
+    int id = given != answers_.end() ? given->second : 0;
+    for (int fallback : {IDCANCEL, IDNO, IDOK}) {
+      if (id == 0 &&
+          std::find(seen.buttons.begin(), seen.buttons.end(), fallback) != seen.buttons.end())
+        id = fallback;
+    }
+    if (id == kClose)
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    else
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    answered_.push_back(box);
+    seen_.push_back(std::move(seen));
+  }
+
+  std::map<std::wstring, int> answers_;
+  std::vector<SeenBox> seen_;
+  std::vector<HWND> answered_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 std::wstring ClassName(HWND hwnd) {
@@ -306,6 +409,114 @@ TEST_F(Win32Window, ButtonsAskThroughTheSeam) {
   EXPECT_TRUE(IsWindowEnabled(Ctl(Control::btnAction)));
 }
 
+// The questions about the chosen file as the system shows them over the window, each answered
+// with each of its buttons, and what the logic then does: the resume question's はい resumes the
+// job, いいえ starts it over, キャンセル opens the save dialog again; the replace question's はい
+// starts the job, いいえ opens the save dialog again.
+TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
+  window::MainWindow& logic = frm_->Logic();
+  std::ofstream(folder_ / "db" / "mv.ini")
+      << "[Sites]\nSite1Origin=http://127.0.0.1:9\nSite2Origin=http://127.0.0.1:9\n";
+  std::atomic<int> crawls{0};
+  std::atomic<bool> resumed{false};
+  // Each job stops in its first city: its file keeps an unfinished job of the selection.
+  const SiteCrawlers stopAtOnce{[&](TMyThread& w) {
+                                  ++crawls;
+                                  resumed = w.Job().resume;
+                                  w.Terminate();
+                                },
+                                [](TMyThread& w) { w.Terminate(); }};
+  logic.SetSiteCrawlers(stopAtOnce);
+  ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
+  Pump();
+  const auto waitIdle = [&] {
+    for (int i = 0; i < 6000; ++i) {  // a minute at most
+      Pump();
+      if (logic.Phase() == window::JobPhase::Idle && IsWindowEnabled(Ctl(Control::btnAction)))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  const std::string unfinished = (folder_ / "out.csv").string();
+  dialogs_.saveAnswers = {{unfinished, 0}};
+  Click(Control::btnAction);
+  ASSERT_TRUE(waitIdle());
+  ASSERT_EQ(crawls, 1);
+  const std::string replaced = (folder_ / "other.csv").string();
+  std::ofstream(replaced) << "old\r\n";
+
+  dialogs_.systemBoxes = true;
+  const struct {
+    const char* name;
+    std::string file;
+    const wchar_t* caption;
+    int press;
+    std::vector<int> buttons;
+    int focused;
+    bool jobStarts;
+    bool resumes;
+  } cases[] = {
+      {"resume: はい", unfinished, L"再開確認", IDYES, {IDYES, IDNO, IDCANCEL}, IDYES, true, true},
+      {"resume: いいえ",
+       unfinished,
+       L"再開確認",
+       IDNO,
+       {IDYES, IDNO, IDCANCEL},
+       IDYES,
+       true,
+       false},
+      {"resume: キャンセル",
+       unfinished,
+       L"再開確認",
+       IDCANCEL,
+       {IDYES, IDNO, IDCANCEL},
+       IDYES,
+       false,
+       false},
+      {"replace: いいえ",
+       replaced,
+       L"名前を付けて保存の確認",
+       IDNO,
+       {IDYES, IDNO},
+       IDNO,
+       false,
+       false},
+      {"replace: はい",
+       replaced,
+       L"名前を付けて保存の確認",
+       IDYES,
+       {IDYES, IDNO},
+       IDNO,
+       true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    crawls = 0;
+    dialogs_.saveRequests = 0;
+    dialogs_.saveAnswers = {{c.file, 0}};  // a second dialog is cancelled
+    {
+      BoxAnswerer user({{c.caption, c.press}});  // the job's end: 検索終了 is answered OK
+      Click(Control::btnAction);
+      EXPECT_TRUE(waitIdle());
+      user.Stop();
+      ASSERT_GE(user.Seen().size(), 1u);
+      EXPECT_EQ(user.Seen()[0].caption, c.caption);
+      EXPECT_EQ(user.Seen()[0].buttons, c.buttons);
+      EXPECT_EQ(user.Seen()[0].focused, c.focused);
+      // One question about the file; then only the job's end.
+      for (std::size_t i = 1; i < user.Seen().size(); ++i)
+        EXPECT_EQ(user.Seen()[i].caption, L"検索終了");
+    }
+    EXPECT_EQ(crawls, c.jobStarts ? 1 : 0);
+    EXPECT_EQ(dialogs_.saveRequests, c.jobStarts ? 1 : 2);
+    if (c.jobStarts) {
+      EXPECT_EQ(resumed, c.resumes);
+    }
+  }
+}
+
 TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
   struct Case {
     Message message;
@@ -318,19 +529,89 @@ TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST},
       {{"中断確認", "x", MessageButtons::YesNo, MessageIcon::Question, false, true},
        MB_YESNO | MB_ICONQUESTION | MB_TOPMOST},
+      {{"再開確認", "x", MessageButtons::YesNoCancel, MessageIcon::Question, false, true},
+       MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST},
       {{"title", "x", MessageButtons::Ok, MessageIcon::None, false, false}, MB_OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.caption);
     EXPECT_EQ(MessageBoxStyle(c.message) & ~MB_SETFOREGROUND, c.style);
   }
-  EXPECT_EQ(AnswerOf(IDYES), MessageAnswer::Yes);
-  EXPECT_EQ(AnswerOf(IDNO), MessageAnswer::No);
-  EXPECT_EQ(AnswerOf(IDOK), MessageAnswer::Ok);
   window::SaveFileRequest save{
       "t", {{"CSVファイル (*.csv)", "*.csv"}, {"Excelブック (*.xlsx)", "*.xlsx"}}, ""};
   const wchar_t kFilter[] = L"CSVファイル (*.csv)\0*.csv\0Excelブック (*.xlsx)\0*.xlsx\0\0";
   EXPECT_EQ(SaveDialogFilter(save), std::wstring(kFilter, std::size(kFilter) - 1));
+}
+
+// Each kind of message the window asks for, shown by the system and answered with each of its
+// buttons (and closed, where the system lets a box be closed): the buttons it has, the one with
+// the focus, and the answer the logic gets.
+TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
+  const Message resume{"再開確認",
+                       "前回中断した取得の続きから再開しますか？\n\nはい：続きから再開します",
+                       MessageButtons::YesNoCancel,
+                       MessageIcon::Question,
+                       false,
+                       true};
+  const Message replace{"名前を付けて保存の確認",
+                        "a.csv は既に存在します。\n置き換えますか？",
+                        MessageButtons::YesNo,
+                        MessageIcon::Question,
+                        true,
+                        true};
+  const Message stop{"中断確認",
+                     "取得処理を中断します。\nよろしいですか？",
+                     MessageButtons::YesNo,
+                     MessageIcon::Question,
+                     false,
+                     true};
+  const Message notice{"Error",
+                       "取得するエリアは１つ以上を選択してください。",
+                       MessageButtons::Ok,
+                       MessageIcon::Information,
+                       false,
+                       true};
+  const Message plain{"Miravel事業所取得ソフト",
+                      "更新しました。",
+                      MessageButtons::Ok,
+                      MessageIcon::None,
+                      false,
+                      false};
+  const std::vector<int> yesNoCancel{IDYES, IDNO, IDCANCEL}, yesNo{IDYES, IDNO}, ok{IDOK};
+  const struct {
+    const char* name;
+    const Message& message;
+    std::vector<int> buttons;
+    int focused;
+    int press;  // BoxAnswerer::kClose: the box is closed
+    MessageAnswer answer;
+  } cases[] = {
+      {"resume: はい", resume, yesNoCancel, IDYES, IDYES, MessageAnswer::Yes},
+      {"resume: いいえ", resume, yesNoCancel, IDYES, IDNO, MessageAnswer::No},
+      {"resume: キャンセル", resume, yesNoCancel, IDYES, IDCANCEL, MessageAnswer::Cancel},
+      {"resume: closed", resume, yesNoCancel, IDYES, BoxAnswerer::kClose, MessageAnswer::Cancel},
+      {"replace: はい", replace, yesNo, IDNO, IDYES, MessageAnswer::Yes},
+      {"replace: いいえ", replace, yesNo, IDNO, IDNO, MessageAnswer::No},
+      {"stop: はい", stop, yesNo, IDYES, IDYES, MessageAnswer::Yes},
+      {"stop: いいえ", stop, yesNo, IDYES, IDNO, MessageAnswer::No},
+      {"notice: OK", notice, ok, IDOK, IDOK, MessageAnswer::Ok},
+      {"notice: closed", notice, ok, IDOK, BoxAnswerer::kClose, MessageAnswer::Ok},
+      {"plain: OK", plain, ok, IDOK, IDOK, MessageAnswer::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring caption = WideFromUtf8(c.message.caption);
+    BoxAnswerer user({{caption, c.press}});
+    const MessageAnswer got = SystemDialogs().ShowMessage(nullptr, c.message);
+    user.Stop();
+    EXPECT_EQ(got, c.answer);
+    ASSERT_EQ(user.Seen().size(), 1u);
+    const SeenBox& box = user.Seen()[0];
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.text, WideFromUtf8(c.message.text));
+    EXPECT_EQ(box.buttons, c.buttons);
+    EXPECT_EQ(box.focused, c.focused);
+  }
 }
 
 // Finds this process's dialog with caption `caption` and hands it to `act`.
@@ -346,24 +627,6 @@ std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> 
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
-}
-
-TEST(Win32Dialogs, TheSystemsMessageBoxShowsTheTextAndAnswers) {
-  std::wstring seen;
-  std::thread answer = AnswerDialog(L"中断確認", [&](HWND box) {
-    wchar_t text[256] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 256);  // the message's static text
-    seen = text;
-    EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
-  });
-  SystemDialogs dialogs;
-  const MessageAnswer got = dialogs.ShowMessage(
-      nullptr, Message{"中断確認", "取得処理を中断します。\nよろしいですか？",
-                       MessageButtons::YesNo, MessageIcon::Question, false, true});
-  answer.join();
-  EXPECT_EQ(got, MessageAnswer::No);
-  EXPECT_EQ(seen, L"取得処理を中断します。\nよろしいですか？");
 }
 
 TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
