@@ -25,12 +25,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench as rb  # noqa: E402
+import bench_common as common  # noqa: E402
 
 RTTS_MS = (0, 20, 50)
 REPEATS = 3
-NET = os.path.join(rb.WORK, "network")
-PROXY = os.path.join(rb.BENCH, "latency_proxy.py")
+NET = os.path.join(common.WORK, "network")
+PROXY = os.path.join(common.BENCH, "latency_proxy.py")
 SECTION = "## The network"
 
 
@@ -107,19 +107,19 @@ def kept_alive_peer(origin, paths, ca_file):
 def job(site, origins, selection, out, ca_file):
     """A job at --pace 0 with the extra CA; returns (status, wall s, CPU s), and checks the CSV
     against the server's prediction."""
-    args = rb.crawl_args(site, origins, out, selection, 0)
+    args = common.crawl_args(site, origins, out, selection, 0)
     if ca_file:
         args += ["--ca-file", ca_file]
-    status, wall, cpu, _ = rb.run_measured(args)
+    status, wall, cpu, _ = common.run_measured(args)
     with open(out, "rb") as f:
-        if f.read() != rb.expected_csv(site, origins, selection):
+        if f.read() != common.expected_csv(site, origins, selection):
             raise SystemExit(f"network_bench: the site-{site} job over {selection} differs from "
                              "sample-site expect")
     return status, wall, cpu
 
 
 def measure():
-    for program in (rb.SAMPLE_SITE, rb.CLI):
+    for program in (common.SAMPLE_SITE, common.CLI):
         if not os.path.exists(program):
             sys.exit(f"network_bench: {program} is missing; run `make build` first")
     if not shutil.which("openssl"):
@@ -127,11 +127,11 @@ def measure():
     os.makedirs(NET, exist_ok=True)
     certs = make_ca()
     server_log = os.path.join(NET, "requests.log")
-    site = rb.SampleSite(server_log, certs)
+    site = common.SampleSite(server_log, certs)
     results = {"rows": [], "big": {}}
     try:
-        selections = {1: ["--prefecture", "13", "--cities", rb.cities(1, 13)[0]],
-                      2: rb.selection_of_at_least(2, site.origin, 150)}
+        selections = {1: ["--prefecture", "13", "--cities", common.cities(1, 13)[0]],
+                      2: common.selection_of_at_least(2, site.origin, 150)}
         for rtt in RTTS_MS:
             link = Link(site, rtt, os.path.join(NET, f"link-{rtt}.log"))
             try:
@@ -152,9 +152,9 @@ def measure():
                                     for _ in range(REPEATS))
                     results["rows"].append({
                         "site": s, "rtt": rtt, "status": status, "pages": len(paths),
-                        "offices": rb.count_offices(out), "wall": wall, "cpu": cpu,
+                        "offices": common.count_offices(out), "wall": wall, "cpu": cpu,
                         "connections": connections, "peer_wall": peer_wall})
-                    rb.log(f"  RTT {rtt} ms, site {s}: {len(paths)} pages, "
+                    common.log(f"  RTT {rtt} ms, site {s}: {len(paths)} pages, "
                            f"{1000 * wall / len(paths):.1f} ms/page (peer "
                            f"{1000 * peer_wall / len(paths):.1f}), {connections} connections, "
                            f"CPU {1000 * cpu / len(paths):.2f} ms/page")
@@ -163,27 +163,27 @@ def measure():
         # A job of more than 3,000 offices over HTTPS (no added latency), and over plain HTTP.
         link = Link(site, 0, os.path.join(NET, "link-big.log"))
         try:
-            selection = rb.selection_of_at_least(1, link.origin, 3000)
+            selection = common.selection_of_at_least(1, link.origin, 3000)
             open(server_log, "w").close()
             out = os.path.join(NET, "big-https.csv")
             status, wall, cpu = job(1, link.origin, selection, out, certs["ca"])
             results["big"]["https"] = {
-                "status": status, "offices": rb.count_offices(out), "wall": wall, "cpu": cpu,
+                "status": status, "offices": common.count_offices(out), "wall": wall, "cpu": cpu,
                 "pages": len(requested_paths(server_log, 1)), "connections": link.connections(),
                 "selection": " ".join(selection)}
         finally:
             link.stop()
     finally:
         site.stop()
-    plain = rb.SampleSite(os.path.join(NET, "plain-requests.log"))
+    plain = common.SampleSite(os.path.join(NET, "plain-requests.log"))
     try:
         out = os.path.join(NET, "big-http.csv")
         status, wall, cpu = job(1, plain.origin, selection, out, None)
-        results["big"]["http"] = {"status": status, "offices": rb.count_offices(out),
+        results["big"]["http"] = {"status": status, "offices": common.count_offices(out),
                                   "wall": wall, "cpu": cpu}
     finally:
         plain.stop()
-    rb.log(f"  {results['big']['https']['offices']} offices over HTTPS: "
+    common.log(f"  {results['big']['https']['offices']} offices over HTTPS: "
            f"{results['big']['https']['connections']} connections")
     return results
 
@@ -236,8 +236,8 @@ def report_lines(results):
 
 
 def main():
-    rb.log("the network: jobs over HTTPS at RTT " + ", ".join(map(str, RTTS_MS)) + " ms")
-    rb.write_section_alone(report_lines(measure()), "make bench-network")
+    common.log("the network: jobs over HTTPS at RTT " + ", ".join(map(str, RTTS_MS)) + " ms")
+    common.write_section_alone(report_lines(measure()), "make bench-network")
 
 
 if __name__ == "__main__":

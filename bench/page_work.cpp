@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "crawl/office_record.h"
-#include "crawl/page_tokens.h"
-#include "crawl/site1_detail_parser.h"
-#include "crawl/site1_list_entry_parser.h"
-#include "crawl/site1_list_page.h"
-#include "crawl/site2_detail_parser.h"
-#include "crawl/site2_list_page.h"
+#include "officefile/office_record.h"
+#include "sites/site1/site1_detail_parser.h"
+#include "sites/site1/site1_list_entry_parser.h"
+#include "sites/site1/site1_list_page.h"
+#include "sites/site2/page_tokens.h"
+#include "sites/site2/site2_detail_parser.h"
+#include "sites/site2/site2_list_page.h"
 #include "text/page_file.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <functional>
 #include <thread>
 
-#include "crawl/crawl_job.h"
-#include "crawl/job_pages.h"
+#include "job/crawl_job.h"
+#include "job/page_fetcher.h"
 
 namespace {
 

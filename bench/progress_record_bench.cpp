@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "crawl/crawl_job.h"
-#include "crawl/job_resume.h"
-#include "crawl/office_record.h"
+#include "job/crawl_job.h"
+#include "job/job_resume.h"
+#include "job/office_output.h"
+#include "officefile/office_record.h"
 
 namespace {
 

@@ -23,7 +23,6 @@ import os
 import platform
 import re
 import shutil
-import sqlite3
 import statistics
 import subprocess
 import sys
@@ -32,92 +31,34 @@ import time
 import urllib.error
 import urllib.request
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BIN = os.path.join(ROOT, "build", "bin")
-DB = os.path.join(BIN, "db", "mv_data.db")
-SAMPLE_SITE = os.path.join(BIN, "sample-site")
-CLI = os.path.join(BIN, "miravel-cli")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_common import (  # noqa: E402
+    ROOT,
+    BIN,
+    SAMPLE_SITE,
+    CLI,
+    BENCH,
+    WORK,
+    log,
+    SampleSite,
+    cities,
+    city_codes,
+    area_alpha,
+    peak_resident_kib,
+    run_measured,
+    count_offices,
+    crawl_args,
+    expected_csv,
+    selection_of_at_least)
+
 WINDOW = os.path.join(BIN, "miravel")
 PAGE_WORK = os.path.join(BIN, "page_work")
 PAUSE_OVERSHOOT = os.path.join(BIN, "pause_overshoot")
 VALGRIND = shutil.which("valgrind")
 WINDOW_JOB_TEST = os.path.join(BIN, "window_end_to_end_test")
-BENCH = os.path.join(ROOT, "bench")
-WORK = os.path.join(ROOT, "build", "bench-work")
 PAGES = os.path.join(WORK, "pages")
-
 SITE1_AREA_PAUSE_MS = 1000  # after each site-1 area page
 OTHER_PAGE_PAUSE_MS = 300  # after every other page of a job
-
-
-def log(text):
-    print(text, file=sys.stderr, flush=True)
-
-
-def write_section_alone(lines, command):
-    """A benchmark run on its own (by `command`): its section (`lines`, the heading first) replaces
-    the one of that heading in bench/RESULTS.md, or is added at the end, and says when it was
-    measured (the file's date is that of the whole run). The section is printed too."""
-    when = f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M}"
-    lines = lines[:1] + ["", f"Measured on its own (`{command}`) on {when} UTC."] + lines[1:]
-    section = "\n".join(lines).rstrip("\n") + "\n"
-    path = os.path.join(BENCH, "RESULTS.md")
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Benchmark results\n"
-    pattern = re.compile("^" + re.escape(lines[0]) + r"\n.*?(?=^## |\Z)", re.S | re.M)
-    match = pattern.search(text)
-    if match:
-        rest = text[match.end():]
-        text = text[:match.start()] + section + ("\n" + rest if rest else "")
-    else:
-        text = text.rstrip("\n") + "\n\n" + section
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-    print(section, end="")
-
-
-class SampleSite:
-    """The sample directory server on free loopback ports, logging every request; with `certs`
-    ({"cert": ..., "key": ...}) it speaks TLS."""
-
-    def __init__(self, log_path, certs=None):
-        self.log_path = log_path
-        args = [SAMPLE_SITE, "serve", "--site1", "127.0.0.1:0", "--site2", "127.0.0.2:0",
-                "--db", DB, "--log", log_path]
-        if certs:
-            args += ["--tls-cert", certs["cert"], "--tls-key", certs["key"]]
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
-        self.origin = {}
-        while len(self.origin) < 2:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the sample site did not start")
-            name, url = line.split()
-            self.origin[name] = url
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait()
-
-
-def cities(site, prefecture):
-    table = "T02_City" if site == 1 else "T03_City"
-    with sqlite3.connect(DB) as db:
-        return [row[0] for row in db.execute(
-            f"SELECT CityName FROM {table} WHERE AreaCode = ? ORDER BY ID", (prefecture,))]
-
-
-def city_codes(site, prefecture):
-    table = "T02_City" if site == 1 else "T03_City"
-    with sqlite3.connect(DB) as db:
-        return [row[0] for row in db.execute(
-            f"SELECT CItyCode FROM {table} WHERE AreaCode = ? ORDER BY ID", (prefecture,))]
-
-
-def area_alpha(prefecture):
-    with sqlite3.connect(DB) as db:
-        return db.execute("SELECT AreaAlpha FROM T01_AREA WHERE AreaCode = ?",
-                          (prefecture,)).fetchone()[0]
-
 
 # --- Sample pages ---------------------------------------------------------------------------
 
@@ -235,78 +176,6 @@ def page_processing():
 
 
 # --- Whole jobs -----------------------------------------------------------------------------
-
-def peak_resident_kib(pid):
-    """VmHWM of a running process (its own peak after exec), or None once it has ended."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
-def run_measured(args, env=None):
-    """Runs a program; returns (exit status, wall s, CPU s, peak resident KiB).
-
-    The peak is the program's own high-water mark, read from /proc while it runs (the rusage
-    of a child would also count the memory of the forking Python process before exec)."""
-    start = time.monotonic()
-    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    peak = 0
-    while True:
-        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-        if pid:
-            break
-        peak = max(peak, peak_resident_kib(proc.pid) or 0)
-        time.sleep(0.005)
-    wall = time.monotonic() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return proc.returncode, wall, usage.ru_utime + usage.ru_stime, peak
-
-
-def count_offices(csv_path):
-    with open(csv_path, "rb") as f:
-        return max(0, f.read().count(b"\r\n") - 1)
-
-
-def crawl_args(site, origins, out, selection, pace):
-    return [CLI, "crawl", "--site", str(site), "--out", out, "--db", DB,
-            "--site1-origin", origins["site1"], "--site2-origin", origins["site2"],
-            "--pace", str(pace)] + selection
-
-
-def expected_csv(site, origins, selection):
-    out = os.path.join(WORK, "predicted.csv")
-    subprocess.run([SAMPLE_SITE, "expect"] + crawl_args(site, origins, out, selection, 0)[2:],
-                   check=True, stdout=subprocess.DEVNULL)
-    with open(out, "rb") as f:
-        return f.read()
-
-
-def predicted_offices(site, origins, selection):
-    return max(0, expected_csv(site, origins, selection).count(b"\r\n") - 1)
-
-
-def selection_of_at_least(site, origins, offices):
-    """Tokyo's first cities, as few as give at least `offices` offices; beyond Tokyo, whole
-    prefectures in number order, as few as give that many."""
-    names = cities(site, 13)
-    if offices <= 3000:
-        for n in range(1, len(names) + 1):
-            selection = ["--prefecture", "13", "--cities", ",".join(names[:n])]
-            if predicted_offices(site, origins, selection) >= offices:
-                return selection
-    total, chosen = 0, []
-    for prefecture in range(1, 48):
-        chosen.append(str(prefecture))
-        total += predicted_offices(site, origins, ["--prefectures", str(prefecture)])
-        if total >= offices:
-            return ["--prefectures", ",".join(chosen)]
-    raise RuntimeError(f"the sample site has fewer than {offices} offices")
-
 
 def whole_jobs(site_server):
     rows = []
@@ -504,7 +373,7 @@ def report(pages, checks, jobs, own, paced, window_jobs, startup):
 
 
 def main():
-    import workbook_bench  # it imports this module for the shared helpers
+    import workbook_bench
 
     for program in (SAMPLE_SITE, CLI, PAGE_WORK, PAUSE_OVERSHOOT):
         if not os.path.exists(program):
@@ -528,7 +397,7 @@ def main():
     log("the window: through jobs, start-up")
     window_jobs = window_through_jobs()
     startup = window_startup()
-    import network_bench  # imports this file's helpers
+    import network_bench
     import time_left_bench
     log("the network: jobs over HTTPS through a simulated link")
     network = network_bench.report_lines(network_bench.measure())

@@ -23,7 +23,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench as rb  # noqa: E402
+import bench_common as common  # noqa: E402
 
 SECTION = "## The time left"
 PACE = 0.2
@@ -44,7 +44,7 @@ def run_job(site, selection, origins, pace, out):
     """The job's wall time and, for each mark, the time left shown last before it."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 160, 0, 0))
-    args = [rb.CLI, "crawl", "--site", site, "--out", out, "--db", rb.DB,
+    args = [common.CLI, "crawl", "--site", site, "--out", out, "--db", common.DB,
             "--site1-origin", origins["site1"], "--site2-origin", origins["site2"],
             "--pace", str(pace), "--restart"] + selection
     start = time.monotonic()
@@ -85,10 +85,10 @@ def run_job(site, selection, origins, pace, out):
 
 
 def measure(server, pace=PACE):
-    out = os.path.join(rb.WORK, "time_left.csv")
+    out = os.path.join(common.WORK, "time_left.csv")
     rows = []
     for site, name, selection in JOBS:
-        rb.log(f"the time left: site {site}, {name}")
+        common.log(f"the time left: site {site}, {name}")
         status, total, seen = run_job(site, selection, server.origin, pace, out)
         rows.append({"site": site, "name": name, "status": status, "total": total,
                      "seen": seen})
@@ -128,16 +128,16 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--pace", type=float, default=PACE)
     args = ap.parse_args()
-    for program in (rb.SAMPLE_SITE, rb.CLI):
+    for program in (common.SAMPLE_SITE, common.CLI):
         if not os.path.exists(program):
             sys.exit(f"time_left_bench: {program} is missing; run `make build` first")
-    os.makedirs(rb.WORK, exist_ok=True)
-    server = rb.SampleSite(os.path.join(rb.WORK, "time_left_requests.log"))
+    os.makedirs(common.WORK, exist_ok=True)
+    server = common.SampleSite(os.path.join(common.WORK, "time_left_requests.log"))
     try:
         lines = report_lines(measure(server, args.pace), args.pace)
     finally:
         server.stop()
-    rb.write_section_alone(lines, "make bench-time-left")
+    common.write_section_alone(lines, "make bench-time-left")
 
 
 if __name__ == "__main__":

@@ -15,9 +15,9 @@ import shutil
 import subprocess
 import sys
 
-import run_bench as rb
+import bench_common as common
 
-CHECK_WORKBOOK = os.path.join(rb.ROOT, "tests", "support", "check_workbook.py")
+CHECK_WORKBOOK = os.path.join(common.ROOT, "tests", "support", "check_workbook.py")
 SECTION = "## Workbook output beside the CSV"
 
 
@@ -30,15 +30,15 @@ def workbook_problems(book, csv_path):
 def measure(server, site=1, targets=(2000, 20000)):
     rows = []
     for target in targets:
-        selection = rb.selection_of_at_least(site, server.origin, target)
-        want = os.path.join(rb.WORK, f"workbook-want-{target}.csv")
+        selection = common.selection_of_at_least(site, server.origin, target)
+        want = os.path.join(common.WORK, f"workbook-want-{target}.csv")
         with open(want, "wb") as f:
-            f.write(rb.expected_csv(site, server.origin, selection))
-        row = {"site": site, "selection": " ".join(selection), "offices": rb.count_offices(want)}
+            f.write(common.expected_csv(site, server.origin, selection))
+        row = {"site": site, "selection": " ".join(selection), "offices": common.count_offices(want)}
         for kind in ("csv", "xlsx"):
-            out = os.path.join(rb.WORK, f"workbook-job-{target}.{kind}")
-            status, wall, cpu, rss = rb.run_measured(
-                rb.crawl_args(site, server.origin, out, selection, 0))
+            out = os.path.join(common.WORK, f"workbook-job-{target}.{kind}")
+            status, wall, cpu, rss = common.run_measured(
+                common.crawl_args(site, server.origin, out, selection, 0))
             if kind == "csv":
                 with open(out, "rb") as f, open(want, "rb") as g:
                     problem = None if f.read() == g.read() else "differs from sample-site expect"
@@ -46,19 +46,19 @@ def measure(server, site=1, targets=(2000, 20000)):
                 problem = workbook_problems(out, want)
             row[kind] = {"status": status, "wall": wall, "cpu": cpu, "rss_mib": rss / 1024,
                          "bytes": os.path.getsize(out), "problem": problem}
-            rb.log(f"  {row['offices']} offices to .{kind}: wall {wall:.2f} s, CPU {cpu:.2f} s, "
+            common.log(f"  {row['offices']} offices to .{kind}: wall {wall:.2f} s, CPU {cpu:.2f} s, "
                    f"peak {rss / 1024:.1f} MiB, {os.path.getsize(out) / 1e6:.2f} MB"
                    + (f", {problem}" if problem else ", checked"))
             if problem or status != 0:
                 raise SystemExit(f"workbook_bench: the job to .{kind} over {selection} "
                                  f"(exit {status}): {problem}")
         # The workbook alone: the 20,000-office CSV converted.
-        book = os.path.join(rb.WORK, f"workbook-convert-{target}.xlsx")
-        status, wall, cpu, rss = rb.run_measured([rb.CLI, "convert", want, book])
+        book = os.path.join(common.WORK, f"workbook-convert-{target}.xlsx")
+        status, wall, cpu, rss = common.run_measured([common.CLI, "convert", want, book])
         problem = workbook_problems(book, want)
         row["convert"] = {"status": status, "wall": wall, "cpu": cpu, "rss_mib": rss / 1024,
                           "bytes": os.path.getsize(book), "problem": problem}
-        rb.log(f"  convert of {row['offices']} offices: wall {wall:.2f} s, CPU {cpu:.2f} s, "
+        common.log(f"  convert of {row['offices']} offices: wall {wall:.2f} s, CPU {cpu:.2f} s, "
                f"peak {rss / 1024:.1f} MiB" + (f", {problem}" if problem else ", checked"))
         if problem or status != 0:
             raise SystemExit(f"workbook_bench: convert of {want} (exit {status}): {problem}")
@@ -97,18 +97,18 @@ def report(rows):
 
 
 def main():
-    for program in (rb.SAMPLE_SITE, rb.CLI):
+    for program in (common.SAMPLE_SITE, common.CLI):
         if not os.path.exists(program):
             sys.exit(f"workbook_bench: {program} is missing; run `make build` first")
-    shutil.rmtree(rb.WORK, ignore_errors=True)
-    os.makedirs(rb.WORK)
-    server = rb.SampleSite(os.path.join(rb.WORK, "requests.log"))
+    shutil.rmtree(common.WORK, ignore_errors=True)
+    os.makedirs(common.WORK)
+    server = common.SampleSite(os.path.join(common.WORK, "requests.log"))
     try:
-        rb.log("workbook output beside the CSV")
+        common.log("workbook output beside the CSV")
         section = report(measure(server))
     finally:
         server.stop()
-    rb.write_section_alone(section.splitlines(), "python3 bench/workbook_bench.py")
+    common.write_section_alone(section.splitlines(), "python3 bench/workbook_bench.py")
 
 
 if __name__ == "__main__":

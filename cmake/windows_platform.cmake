@@ -22,7 +22,7 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # symbol table (the folder is what ships).
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
 include(${CMAKE_SOURCE_DIR}/cmake/xlsxwriter/xlsxwriter.cmake)
-set(PLATFORM_LIBS sqlite3 xlsxwriter wininet synchronization)
+
 # -O2 as the Linux build (GCC 12's -O3 warns falsely about string copies overlapping).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # CLI11 is header-only: the build machine's headers serve the Windows build, copied apart so

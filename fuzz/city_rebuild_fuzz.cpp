@@ -1,8 +1,9 @@
 // The rebuild line rules: a page read as site 1's city dialog and as site 2's area page.
 #include <cstddef>
 
-#include "areadb/city_rebuild.h"
 #include "fuzz_checks.h"
+#include "sites/site1/site1_city_page.h"
+#include "sites/site2/site2_city_page.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crawl/office_record.h"
+#include "officefile/office_record.h"
 
 // The entry point libFuzzer calls, and the corpus replay driver too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

@@ -2,8 +2,8 @@
 // value.
 #include <cstddef>
 
-#include "crawl/page_line.h"
 #include "fuzz_checks.h"
+#include "sites/site1/page_line.h"
 #include "text/page_file.h"
 #include "text/text_helpers.h"
 

@@ -1,5 +1,5 @@
 // The site-2 tokeniser: the input cut as one text and read as the UTF-8 lines of a page.
-#include "crawl/page_tokens.h"
+#include "sites/site2/page_tokens.h"
 
 #include <cstddef>
 

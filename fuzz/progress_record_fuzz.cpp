@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "crawl/job_progress_record.h"
 #include "fuzz_checks.h"
+#include "officefile/resume_record.h"
 
 namespace {
 

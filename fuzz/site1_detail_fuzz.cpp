@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstddef>
 
-#include "crawl/site1_detail_parser.h"
 #include "fuzz_checks.h"
+#include "sites/site1/site1_detail_parser.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstddef>
 
-#include "crawl/site1_list_entry_parser.h"
-#include "crawl/site1_list_page.h"
 #include "fuzz_checks.h"
+#include "sites/site1/site1_list_entry_parser.h"
+#include "sites/site1/site1_list_page.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

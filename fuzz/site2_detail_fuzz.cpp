@@ -2,9 +2,9 @@
 #include <atomic>
 #include <cstddef>
 
-#include "crawl/page_tokens.h"
-#include "crawl/site2_detail_parser.h"
 #include "fuzz_checks.h"
+#include "sites/site2/page_tokens.h"
+#include "sites/site2/site2_detail_parser.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,10 +1,10 @@
 // Site 2's result list: the hit count, the office keys of the links and the next page's link.
 #include <cstddef>
 
-#include "crawl/page_tokens.h"
-#include "crawl/site2_list_page.h"
-#include "crawl/site2_next_page.h"
 #include "fuzz_checks.h"
+#include "sites/site2/page_tokens.h"
+#include "sites/site2/site2_list_page.h"
+#include "sites/site2/site2_next_page.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

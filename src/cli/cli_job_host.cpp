@@ -5,8 +5,8 @@
 #include "cli/job_report.h"
 #include "cli/request_line.h"
 #include "cli/text_output.h"
-#include "crawl/city_status.h"
-#include "crawl/crawl_job.h"
+#include "job/city_status.h"
+#include "job/crawl_job.h"
 
 namespace mv::cli {
 

@@ -13,7 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/job_progress.h"
 #include "cli/terminal_progress.h"
-#include "crawl/job_host.h"
+#include "job/job_host.h"
 
 namespace mv::cli {
 

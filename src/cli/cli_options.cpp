@@ -7,8 +7,8 @@
 #include "cli/selection_flags.h"
 #include "cli/translation.h"
 #include "cli/usage_errors.h"
-#include "crawl/office_workbook.h"
 #include "net/site_origin.h"
+#include "officefile/office_workbook.h"
 #include "platform/file_path.h"
 #include "settings/version.h"
 

@@ -4,7 +4,7 @@
 #include "cli/failure_text.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
-#include "crawl/office_workbook.h"
+#include "officefile/office_workbook.h"
 
 namespace mv::cli {
 

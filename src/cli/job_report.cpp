@@ -1,7 +1,7 @@
 #include "cli/job_report.h"
 
 #include "cli/translation.h"
-#include "crawl/crawl_job.h"
+#include "job/crawl_job.h"
 #include "net/fetch_cause_ja.h"
 
 namespace mv::cli {

@@ -26,9 +26,9 @@
 #include "cli/text_output.h"
 #include "cli/translation.h"
 #include "cli/unfinished_job_check.h"
-#include "crawl/crawl_job.h"
-#include "crawl/job_resume.h"
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
+#include "job/crawl_job.h"
+#include "job/job_resume.h"
 #include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
@@ -241,7 +241,7 @@ int RunCrawl(const CliOptions& o) {
   job->allPages = o.allPages;
 
   CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
-  auto worker = std::make_shared<TMyThread>(job, host);
+  auto worker = std::make_shared<CrawlDriver>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();

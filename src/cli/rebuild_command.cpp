@@ -6,12 +6,12 @@
 #include <string>
 
 #include "areadb/area_db.h"
-#include "areadb/city_rebuild.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
 #include "cli/job_report.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
+#include "job/city_table_update.h"
 #include "platform/private_temp_dir.h"
 
 namespace mv::cli {

@@ -1,8 +1,8 @@
 #include "cli/unfinished_job_check.h"
 
 #include "cli/translation.h"
-#include "crawl/job_progress_record.h"
-#include "crawl/job_resume.h"
+#include "job/job_resume.h"
+#include "officefile/resume_record.h"
 
 namespace mv::cli {
 

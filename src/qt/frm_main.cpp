@@ -17,7 +17,6 @@
 #include "qt/japanese_ui.h"
 #include "qt/qt_job_host.h"
 #include "qt/taskbar_progress.h"
-#include "qt/vista_alt_fix.h"
 #include "window/window_layout.h"
 
 namespace mv::qt {
@@ -46,7 +45,6 @@ QString Q(const std::string& utf8) {
 TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
   BuildControls();
-  altFix_ = new TVistaAltFix(this);
   logic_ = std::make_unique<window::MainWindow>(std::move(paths), *this);
   const window::SaveFileRequest save = logic_->SaveDialog();
   saveDlg.title = Q(save.title);

@@ -27,7 +27,6 @@ class QLabel;
 namespace mv::qt {
 
 class ClickLabel;
-class TVistaAltFix;
 
 class TFrmMain final : public QWidget, public window::WindowView {
   Q_OBJECT
@@ -71,7 +70,7 @@ class TFrmMain final : public QWidget, public window::WindowView {
   int gEndCode() const { return logic_->gEndCode(); }
   window::JobPhase Phase() const { return logic_->Phase(); }
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return logic_->CurrentJob(); }
-  TMyThread* FThread() const { return logic_->FThread(); }
+  CrawlDriver* FThread() const { return logic_->FThread(); }
   bool FRunning() const { return logic_->FRunning(); }
   int ReleasedWorkers() const { return logic_->ReleasedWorkers(); }
   void SetSiteCrawlers(SiteCrawlers crawlers) { logic_->SetSiteCrawlers(std::move(crawlers)); }
@@ -123,7 +122,6 @@ class TFrmMain final : public QWidget, public window::WindowView {
   QWidget* Widget(window::Control control) const;
 
   Dialogs& dialogs_;
-  TVistaAltFix* altFix_ = nullptr;
   std::map<window::Control, QWidget*> widgets_;
   bool shownOnce_ = false;
   std::unique_ptr<window::MainWindow> logic_;

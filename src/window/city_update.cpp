@@ -1,5 +1,5 @@
 // The two hidden maintenance buttons that refill the sites' city tables from the sites.
-#include "areadb/city_rebuild.h"
+#include "job/city_table_update.h"
 #include "settings/ini_file.h"
 #include "window/main_window.h"
 #include "window/window_layout.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "crawl/job_resume.h"
+#include "job/job_resume.h"
 #include "platform/file_path.h"
 #include "settings/ini_file.h"
 #include "window/job_end_code.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "crawl/crawl_job.h"
+#include "job/crawl_job.h"
 
 namespace mv::window {
 

@@ -14,13 +14,13 @@ JobWorkers::~JobWorkers() {
   StopAllAndWait();
 }
 
-TMyThread& JobWorkers::Start(JobId id, std::shared_ptr<CrawlJob> job, SiteCrawlers crawlers) {
+CrawlDriver& JobWorkers::Start(JobId id, std::shared_ptr<CrawlJob> job, SiteCrawlers crawlers) {
   auto w = std::make_unique<Worker>();
   w->id = id;
   w->job = std::move(job);
   w->host = view_.CreateJobHost(window_, id);
-  w->thread = std::make_unique<TMyThread>(w->job, *w->host, std::move(crawlers));
-  TMyThread& thread = *w->thread;
+  w->thread = std::make_unique<CrawlDriver>(w->job, *w->host, std::move(crawlers));
+  CrawlDriver& thread = *w->thread;
   workers_.push_back(std::move(w));
   MainWindow* window = &window_;
   WindowView* view = &view_;
@@ -50,11 +50,6 @@ void JobWorkers::Release(JobId id) {
     w->thread->Terminate();
     w->released = true;
   }
-}
-
-bool JobWorkers::Released(JobId id) const {
-  const Worker* w = Find(id);
-  return w && w->released;
 }
 
 std::shared_ptr<CrawlJob> JobWorkers::JobOf(JobId id) const {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "crawl/crawl_job.h"
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
+#include "job/crawl_job.h"
 #include "window/window_job_host.h"
 #include "window/window_view.h"
 
@@ -21,14 +21,13 @@ class JobWorkers {
   // Starts a worker running `job` under the identity `id`; the worker's synchronised calls and
   // completion reach the window through a host of that job's own. When the worker's thread has
   // returned, MainWindow::WorkerEnded runs on the window's thread.
-  TMyThread& Start(JobId id, std::shared_ptr<CrawlJob> job, SiteCrawlers crawlers);
+  CrawlDriver& Start(JobId id, std::shared_ptr<CrawlJob> job, SiteCrawlers crawlers);
 
   // Tells the worker of `id` to stop (nothing when it has gone).
   void Stop(JobId id);
   // The window no longer waits for `id`: it is told to stop, its progress is no longer shown,
   // and it is joined when it has wound down.
   void Release(JobId id);
-  bool Released(JobId id) const;
   // The job run by the worker of `id`; null when that worker has been joined.
   std::shared_ptr<CrawlJob> JobOf(JobId id) const;
 
@@ -51,7 +50,7 @@ class JobWorkers {
     JobId id = 0;
     std::shared_ptr<CrawlJob> job;
     std::unique_ptr<WindowJobHost> host;
-    std::unique_ptr<TMyThread> thread;
+    std::unique_ptr<CrawlDriver> thread;
     bool released = false;
     bool completionSeen = false;
   };

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "crawl/crawl_job.h"
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
+#include "job/crawl_job.h"
 #include "platform/stop_flag.h"
 #include "settings/runtime_paths.h"
 #include "text/sjis_text.h"
@@ -83,7 +83,7 @@ class MainWindow {
   JobPhase Phase() const { return phase_; }
   // The current job (null when idle), its worker (null when idle) and whether it still runs.
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
-  TMyThread* FThread() const { return thread_; }
+  CrawlDriver* FThread() const { return thread_; }
   bool FRunning() const;
   // Workers let go by a second Cancel that have not ended yet; Start waits for them.
   int ReleasedWorkers() const;
@@ -96,7 +96,6 @@ class MainWindow {
   const std::vector<SjisText>& AreaItems() const { return areaItems_; }
   const std::vector<bool>& AreaTicks() const { return ticks_; }
   bool SelectAll() const { return selectAll_; }
-  int HighlightedRow() const { return highlighted_; }
   // The selection as a job takes it.
   JobSelection SnapshotSelection() const;
   // The settings file.
@@ -176,7 +175,7 @@ class MainWindow {
   JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;
   std::shared_ptr<CrawlJob> lastJob_;
-  TMyThread* thread_ = nullptr;
+  CrawlDriver* thread_ = nullptr;
   std::unique_ptr<JobWorkers> workers_;
   SiteCrawlers crawlers_;
   double pace_ = 1.0;

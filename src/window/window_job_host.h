@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "crawl/job_host.h"
+#include "job/job_host.h"
 #include "window/job_id.h"
 
 namespace mv::window {
@@ -36,7 +36,6 @@ class WindowJobHost : public JobHost {
 
   // The window is going away: no operation reaches it any more.
   void Close() { closed_ = true; }
-  bool Closed() const { return closed_; }
 
   AreaDb& Database() override;
   void ProgressInit(CrawlJob& job, int maximum) override;

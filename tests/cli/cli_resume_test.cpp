@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "crawl/job_progress_record.h"
+#include "officefile/resume_record.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
 #include "support/test_files.h"

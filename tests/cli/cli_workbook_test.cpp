@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "crawl/job_progress_record.h"
-#include "crawl/office_record.h"
+#include "officefile/office_record.h"
+#include "officefile/resume_record.h"
 #include "support/run_process.h"
 #include "support/sample_site_process.h"
 #include "support/test_files.h"

@@ -1,6 +1,6 @@
 #include "cli/csv_check.h"
 
-#include "crawl/office_record.h"
+#include "officefile/office_record.h"
 
 namespace mv::test {
 

@@ -18,7 +18,6 @@
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
 #include "qt/taskbar_progress.h"
-#include "qt/vista_alt_fix.h"
 
 using namespace mv;
 using namespace mv::qt;
@@ -131,7 +130,7 @@ class DesktopTest : public QObject {
     QSignalSpy started(frm.get(), &TFrmMain::startupFinished);
     frm->show();
     QVERIFY(started.wait(5000));
-    frm->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+    frm->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
     frm->cmbArea->setCurrentIndex(13);
     emit frm->cmbArea->activated(13);
     for (int i = 0; i < 4; ++i)
@@ -158,18 +157,6 @@ class DesktopTest : public QObject {
     QCOMPARE(seen.updates[1].second.value(QStringLiteral("urgent")).toBool(), false);
     frm.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("test-listener"));
-  }
-
-  void altKeyFixStaysInactiveOffWindows() {
-    QVERIFY(!TVistaAltFix::VistaWithTheme());
-    QWidget form;
-    TVistaAltFix fix(&form);
-    form.show();
-    QCoreApplication::processEvents();
-    fix.ApplicationEventsIdle();  // never scheduled while inactive; does nothing if called
-    QVERIFY(!fix.Active());
-    QCOMPARE(fix.FormCount(), 0);
-    QVERIFY(fix.findChildren<QObject*>().isEmpty());
   }
 
   void dialogButtonsSpeakJapanese() {

@@ -19,7 +19,8 @@
 #include <thread>
 
 #include "app_test_support.h"
-#include "crawl/office_record.h"
+#include "job/office_output.h"
+#include "officefile/office_record.h"
 #include "qt/click_label.h"
 #include "qt/frm_main.h"
 #include "window/window_job_host.h"
@@ -42,7 +43,7 @@ const QString kCloseQuestion =
     QStringLiteral("question|終了確認|取得処理の実行中ですが終了しますか？");
 
 // Writes one office per city: its code and the area label.
-void WriteOneOffice(TMyThread& w) {
+void WriteOneOffice(CrawlDriver& w) {
   CrawlJob& job = w.Job();
   const SjisText& row = job.gCityList.at(static_cast<std::size_t>(job.gCityIndex));
   OfficeRecord r;
@@ -56,7 +57,7 @@ void WriteOneOffice(TMyThread& w) {
 
 // One office per city, and each city's list page reports 40 offices where it lists 30, and one
 // of its pages could not be fetched.
-void WriteOneOfficeMissingPages(TMyThread& w) {
+void WriteOneOfficeMissingPages(CrawlDriver& w) {
   WriteOneOffice(w);
   ++w.Job().pagesFailed;
   w.Job().NoteFirstListPage(40, 30);
@@ -69,7 +70,7 @@ struct Gate {
   bool honourStop = true;  // leave as soon as the job is told to stop
 
   CityCrawler Crawler() {
-    return [this](TMyThread& w) {
+    return [this](CrawlDriver& w) {
       ++entered;
       w.Job().gHitCount = 7;
       w.Job().gGetCount = 2;
@@ -92,7 +93,7 @@ struct Stuck {
   bool failOutput = false;  // the office's line meets a full disk
 
   CityCrawler Crawler() {
-    return [this](TMyThread& w) {
+    return [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
       if (failOutput && job.FGetStatus != kGetStatusOutputFailed) {
         std::fclose(job.gOutFile);
@@ -241,7 +242,7 @@ class JobControlTest : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("old contents\r\n");
     }
-    frm_->SetSiteCrawlers(Both([](TMyThread&) {}));
+    frm_->SetSiteCrawlers(Both([](CrawlDriver&) {}));
     SelectTwoTokyoCities();
     Start(Out(chosen));
     QCOMPARE(frm_->FSaveFile(), Out(used));
@@ -316,7 +317,7 @@ class JobControlTest : public QObject {
     if (crawler == 0)
       frm_->SetSiteCrawlers(Both(WriteOneOffice));
     else if (crawler == 1)
-      frm_->SetSiteCrawlers(Both([](TMyThread&) {}));
+      frm_->SetSiteCrawlers(Both([](CrawlDriver&) {}));
     else if (crawler == 3)
       frm_->SetSiteCrawlers(Both(WriteOneOfficeMissingPages));
     else
@@ -517,7 +518,7 @@ class JobControlTest : public QObject {
     QFETCH(bool, answerBeforeTheCall);
     QFETCH(QStringList, end);
     std::atomic<bool> inGap{false}, release{false};
-    frm_->SetSiteCrawlers(Both([&](TMyThread& w) {
+    frm_->SetSiteCrawlers(Both([&](CrawlDriver& w) {
       WriteOfficeRecord(w.Job(), OfficeRecord{});
       if (inGap.exchange(true))
         return;
@@ -569,7 +570,7 @@ class JobControlTest : public QObject {
   void destroyingTheWindowWaitsForAWorkerDeafToTheStop() {
     std::atomic<bool> entered{false}, release{false}, done{false}, reachedWindow{false},
         refused{false};
-    frm_->SetSiteCrawlers(Both([&](TMyThread& w) {
+    frm_->SetSiteCrawlers(Both([&](CrawlDriver& w) {
       entered = true;
       while (!release)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -197,7 +197,7 @@ class OriginDialogTest : public QObject {
     folder_->WriteDeadOrigins();
     Open();
     std::atomic<bool> release{false};
-    const CityCrawler wait = [&release](TMyThread& w) {
+    const CityCrawler wait = [&release](CrawlDriver& w) {
       while (!release && !w.Terminated())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };

@@ -12,8 +12,9 @@
 #include <memory>
 
 #include "app_test_support.h"
-#include "crawl/job_progress_record.h"
-#include "crawl/office_record.h"
+#include "job/office_output.h"
+#include "officefile/office_record.h"
+#include "officefile/resume_record.h"
 #include "qt/frm_main.h"
 
 using namespace mv;
@@ -46,7 +47,7 @@ class WindowResumeTest : public QObject {
 
   // Two offices per city; stops the job after the first office of crawl number stopAt_.
   SiteCrawlers Crawlers() {
-    auto crawl = [this](TMyThread& w) {
+    auto crawl = [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
       w.Synchronize([&] {
         crawled_ << QString::fromStdString(SjisToUtf8(job.gAreaLabel));

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
@@ -420,12 +420,12 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
   std::atomic<int> crawls{0};
   std::atomic<bool> resumed{false};
   // Each job stops in its first city: its file keeps an unfinished job of the selection.
-  const SiteCrawlers stopAtOnce{[&](TMyThread& w) {
+  const SiteCrawlers stopAtOnce{[&](CrawlDriver& w) {
                                   ++crawls;
                                   resumed = w.Job().resume;
                                   w.Terminate();
                                 },
-                                [](TMyThread& w) { w.Terminate(); }};
+                                [](CrawlDriver& w) { w.Terminate(); }};
   logic.SetSiteCrawlers(stopAtOnce);
   ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
   Pump();

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "crawl/office_record.h"
+#include "job/office_output.h"
+#include "officefile/office_record.h"
 #include "window/job_end_code.h"
 #include "window_fixture.h"
 
@@ -23,7 +24,7 @@ const std::string kStop = "question|中断確認|取得処理を中断します�
 const std::string kClose = "question|終了確認|取得処理の実行中ですが終了しますか？";
 
 // Writes one office per city.
-void WriteOneOffice(TMyThread& w) {
+void WriteOneOffice(CrawlDriver& w) {
   CrawlJob& job = w.Job();
   OfficeRecord r;
   r[kColCompanyName] = job.gAreaLabel;
@@ -35,7 +36,7 @@ void WriteOneOffice(TMyThread& w) {
 
 // One office per city, one page that could not be fetched, and a list page reporting 40
 // offices where it lists 30.
-void WriteOneOfficeMissingPages(TMyThread& w) {
+void WriteOneOfficeMissingPages(CrawlDriver& w) {
   WriteOneOffice(w);
   ++w.Job().pagesFailed;
   w.Job().NoteFirstListPage(40, 30);
@@ -47,7 +48,7 @@ struct Gate {
   std::atomic<bool> release{false};
   bool honourStop = true;
   CityCrawler Crawler() {
-    return [this](TMyThread& w) {
+    return [this](CrawlDriver& w) {
       ++entered;
       while (!release && !(honourStop && w.Terminated()))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -130,7 +131,7 @@ TEST_F(JobLife, CompletionTable) {
     if (c.crawler == 0)
       Crawlers(WriteOneOffice);
     else if (c.crawler == 1)
-      Crawlers([](TMyThread&) {});
+      Crawlers([](CrawlDriver&) {});
     else if (c.crawler == 3)
       Crawlers(WriteOneOfficeMissingPages);
     else

@@ -86,7 +86,7 @@ TEST_F(OriginDialog, Table) {
 
 TEST_F(OriginDialog, TheJobTakesTheStoredChoices) {
   Open(DeadOrigins() + "CaFile=/etc/proxy-ca.pem\n[Config]\nAllPages=1\n");
-  window->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+  window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   Run("tick:0");
   view.saveAs = folder->Path("out.csv");
   Run("start");

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crawl/job_resume.h"
+#include "job/job_resume.h"
 #include "support/test_files.h"
 #include "window/output_file_name.h"
 #include "window_fixture.h"
@@ -29,7 +29,7 @@ class StartRules : public WindowFixture {
   void OpenWithOrigins() { Open(DeadOrigins()); }
   // Crawlers that write nothing: every job ends as one without data.
   void QuietCrawlers() {
-    window->SetSiteCrawlers(SiteCrawlers{[](TMyThread&) {}, [](TMyThread&) {}});
+    window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   }
 };
 
@@ -224,7 +224,7 @@ TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
     const std::string out = folder->Path("out.csv");
     // A job of this selection that stopped before its end.
     window->SetSiteCrawlers(
-        SiteCrawlers{[](TMyThread& w) { w.Terminate(); }, [](TMyThread& w) { w.Terminate(); }});
+        SiteCrawlers{[](CrawlDriver& w) { w.Terminate(); }, [](CrawlDriver& w) { w.Terminate(); }});
     view.saveAs = out;
     Run("start");
     ASSERT_TRUE(WaitIdle());

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "crawl/my_thread.h"
+#include "job/crawl_driver.h"
 #include "recording_view.h"
 #include "window/main_window.h"
 

@@ -1,0 +1,134 @@
+// The state of one job: what the user selected, the job variables the driver and the crawlers
+// share, and the outcome. Each Start creates a new job object, so a worker that is still
+// finishing an old job never touches the state of a newer one.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/fetch_retry.h"
+#include "officefile/resume_record.h"
+#include "platform/stop_flag.h"
+#include "text/sjis_text.h"
+
+namespace mv {
+
+// FGetStatus values: the job's outcome as the completion path reads it.
+inline constexpr int kGetStatusNone = 0;          // no office line written
+inline constexpr int kGetStatusData = 1;          // at least one office line written
+inline constexpr int kGetStatusOutputFailed = 3;  // the CSV file could not be created or written
+inline constexpr int kGetStatusUnreachable = 9;   // no page could be fetched, or too many in a row
+
+// The selection controls as they stood when the job started (they stay disabled for the whole
+// job, so this is the selection the job runs on).
+struct JobSelection {
+  // cmbArea's item index: 0 = all prefectures, 1..47 = the cities of that prefecture.
+  int cmbAreaIndex = 0;
+  // cmbArea's item texts (Shift-JIS), item 0 being "（全都道府県）".
+  std::vector<SjisText> cmbAreaItems;
+  // clstArea's rows (Shift-JIS) and their ticks.
+  std::vector<SjisText> clstAreaItems;
+  std::vector<bool> clstAreaChecked;
+  // rdSelCtgr1 checked: site 1; otherwise site 2.
+  bool rdSelCtgr1 = true;
+};
+
+// The selection as the resume record keeps it: the site, the prefecture (0 = all) and the
+// ticked prefectures' numbers or the ticked cities' names.
+KeySelection SelectionOf(const JobSelection& selection);
+// The resume record's key of `selection`.
+std::string SelectionKey(const JobSelection& selection);
+
+class CrawlJob {
+ public:
+  // --- set up by whoever starts the job ---
+  JobSelection selection;
+  std::string FSaveFile;    // path of the output file: a CSV, or a workbook (".xlsx")
+  std::string gTmpFile;     // full path of the temporary page file
+  std::string site1Origin;  // "scheme://host[:port]", empty when not configured
+  std::string site2Origin;
+  std::string caFile;  // an extra CA file for TLS (UTF-8 path); empty = none
+  double pace = 1.0;   // factor applied to every pause (0 = no pauses)
+  long connectTimeoutMs = 15000;
+  long stallTimeoutMs = 30000;
+  bool allPages = false;  // read the result pages after the first as well
+
+  // --- job fields shared with the window ---
+  int FGetStatus = kGetStatusNone;
+  std::atomic<bool> FRunning{false};
+
+  // --- job variables of the driver and the crawlers ---
+  std::FILE* gOutFile = nullptr;
+  int gAreaCount = 0;
+  SjisText gAreaCode;
+  std::vector<SjisText> gCityList;
+  int gCityIndex = 0;
+  SjisText gAreaAlpha;
+  SjisText gAreaLabel;
+  int gGetCount = 0;
+  int gHitCount = 0;
+
+  // --- bookkeeping of this implementation ---
+  StopFlag stopRequested;           // the worker's stop flag (Terminate / Terminated)
+  FetchSession* session = nullptr;  // the job's connections, while Execute runs
+  int officesWritten = 0;
+
+  // --- accounting: read by the completion path ---
+  int pagesRequested = 0;         // pages asked for, each once whatever its number of attempts
+  int pagesFetched = 0;           // pages that arrived
+  int pagesFailed = 0;            // pages that could not be fetched after all their attempts
+  int retries = 0;                // requests repeated after a failure that may pass
+  int incompleteRecords = 0;      // office lines with code and URL only: the detail page failed
+  int citiesOverFirstPage = 0;    // cities reporting more offices than the job read of them
+  int officesNotRead = 0;         // the offices of those cities the job did not read
+  int listedOnFirstPage = 0;      // the current city's entries on its first list page
+  bool listPageFailed = false;    // the current city's list page could not be fetched
+  bool nextPageLinked = false;    // site 2: the current city's first list page links a next one
+  int failedInARow = 0;           // pages failed one after another since the last that arrived
+  bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
+  FetchResult lastFailure;        // the last page that failed after all its attempts
+  std::string outputError;        // why the CSV or workbook could not be created or written
+  int outputErrno = 0;            // the system's error number behind outputError
+  std::string errorMessage;       // an error that escaped the crawl
+
+  // --- resuming (job_resume.h) ---
+  bool resume = false;  // go on with FSaveFile's unfinished job of this selection, if any
+  std::optional<JobProgressRecord> resumedFrom;  // the record the job went on from
+  JobProgressRecord progress;                    // the record last written
+  bool keepsProgress = false;   // the output is a file that has a progress record beside it
+  bool outputOpened = false;    // the CSV (or the workbook's journal) was opened
+  bool workbookFailed = false;  // the workbook could not be written from the journal
+
+  // A workbook target: the job's lines go to a CSV journal beside it, and the workbook is
+  // written from the journal when the job ends.
+  bool WritesWorkbook() const;
+  // The CSV the job writes its lines to: FSaveFile itself, or a workbook's journal.
+  std::string CsvPath() const;
+
+  // The CSV could not be created or written: keeps the first cause, marks the outcome and stops
+  // the job.
+  void OutputFailed(const std::string& what);
+
+  // The fetch settings of this job: the site-1 host for the Referer line, the stop flag, the
+  // time-outs, the extra CA file and the job's connections.
+  FetchSettings Fetch() const;
+
+  // Notes a city's first list page: `reported` offices according to the page, `listed` entries on
+  // it. When only the first list page is read, the difference is not read.
+  void NoteFirstListPage(int reported, int listed);
+
+  // The job ended as unreachable without any page arriving in this run, after a failure that
+  // says the origin itself may be wrong (nothing listens there, its host name is unknown, TLS
+  // cannot be spoken with it) rather than that the site is busy: the user is pointed at the
+  // site's origin setting instead of being told to try again later.
+  bool OriginSeemsWrong() const;
+
+  // Notes a city whose later list pages were walked too: `reported` offices according to its
+  // first page, `read` of them handled over all its pages. What is still missing is not read.
+  void NoteCityPagesRead(int reported, int read);
+};
+
+}  // namespace mv

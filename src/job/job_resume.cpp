@@ -1,0 +1,192 @@
+#include "job/job_resume.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "job/crawl_job.h"
+#include "job/job_workbook.h"
+#include "officefile/office_record.h"
+#include "officefile/office_workbook.h"
+#include "platform/durable_file.h"
+#include "platform/file_path.h"
+#include "platform/open_file.h"
+
+namespace mv {
+
+namespace {
+
+// The job's figures that a record keeps and a resumed job carries on.
+struct CarriedCount {
+  int JobProgressRecord::*saved;
+  int CrawlJob::*job;
+};
+constexpr CarriedCount kCarried[] = {
+    {&JobProgressRecord::offices, &CrawlJob::officesWritten},
+    {&JobProgressRecord::incompleteRecords, &CrawlJob::incompleteRecords},
+    {&JobProgressRecord::pagesRequested, &CrawlJob::pagesRequested},
+    {&JobProgressRecord::pagesFetched, &CrawlJob::pagesFetched},
+    {&JobProgressRecord::pagesFailed, &CrawlJob::pagesFailed},
+    {&JobProgressRecord::retries, &CrawlJob::retries},
+    {&JobProgressRecord::citiesOverFirstPage, &CrawlJob::citiesOverFirstPage},
+    {&JobProgressRecord::officesNotRead, &CrawlJob::officesNotRead},
+};
+
+// The record of the output `target` when it belongs to `selection` and its CSV (the target, or a
+// workbook's journal) still holds every byte it counts.
+std::optional<JobProgressRecord> ResumableRecord(const std::string& target,
+                                                 const JobSelection& selection,
+                                                 UnfinishedJob& found) {
+  bool unreadable = false;
+  std::optional<JobProgressRecord> record = ReadProgressRecord(target, &unreadable);
+  found = unreadable ? UnfinishedJob::kOtherSelection : UnfinishedJob::kNone;
+  if (!record)
+    return std::nullopt;
+  if (record->selection != SelectionKey(selection)) {
+    found = UnfinishedJob::kOtherSelection;
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const std::filesystem::path csv =
+      PathFromUtf8(IsWorkbookPath(target) ? WorkbookJournalPath(target) : target);
+  if (!std::filesystem::is_regular_file(csv, ec) ||
+      std::filesystem::file_size(csv, ec) < static_cast<std::uintmax_t>(record->csvLength) || ec) {
+    return std::nullopt;  // the file the record speaks of is gone
+  }
+  found = UnfinishedJob::kSameSelection;
+  return record;
+}
+
+bool IsRegularFile(std::FILE* file) {
+  struct stat st {};
+  return ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
+  errno = 0;
+  job.gOutFile = OpenFileUtf8(job.CsvPath(), "r+b");
+  if (!job.gOutFile) {
+    job.OutputFailed("cannot open " + job.CsvPath());
+    return false;
+  }
+  job.outputOpened = true;
+  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+  // Whatever follows the last finished city (the lines of a city cut short) is taken back.
+  if (!TruncateFile(job.gOutFile, record.csvLength) || std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
+    job.OutputFailed("cannot write " + job.FSaveFile);
+    return true;
+  }
+  job.resumedFrom = record;
+  job.progress = record;
+  job.keepsProgress = true;
+  for (const CarriedCount& c : kCarried)
+    job.*c.job = record.*c.saved;
+  job.FGetStatus = record.offices > 0 ? kGetStatusData : kGetStatusNone;
+  return true;
+}
+
+bool OpenNew(CrawlJob& job) {
+  // A record left by an earlier job on this file would speak of bytes this job overwrites.
+  RemoveProgressRecord(job.FSaveFile);
+  errno = 0;
+  job.gOutFile = OpenFileUtf8(job.CsvPath(), "wb");
+  if (!job.gOutFile) {
+    job.OutputFailed("cannot create " + job.CsvPath());
+    return false;
+  }
+  job.outputOpened = true;
+  // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
+  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+  const SjisText header = CsvHeaderLine() + "\r\n";
+  if (std::fwrite(header.data(), 1, header.size(), job.gOutFile) != header.size() ||
+      std::fflush(job.gOutFile) != 0) {
+    job.OutputFailed("cannot write " + job.FSaveFile);
+    return true;
+  }
+  job.keepsProgress = IsRegularFile(job.gOutFile);
+  if (job.keepsProgress) {
+    SyncFileToDisk(job.gOutFile);  // the header is on the disk before a record counts it
+    job.progress = JobProgressRecord{};
+    job.progress.selection = SelectionKey(job.selection);
+    job.progress.csvLength = static_cast<long long>(header.size());
+    WriteProgressRecord(job.FSaveFile, job.progress);
+  }
+  return true;
+}
+
+}  // namespace
+
+UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const JobSelection& selection) {
+  UnfinishedJob found = UnfinishedJob::kNone;
+  ResumableRecord(csvPath, selection, found);
+  return found;
+}
+
+bool OpenJobOutput(CrawlJob& job) {
+  job.resumedFrom.reset();
+  job.keepsProgress = false;
+  job.outputOpened = false;
+  job.workbookFailed = false;
+  if (job.resume) {
+    UnfinishedJob found = UnfinishedJob::kNone;
+    if (const auto record = ResumableRecord(job.FSaveFile, job.selection, found))
+      return OpenResumed(job, *record);
+  }
+  return OpenNew(job);
+}
+
+bool AreaFinishedBefore(const CrawlJob& job, std::size_t area) {
+  return job.resumedFrom && area < static_cast<std::size_t>(job.resumedFrom->nextArea);
+}
+
+std::size_t FirstCityToCrawl(const CrawlJob& job, std::size_t area) {
+  return job.resumedFrom && area == static_cast<std::size_t>(job.resumedFrom->nextArea)
+             ? static_cast<std::size_t>(job.resumedFrom->nextCity)
+             : 0;
+}
+
+void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::size_t rows) {
+  if (!job.keepsProgress || !job.gOutFile || job.FGetStatus == kGetStatusOutputFailed)
+    return;
+  // A city that ended while pages were failing one after another is not taken for finished
+  // yet: when the failures go on until the job ends as unreachable, a resume redoes it instead
+  // of keeping its incomplete lines; when a page arrives again, the next record covers it.
+  if (job.failedInARow > 0)
+    return;
+  // The city's lines must be on the disk before a record that counts them.
+  errno = 0;
+  if (!SyncFileToDisk(job.gOutFile) && (errno == EIO || errno == ENOSPC)) {
+    job.OutputFailed("cannot write " + job.FSaveFile);
+    return;
+  }
+  const long length = std::ftell(job.gOutFile);
+  if (length < 0)
+    return;
+  const bool areaDone = row + 1 >= rows;
+  job.progress.nextArea = static_cast<int>(areaDone ? area + 1 : area);
+  job.progress.nextCity = static_cast<int>(areaDone ? 0 : row + 1);
+  job.progress.csvLength = length;
+  job.progress.lastCity = job.gAreaLabel;
+  for (const CarriedCount& c : kCarried)
+    job.progress.*c.saved = job.*c.job;
+  // A record that cannot be written leaves the previous one, which is still true: a resume
+  // then redoes a few more cities.
+  WriteProgressRecord(job.FSaveFile, job.progress);
+}
+
+void EndJobProgress(CrawlJob& job) {
+  // A workbook that could not be written keeps the journal and its record: a resume, which has
+  // no city left to crawl, then writes it.
+  const bool finished =
+      !job.workbookFailed && (job.FGetStatus == kGetStatusOutputFailed ||
+                              (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
+                               job.FGetStatus != kGetStatusUnreachable));
+  if (finished && job.keepsProgress)
+    RemoveProgressRecord(job.FSaveFile);
+  EndJobJournal(job, finished);
+}
+
+}  // namespace mv

@@ -1,0 +1,35 @@
+#include "job/job_workbook.h"
+
+#include "job/crawl_job.h"
+#include "officefile/office_workbook.h"
+#include "platform/durable_file.h"
+
+namespace mv {
+
+std::string WorkbookJournalPath(const std::string& workbookPath) {
+  return workbookPath + ".miravel-journal";
+}
+
+void WriteJobWorkbook(CrawlJob& job) {
+  if (!job.WritesWorkbook() || !job.outputOpened)
+    return;
+  const WorkbookOutcome outcome = WriteOfficeWorkbook(job.CsvPath(), job.FSaveFile);
+  if (outcome.kind == WorkbookOutcome::kWritten)
+    return;
+  job.workbookFailed = true;
+  // A failure of the journal itself came first and is the one to report.
+  if (job.outputError.empty()) {
+    job.outputErrno = outcome.errorNumber;
+    job.outputError = outcome.kind == WorkbookOutcome::kOutputFailed
+                          ? outcome.message
+                          : "cannot write " + job.FSaveFile + ": " + outcome.message;
+  }
+  job.FGetStatus = kGetStatusOutputFailed;
+}
+
+void EndJobJournal(CrawlJob& job, bool finished) {
+  if (finished && job.WritesWorkbook() && job.outputOpened && !job.workbookFailed)
+    RemoveFileDurably(job.CsvPath());
+}
+
+}  // namespace mv
