@@ -8,9 +8,9 @@ DESTDIR ?=
 # No "Entering directory" lines from the makes CMake runs.
 MAKEFLAGS += --no-print-directory
 # What the installed programs need built: the programs, the shipped database, the manual pages.
-INSTALL_TARGETS = miravel miravel-cli area_db man_pages
+INSTALL_TARGETS = miravel miravel-cli area_db man_pages package_changelog
 
-.PHONY: setup configure build test clean demo run screenshot bench bench-network bench-time-left fuzz sanitize install \
+.PHONY: setup configure build test clean demo run screenshot bench bench-network bench-time-left bench-compare fuzz sanitize install \
 	package windows windows-package windows-screenshot
 
 setup:
@@ -95,6 +95,12 @@ bench-network: configure
 bench-time-left: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
 	@/usr/bin/python3 bench/time_left_bench.py
+
+# Only the comparison of two 200,000-office runs, against a pandas script; it replaces that
+# section of bench/RESULTS.md.
+bench-compare: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target miravel-cli sample-site area_db
+	@/usr/bin/python3 bench/compare_bench.py
 
 run: build
 	@$(BUILD_DIR)/bin/miravel

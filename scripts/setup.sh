@@ -7,13 +7,13 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev libcli11-dev libxlsxwriter-dev python3-openpyxl openssl
+  libcpp-httplib-dev libssl-dev libcli11-dev libxlsxwriter-dev libminizip-dev python3-openpyxl python3-pandas openssl
   qt6-base-dev qt6-translations-l10n libgl-dev
   xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
-  help2man desktop-file-utils dpkg-dev gettext locales
+  help2man desktop-file-utils dpkg-dev gettext locales lintian
   g++-mingw-w64-x86-64-posix wine64 wine nodejs libz-mingw-w64-dev curl nsis icoutils librsvg2-bin
 )
 

@@ -4,10 +4,11 @@
 # marked fuzzy. Fill in their msgstr; the test cli_catalogue_complete fails until every one is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The reasons the CSV reader gives for a file it refuses (its Fail calls) are messages too.
 pot=$(mktemp)
 trap 'rm -f "$pot"' EXIT
-xgettext --keyword=Tr --language=C++ --from-code=UTF-8 --no-wrap --no-location \
-  --package-name=miravel-cli -o "$pot" src/cli/*.cpp
+xgettext --keyword=Tr --keyword=Fail:3 --language=C++ --from-code=UTF-8 --no-wrap --no-location \
+  --package-name=miravel-cli -o "$pot" src/cli/*.cpp src/officefile/office_csv_reader.cpp
 sed -i "s/charset=CHARSET/charset=UTF-8/" "$pot"
 msgmerge --quiet --update --backup=none --no-wrap --no-location src/cli/po/ja.po "$pot"
 # The header keeps no date that changes with every run.

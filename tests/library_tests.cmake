@@ -7,6 +7,7 @@ set(LIBRARY_TESTS_OFFLINE
   net/link_address_test.cpp
   net/paced_duration_test.cpp
   net/site_origin_test.cpp
+  officefile/office_comparison_test.cpp
   officefile/office_record_test.cpp
   platform/stop_flag_test.cpp
   platform/system_reason_test.cpp

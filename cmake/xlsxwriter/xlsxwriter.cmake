@@ -20,3 +20,12 @@ target_compile_definitions(xlsxwriter PRIVATE NOCRYPT NOUNCRYPT)
 # Not this project's code: its warnings are not ours to fix.
 target_compile_options(xlsxwriter PRIVATE -w -O2)
 target_link_libraries(xlsxwriter PUBLIC ${MINGW_ZLIB})
+
+# minizip's zip reader from the same sources, over the same file functions (UTF-8 names), for
+# reading workbooks back.
+add_library(unzip STATIC ${XLSXWRITER_DIR}/third_party/minizip/unzip.c)
+target_include_directories(unzip SYSTEM PUBLIC ${XLSXWRITER_DIR}/third_party/minizip)
+target_compile_definitions(unzip PRIVATE NOCRYPT NOUNCRYPT)
+target_compile_options(unzip PRIVATE -w -O2)
+target_link_libraries(unzip PUBLIC xlsxwriter)
+set(UNZIP_LIBS unzip)

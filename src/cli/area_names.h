@@ -1,7 +1,8 @@
 // Prefectures and cities as people type them on the command line: a prefecture by its number,
 // its name (東京都), its name without 都/道/府/県 (東京) or its romanised name (tokyo); a city by
 // its row's name, or a designated city by its own name (横浜市: all its wards). A name that is
-// none of these gets the closest names as suggestions.
+// none of these gets the closest names as suggestions, also by its sound when it is typed in
+// Latin letters or kana.
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,12 @@ std::vector<std::size_t> FindCityRows(const std::string& typed,
 // names too far from it to be what was meant are left out.
 std::vector<std::string> ClosestNames(const std::string& typed,
                                       const std::vector<std::string>& names);
+
+// The same for a prefecture: its name, and for a name typed in Latin letters or in kana, its
+// sound against the romanised names `alphas` (tokio, とうきょう and トーキョー are close to
+// 東京都).
+std::vector<std::string> ClosestPrefectures(const std::string& typed,
+                                            const std::vector<std::string>& names,
+                                            const std::vector<std::string>& alphas);
 
 }  // namespace mv::cli

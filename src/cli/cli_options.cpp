@@ -8,6 +8,7 @@
 #include "cli/translation.h"
 #include "cli/usage_errors.h"
 #include "net/site_origin.h"
+#include "officefile/comparison_report.h"
 #include "officefile/office_workbook.h"
 #include "platform/file_path.h"
 #include "settings/version.h"
@@ -54,6 +55,7 @@ const char* UsageText() {
       "                    [--ca-file FILE] [--db FILE] [--pace FACTOR]\n"
       "  miravel-cli config [--site1-origin URL] [--site2-origin URL] [--ca-file FILE]\n"
       "  miravel-cli convert IN.csv OUT.xlsx\n"
+      "  miravel-cli compare OLD NEW --out REPORT.xlsx|REPORT.csv\n"
       "  miravel-cli list-prefectures [--db FILE]\n"
       "  miravel-cli list-cities --prefecture P [--site 1|2] [--db FILE]\n"
       "  miravel-cli --help | --version\n"
@@ -105,6 +107,13 @@ const char* UsageText() {
       "convert writes the workbook of a CSV file that crawl wrote; a file that is not such a\n"
       "CSV is refused with its line number.\n"
       "\n"
+      "compare reads two files that crawl wrote (CSV or workbook, the same site; OLD the\n"
+      "earlier run) and writes what changed: offices new, gone (掲載終了) and changed, with\n"
+      "the changed columns, as a workbook (sheets 概要, 新規, 掲載終了, 変更) or a Shift-JIS\n"
+      "CSV with a leading 区分 column; it prints one line per category. Offices are matched\n"
+      "by their detail page's path (name and address for a list entry without one); cities\n"
+      "only one file holds are named and not compared.\n"
+      "\n"
       "config prints the settings file and the area database in use, both origins and the CA\n"
       "file; with --siteN-origin or --ca-file it stores that value in the settings file's\n"
       "[Sites] first (--ca-file \"\" removes the CA file).\n"
@@ -116,15 +125,16 @@ const char* UsageText() {
       "  1   done, every page fetched, no office found\n"
       "  2   interrupted (SIGINT or SIGTERM); the file keeps every line written so far, and\n"
       "      --resume goes on with the job\n"
-      "  3   the output file cannot be created or written\n"
+      "  3   the output file (or compare's report) cannot be created or written\n"
       "  4   done, but some pages could not be fetched after all attempts (the file holds\n"
       "      incomplete records)\n"
       "  9   the site is unreachable (no page could be fetched, or it stopped answering)\n"
       "  64  wrong usage (also: FILE holds an unfinished job and neither --resume nor "
       "--restart\n"
       "      was given)\n"
-      "  65  (convert) the input is not a CSV file of this program\n"
-      "  66  the area database, the settings or convert's input cannot be used\n"
+      "  65  (convert, compare) an input is not a file of this program, is cut short, or\n"
+      "      (compare) is unfinished or of the other site\n"
+      "  66  the area database, the settings or an input file cannot be used\n"
       "  70  an unexpected error\n"
       "  78  the site's origin is not set (nothing requested)\n"
       "\n"
@@ -139,7 +149,8 @@ const char* UsageText() {
       "  miravel-cli crawl --site 1 --prefecture 東京都 --cities 千代田区,港区 --out "
       "offices.csv\n"
       "  miravel-cli crawl --site 2 --prefectures 13,14 --out kanto.csv --resume\n"
-      "  miravel-cli list-cities --prefecture 14\n");
+      "  miravel-cli list-cities --prefecture 14\n"
+      "  miravel-cli compare 2026-11.csv 2026-12.csv --out changes.xlsx\n");
 }
 
 std::string VersionText() {
@@ -149,7 +160,8 @@ std::string VersionText() {
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
   static const char* const kCommands[] = {
-      "crawl", "rebuild-cities", "list-prefectures", "list-cities", "config", "convert", "help"};
+      "crawl",  "rebuild-cities", "list-prefectures", "list-cities",
+      "config", "convert",        "compare",          "help"};
   if (args.empty()) {
     error = Tr("no command given");
     return std::nullopt;
@@ -211,6 +223,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   convert->add_option("IN", o.in)->check(kNotEmpty)->required();
   convert->add_option("OUT", o.out)->check(kNotEmpty)->required();
 
+  CLI::App* compare = app.add_subcommand("compare");
+  compare->add_option("OLD", o.in)->check(kNotEmpty)->required();
+  compare->add_option("NEW", o.newer)->check(kNotEmpty)->required();
+  compare->add_option("--out", o.out)->check(kNotEmpty)->required();
+
   CLI::App* help = app.add_subcommand("help");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them reversed
@@ -264,8 +281,22 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   } else if (convert->parsed()) {
     o.command = Command::kConvert;
     if (!IsWorkbookPath(o.out)) {
-      error = "convert writes a workbook: OUT must end in .xlsx, not '" + o.out + "'";
+      error = Fill(Tr("convert writes a workbook: OUT must end in .xlsx, not '{1}'"), {o.out});
       return std::nullopt;
+    }
+  } else if (compare->parsed()) {
+    o.command = Command::kCompare;
+    if (!IsWorkbookPath(o.out) && !IsReportCsvPath(o.out)) {
+      error = Fill(Tr("compare writes a workbook or a CSV: --out must end in .xlsx or .csv, "
+                      "not '{1}'"),
+                   {o.out});
+      return std::nullopt;
+    }
+    for (const std::string* input : {&o.in, &o.newer}) {
+      if (IsSameFile(*input, o.out)) {
+        error = Fill(Tr("--out '{1}' names an input file; the inputs are never written"), {o.out});
+        return std::nullopt;
+      }
     }
   } else if (listPrefectures->parsed()) {
     o.command = Command::kListPrefectures;

@@ -15,7 +15,8 @@ enum class Command {
   kListPrefectures,
   kListCities,
   kConfig,
-  kConvert
+  kConvert,
+  kCompare
 };
 
 // How much a job prints on standard error besides its errors.
@@ -27,9 +28,10 @@ enum class Verbosity {
 
 struct CliOptions {
   Command command = Command::kHelp;
-  int site = 0;                              // 1 or 2 (list-cities: 1 unless given)
-  std::string out;                           // crawl: the CSV or workbook; convert: the workbook
-  std::string in;                            // convert: the CSV file
+  int site = 0;       // 1 or 2 (list-cities: 1 unless given)
+  std::string out;    // crawl: the CSV or workbook; convert: the workbook; compare: the report
+  std::string in;     // convert: the CSV file; compare: the older file
+  std::string newer;  // compare: the newer file
   bool allPrefectureMode = true;             // --prefectures ... (else --prefecture N --cities ...)
   bool allPrefectures = false;               // --prefectures all
   std::vector<int> prefectures;              // --prefectures N[,N...]: those given by number

@@ -17,8 +17,11 @@ int RunConvertCommand(const std::string& csvPath, const std::string& xlsxPath, s
                     .c_str());
       return kExitDone;
     case WorkbookOutcome::kInputRefused:
+      // The reader's reason is a key of the catalogue as it stands.
       PrintText(err, "miravel-cli: %s\n",
-                Fill(Tr("{1} (not a CSV file written by miravel)"), {outcome.message}).c_str());
+                Fill(Tr("{1}: line {2}: {3} (not a CSV file written by miravel)"),
+                     {csvPath, std::to_string(outcome.csvLine), Tr(outcome.csvReason.c_str())})
+                    .c_str());
       return kExitDataError;
     case WorkbookOutcome::kInputUnusable:
       PrintText(err, "miravel-cli: %s\n",

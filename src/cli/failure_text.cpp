@@ -43,7 +43,7 @@ std::string WriteFailureText(const std::string& english, const std::string& path
 std::string ReadFailureText(const std::string& english, const std::string& path, int err) {
   if (!JapaneseRun())
     return english;
-  return Fill(Tr("cannot read {1}: {2}"), {path, SystemReasonJapanese(err ? err : EIO)});
+  return Fill(Tr("cannot read {1}: {2}"), {path, SystemReadReasonJapanese(err ? err : EIO)});
 }
 
 }  // namespace mv::cli

@@ -21,7 +21,8 @@ std::string FailureCause(const FetchResult& last) {
 
 std::string FailureLine(const std::string& url, const FetchResult& last, int attempts) {
   const std::string cause = FailureCause(last);
-  return "miravel-cli: " + url + ": " + cause + " (" + std::to_string(attempts) + " attempts)";
+  return "miravel-cli: " + url + ": " +
+         Fill(Tr("{1} ({2} attempts)"), {cause, std::to_string(attempts)});
 }
 
 std::vector<std::string> JobSummaryLines(const CrawlJob& job) {

@@ -14,6 +14,7 @@
 #include "cli/cli_job_host.h"
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
+#include "cli/compare_command.h"
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_text.h"
@@ -125,12 +126,29 @@ std::vector<std::string> Utf8Names(const std::vector<SjisText>& names) {
   return out;
 }
 
-// ", closest: A, B" for an unknown name, or "".
-std::string Suggestions(const std::string& typed, const std::vector<std::string>& names) {
+// "A, B, C".
+std::string NameList(const std::vector<std::string>& names) {
   std::string list;
-  for (const std::string& name : ClosestNames(typed, names))
+  for (const std::string& name : names)
     list += (list.empty() ? "" : ", ") + name;
-  return list.empty() ? std::string() : Fill(Tr(" (closest: {1})"), {list});
+  return list;
+}
+
+// " (closest: A, B)" for the closest names found, or "".
+std::string Suggestions(const std::vector<std::string>& closest) {
+  return closest.empty() ? std::string() : Fill(Tr(" (closest: {1})"), {NameList(closest)});
+}
+
+// The prefectures that have a city `typed` names (横浜市: 神奈川県), for one who gave a city
+// where a prefecture was asked for.
+std::vector<std::string> PrefecturesWithCity(const std::string& typed,
+                                             const std::vector<std::string>& names, AreaDb& db) {
+  std::vector<std::string> found;
+  for (std::size_t i = 1; i <= names.size(); ++i) {
+    if (!FindCityRows(typed, Utf8Names(db.SelectCityNames(static_cast<int>(i)))).empty())
+      found.push_back(names[i - 1]);
+  }
+  return found;
 }
 
 // The prefecture `typed` names (a number, 東京都, 東京 or tokyo), or 0 after saying why not.
@@ -139,11 +157,18 @@ int ResolvePrefecture(const std::string& typed, const std::vector<std::string>& 
   for (std::size_t i = 1; i <= names.size(); ++i)
     alphas.push_back(SjisToUtf8(db.SelectAreaAlpha(std::to_string(i))));
   const int found = FindPrefecture(typed, names, alphas);
-  if (found == 0) {
-    Error(Fill(Tr("there is no prefecture '{1}'{2}: 'miravel-cli list-prefectures' lists them"),
-               {typed, Suggestions(typed, names)}));
+  if (found != 0)
+    return found;
+  const std::vector<std::string> holders = PrefecturesWithCity(typed, names, db);
+  if (!holders.empty()) {
+    Error(Fill(Tr("there is no prefecture '{1}': {1} is a city of {2} (for a crawl: "
+                  "--prefecture {3} --cities {1})"),
+               {typed, NameList(holders), holders.front()}));
+    return 0;
   }
-  return found;
+  Error(Fill(Tr("there is no prefecture '{1}'{2}: 'miravel-cli list-prefectures' lists them"),
+             {typed, Suggestions(ClosestPrefectures(typed, names, alphas))}));
+  return 0;
 }
 
 // Fills the job's selection as the window's controls would stand for these options.
@@ -188,7 +213,7 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
       const std::string number = std::to_string(prefecture);
       Error(Fill(Tr("prefecture {1} has no city named '{2}'{3}: 'miravel-cli list-cities "
                     "--prefecture {1}' lists its cities"),
-                 {number, name, Suggestions(name, cityNames)}));
+                 {number, name, Suggestions(ClosestNames(name, cityNames))}));
       return false;
     }
     for (std::size_t row : rows)
@@ -349,6 +374,14 @@ int RunList(const CliOptions& o) {
   return RunListCities(env.dbPath, prefecture, o.site, stdout);
 }
 
+// compare, with the areas of the layout's area database.
+int RunCompare(const CliOptions& o) {
+  Environment env;
+  if (!ResolveDatabase(o, env))
+    return kExitNoInput;
+  return RunCompareCommand(o.in, o.newer, o.out, env.dbPath, stdout, stderr);
+}
+
 // Stores the origins and the CA file given, then prints the files in use, both origins and the
 // CA file.
 int RunConfig(const CliOptions& o) {
@@ -415,6 +448,8 @@ int main(int argc, char** argv) {
       return RunRebuild(*options);
     case Command::kConvert:
       return RunConvertCommand(options->in, options->out, stderr);
+    case Command::kCompare:
+      return RunCompare(*options);
     case Command::kListPrefectures:
     case Command::kListCities:
       return RunList(*options);

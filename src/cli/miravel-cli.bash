@@ -20,7 +20,7 @@ _miravel_cli() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    local commands=$'crawl\nrebuild-cities\nconfig\nconvert\nlist-prefectures\nlist-cities\n--help\n--version'
+    local commands=$'crawl\nrebuild-cities\nconfig\nconvert\ncompare\nlist-prefectures\nlist-cities\n--help\n--version'
     COMPREPLY=($(compgen -W "$commands" -- "$cur"))
     return
   fi
@@ -75,6 +75,16 @@ _miravel_cli() {
     list-cities) flags=$'--prefecture\n--site\n--db\n--help' ;;
     convert)
       # IN.csv, then OUT.xlsx.
+      COMPREPLY=($(compgen -f -- "$cur"))
+      compopt -o filenames 2>/dev/null
+      return
+      ;;
+    compare)
+      # OLD and NEW (CSV or workbook files), then --out REPORT.
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W $'--out\n--help' -- "$cur"))
+        return
+      fi
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return

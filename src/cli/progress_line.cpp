@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/text_width.h"
+#include "cli/translation.h"
 
 namespace mv::cli {
 
@@ -54,7 +55,7 @@ std::string ComposeProgressLine(const ProgressView& view, double elapsedSeconds,
   const std::string percent = Percent(view.share);
   const std::optional<double> secondsLeft = SecondsLeft(view, elapsedSeconds);
   const std::string left =
-      "残り " + (secondsLeft ? FormatTimeLeft(*secondsLeft) : std::string("--:--"));
+      Fill(Tr("{1} left"), {secondsLeft ? FormatTimeLeft(*secondsLeft) : std::string("--:--")});
   int room = avail - DisplayWidth(percent) - 1 - DisplayWidth(left);
   if (room < 0)
     return FitToWidth(percent + " " + left, avail);

@@ -6,10 +6,6 @@
 
 namespace mv {
 
-std::string WorkbookJournalPath(const std::string& workbookPath) {
-  return workbookPath + ".miravel-journal";
-}
-
 void WriteJobWorkbook(CrawlJob& job) {
   if (!job.WritesWorkbook() || !job.outputOpened)
     return;

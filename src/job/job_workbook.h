@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "officefile/office_workbook.h"  // WorkbookJournalPath, the journal's name
+
 namespace mv {
 
 class CrawlJob;
-
-// "<workbook>.miravel-journal": the CSV a workbook job writes its lines to.
-std::string WorkbookJournalPath(const std::string& workbookPath);
 
 // At the end of a workbook job whose journal was opened, however the job ended: the workbook
 // of every line in the journal. A workbook that cannot be written is an output failure of the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/open_file.h"
+#include "text/cp932_decode_cache.h"
 #include "text/sjis_codec.h"
 #include "text/sjis_text.h"
 
@@ -35,7 +36,8 @@ bool IsSjisBytes(const std::string& text) {
 bool DecodeValue(const std::string& sjis, std::string& utf8) {
   if (!IsSjisBytes(sjis))
     return false;
-  utf8 = SjisToUtf8(sjis);
+  utf8.clear();
+  AppendUtf8OfCp932(sjis, utf8);
   return utf8.find("\xEF\xBF\xBD") == std::string::npos;
 }
 

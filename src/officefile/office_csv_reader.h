@@ -38,6 +38,8 @@ class OfficeCsvReader {
   // The line (1-based) of the problem: where the faulty value starts.
   long line() const { return problemLine_; }
   int errorNumber() const { return errno_; }
+  // What is wrong at line(), in English (the command line looks it up in its catalogue).
+  const std::string& reason() const { return what_; }
   // "line N: what is wrong", or the system's reason when the file cannot be read.
   std::string ProblemText() const;
 

@@ -19,52 +19,8 @@ namespace mv {
 namespace {
 
 constexpr char kSheetName[] = "事業所一覧";
-// The longest text a cell holds, in characters (the file format's limit).
-constexpr std::size_t kCellMaxChars = 32767;
 
 using Widths = std::array<double, kOfficeColumnCount>;
-
-// The width of the widest line of a UTF-8 value, in the sheet's character widths: ASCII and
-// half-width katakana take one, every other character two.
-double DisplayWidth(const std::string& utf8) {
-  double widest = 0, line = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b == '\n') {
-      widest = std::max(widest, line);
-      line = 0;
-      ++i;
-      continue;
-    }
-    if (b < 0x80) {
-      line += 1;
-      ++i;
-      continue;
-    }
-    const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    // U+FF61..U+FF9F (EF BD A1 .. EF BE 9F): half-width katakana.
-    const bool halfWidth = n == 3 && b == 0xEF && i + 2 < utf8.size() &&
-                           ((static_cast<unsigned char>(utf8[i + 1]) == 0xBD &&
-                             static_cast<unsigned char>(utf8[i + 2]) >= 0xA1) ||
-                            static_cast<unsigned char>(utf8[i + 1]) == 0xBE);
-    line += halfWidth ? 1 : 2;
-    i += n;
-  }
-  return std::max(widest, line);
-}
-
-// `utf8` cut after its first `maxChars` characters (a cell holds no more).
-void LimitCharacters(std::string& utf8, std::size_t maxChars) {
-  if (utf8.size() <= maxChars)
-    return;
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == maxChars) {
-      utf8.resize(i);
-      return;
-    }
-  }
-}
 
 WorkbookOutcome Refused(const OfficeCsvReader& reader, const std::string& csvPath) {
   WorkbookOutcome out;
@@ -72,6 +28,8 @@ WorkbookOutcome Refused(const OfficeCsvReader& reader, const std::string& csvPat
   out.kind = reader.problem() == CsvProblem::kCannotOpen ? WorkbookOutcome::kInputUnusable
                                                          : WorkbookOutcome::kInputRefused;
   out.message = csvPath + ": " + reader.ProblemText();
+  out.csvLine = reader.line();
+  out.csvReason = reader.reason();
   out.errorNumber = reader.errorNumber();
   return out;
 }
@@ -83,21 +41,6 @@ WorkbookOutcome OutputFailed(const std::string& xlsxPath, const std::string& rea
   out.message = "cannot write " + xlsxPath + ": " + reason;
   out.errorNumber = errorNumber ? errorNumber : EIO;
   return out;
-}
-
-// The header labels in UTF-8, from the CSV's header line.
-std::array<std::string, kOfficeColumnCount> HeaderLabels() {
-  std::array<std::string, kOfficeColumnCount> labels;
-  const std::string header = SjisToUtf8(CsvHeaderLine());
-  std::size_t col = 0;
-  for (std::size_t i = 0; i < header.size() && col < labels.size(); ++i) {
-    if (header[i] == '"') {
-      const std::size_t close = header.find('"', i + 1);
-      labels[col++] = header.substr(i + 1, close - i - 1);
-      i = close;
-    }
-  }
-  return labels;
 }
 
 // Writes the sheet to `path`; the writer's error, or LXW_NO_ERROR.
@@ -130,7 +73,7 @@ lxw_error WriteSheet(const std::string& path, const Widths& widths, OfficeCsvRea
     keep(worksheet_set_column(sheet, c, c, widths[c], nullptr));
   worksheet_freeze_panes(sheet, 1, 0);
 
-  const auto labels = HeaderLabels();
+  const auto labels = WorkbookColumnLabels();
   for (lxw_col_t c = 0; c < kOfficeColumnCount; ++c)
     keep(worksheet_write_string(sheet, 0, c, labels[c].c_str(), bold));
 
@@ -142,7 +85,7 @@ lxw_error WriteSheet(const std::string& path, const Widths& widths, OfficeCsvRea
       std::string& value = row[c];
       if (value.empty())
         continue;  // a text cell of nothing is an empty cell
-      LimitCharacters(value, kCellMaxChars);
+      LimitCellCharacters(value, kCellMaxChars);
       keep(worksheet_write_string(sheet, r, c, value.c_str(), nullptr));
     }
   }
@@ -155,6 +98,67 @@ lxw_error WriteSheet(const std::string& path, const Widths& widths, OfficeCsvRea
 }
 
 }  // namespace
+
+// The width of the widest line of a UTF-8 value, in the sheet's character widths: ASCII and
+// half-width katakana take one, every other character two.
+double WorkbookDisplayWidth(std::string_view utf8) {
+  double widest = 0, line = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      line += 1;
+      ++i;
+      continue;
+    }
+    const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    // U+FF61..U+FF9F (EF BD A1 .. EF BE 9F): half-width katakana.
+    const bool halfWidth = n == 3 && b == 0xEF && i + 2 < utf8.size() &&
+                           ((static_cast<unsigned char>(utf8[i + 1]) == 0xBD &&
+                             static_cast<unsigned char>(utf8[i + 2]) >= 0xA1) ||
+                            static_cast<unsigned char>(utf8[i + 1]) == 0xBE);
+    line += halfWidth ? 1 : 2;
+    i += n;
+  }
+  return std::max(widest, line);
+}
+
+// `utf8` cut after its first `maxChars` characters (a cell holds no more).
+void LimitCellCharacters(std::string& utf8, std::size_t maxChars) {
+  if (utf8.size() <= maxChars)
+    return;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == maxChars) {
+      utf8.resize(i);
+      return;
+    }
+  }
+}
+
+// The header labels in UTF-8, from the CSV's header line.
+std::array<std::string, kOfficeColumnCount> WorkbookColumnLabels() {
+  std::array<std::string, kOfficeColumnCount> labels;
+  const std::string header = SjisToUtf8(CsvHeaderLine());
+  std::size_t col = 0;
+  for (std::size_t i = 0; i < header.size() && col < labels.size(); ++i) {
+    if (header[i] == '"') {
+      const std::size_t close = header.find('"', i + 1);
+      labels[col++] = header.substr(i + 1, close - i - 1);
+      i = close;
+    }
+  }
+  return labels;
+}
+
+std::string WorkbookJournalPath(const std::string& workbookPath) {
+  return workbookPath + ".miravel-journal";
+}
 
 bool IsWorkbookPath(const std::string& path) {
   static const char kExt[] = ".xlsx";
@@ -174,14 +178,14 @@ WorkbookOutcome WriteOfficeWorkbook(const std::string& csvPath, const std::strin
   // First reading: the whole file checked, the columns sized to their widest value.
   Widths widths{};
   {
-    const auto labels = HeaderLabels();
+    const auto labels = WorkbookColumnLabels();
     for (std::size_t c = 0; c < widths.size(); ++c)
-      widths[c] = DisplayWidth(labels[c]) + 3;  // room for the filter button
+      widths[c] = WorkbookDisplayWidth(labels[c]) + 3;  // room for the filter button
     OfficeCsvReader reader(csvPath);
     OfficeCsvReader::Row row;
     while (reader.Next(row)) {
       for (std::size_t c = 0; c < widths.size(); ++c)
-        widths[c] = std::max(widths[c], DisplayWidth(row[c]) + 1);
+        widths[c] = std::max(widths[c], WorkbookDisplayWidth(row[c]) + 1);
     }
     if (reader.problem() != CsvProblem::kNone)
       return Refused(reader, csvPath);

@@ -4,7 +4,9 @@
 // made from a CSV of this program, so a job, a resumed job and `convert` write the same sheet.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "officefile/office_csv_reader.h"
 
@@ -19,9 +21,11 @@ struct WorkbookOutcome {
   };
   Kind kind = kWritten;
   CsvProblem csvProblem = CsvProblem::kNone;
-  int offices = 0;      // office rows written
-  std::string message;  // what went wrong, naming the file
-  int errorNumber = 0;  // the system's error number behind a failure, when there is one
+  long csvLine = 0;       // the line of the CSV's problem
+  std::string csvReason;  // what is wrong there, in English (OfficeCsvReader::reason)
+  int offices = 0;        // office rows written
+  std::string message;    // what went wrong, naming the file
+  int errorNumber = 0;    // the system's error number behind a failure, when there is one
 };
 
 // Widest column, in character widths: longer values wrap out of view rather than push the
@@ -34,6 +38,22 @@ inline constexpr double kWorkbookMaxColumnWidth = 60;
 // made under a new name beside `xlsxPath`, synced and renamed over it, so a workbook that
 // cannot be written leaves whatever was there before.
 WorkbookOutcome WriteOfficeWorkbook(const std::string& csvPath, const std::string& xlsxPath);
+
+// The 17 labels of the header in UTF-8, as the sheet's first row holds them.
+std::array<std::string, kOfficeColumnCount> WorkbookColumnLabels();
+
+// The width of the widest line of a UTF-8 value, in the sheet's character widths: ASCII and
+// half-width katakana take one, every other character two.
+double WorkbookDisplayWidth(std::string_view utf8);
+
+// The longest text a cell holds, in characters (the file format's limit).
+inline constexpr std::size_t kCellMaxChars = 32767;
+
+// `utf8` cut after its first `maxChars` characters (a cell holds no more).
+void LimitCellCharacters(std::string& utf8, std::size_t maxChars = kCellMaxChars);
+
+// "<workbook>.miravel-journal": the CSV a workbook job writes its lines to.
+std::string WorkbookJournalPath(const std::string& workbookPath);
 
 // True when `path` names a workbook: it ends in ".xlsx", in any case.
 bool IsWorkbookPath(const std::string& path);

@@ -12,4 +12,17 @@ std::string PathToUtf8(const std::filesystem::path& path) {
   return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path pa = PathFromUtf8(a), pb = PathFromUtf8(b);
+  if (std::filesystem::equivalent(pa, pb, ec))
+    return true;
+  // A file not there yet is the same when both names lead to one place.
+  const auto full = [](const std::filesystem::path& p) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(p, ignored), ignored);
+  };
+  return full(pa) == full(pb);
+}
+
 }  // namespace mv

@@ -10,4 +10,8 @@ namespace mv {
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// Whether two names (UTF-8) lead to one file: the same file where both exist, else the same
+// place once made absolute and resolved.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 }  // namespace mv

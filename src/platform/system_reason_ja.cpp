@@ -40,4 +40,8 @@ std::string SystemReasonJapanese(int err) {
   }
 }
 
+std::string SystemReadReasonJapanese(int err) {
+  return err == ENOENT ? "ファイルが見つかりません" : SystemReasonJapanese(err);
+}
+
 }  // namespace mv

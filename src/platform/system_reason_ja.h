@@ -10,4 +10,8 @@ namespace mv {
 // ENOENT; an error without a phrase of its own is named by its number.
 std::string SystemReasonJapanese(int err);
 
+// The same for a file that was to be read: a name that is not there is the file not found
+// (ファイルが見つかりません), whether or not its folder is.
+std::string SystemReadReasonJapanese(int err);
+
 }  // namespace mv

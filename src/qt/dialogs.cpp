@@ -1,13 +1,12 @@
 #include "qt/dialogs.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include "window/message_buttons.h"
 
@@ -112,7 +111,24 @@ std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,
 }
 
 bool QtDialogs::OpenFile(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // The desktop's opener, whose exit status tells whether a program took the file (the
+  // toolkit's own call only says the opener started). An opener that keeps running has handed
+  // the file on: it is left to finish on its own.
+  constexpr int kOpenerWaitMs = 3000;
+  auto* opener = new QProcess;
+  QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({path});
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  opener->start();
+  if (!opener->waitForStarted(kOpenerWaitMs)) {
+    delete opener;  // no opener on this system
+    return false;
+  }
+  if (!opener->waitForFinished(kOpenerWaitMs))
+    return true;
+  return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
 }
 
 }  // namespace mv::qt

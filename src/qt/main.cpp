@@ -8,10 +8,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qt/dialogs.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
+#include "qt/running_copy.h"
 #include "qt/single_instance.h"
 #include "qt/startup_timing.h"
 #include "settings/path_environment.h"
@@ -49,7 +51,8 @@ constexpr const char kHelpText[] =
     "\n"
     "Files: db/mv_data.db and db/mv.ini beside the program when db/mv_data.db is there;\n"
     "otherwise $XDG_DATA_HOME/miravel/mv_data.db (copied from the installed one on first use)\n"
-    "and $XDG_CONFIG_HOME/miravel/mv.ini. Only one copy runs per user.\n"
+    "and $XDG_CONFIG_HOME/miravel/mv.ini. Only one copy runs per user: a second start brings\n"
+    "the running window to the front.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";
@@ -76,11 +79,18 @@ int main(int argc, char** argv) {
   const StartupTiming timing;
   if (const int rc = AnswerInfoSwitch(argc, argv); rc >= 0)
     return rc;
-  // A second copy ends at once, before any window exists, and shows nothing. A lock that cannot
-  // be created anywhere does not keep the program from running.
+  // A second copy ends at once, before any window exists, and shows nothing of its own: it asks
+  // the running copy to come to the front. A lock that cannot be created anywhere does not keep
+  // the program from running.
   SingleInstanceLock lock;
-  if (lock.Acquire() == LockResult::HeldByAnotherCopy)
+  if (lock.Acquire() == LockResult::HeldByAnotherCopy) {
+    QCoreApplication second(argc, argv);
+    std::vector<std::string> sockets;
+    for (const std::string& path : SingleInstanceLockPaths())
+      sockets.push_back(RunningCopySocketPath(path));
+    AskRunningCopyToShow(sockets);
     return 1;
+  }
 
   // A file-size limit reached while writing the CSV fails the write (the job then reports it)
   // instead of killing the program.
@@ -104,6 +114,11 @@ int main(int argc, char** argv) {
   }
   try {
     TFrmMain frm(files.Paths(), dialogs);
+    RunningCopyListener listener;
+    if (!lock.HeldPaths().empty())
+      listener.Listen(RunningCopySocketPath(lock.HeldPaths().front()));
+    QObject::connect(&listener, &RunningCopyListener::showRequested, &frm,
+                     [&frm] { BringToFront(frm); });
     QObject::connect(&frm, &TFrmMain::startupFinished, &frm, [&] {
       if (printTiming) {
         std::fprintf(stderr, "miravel: %s\n", timing.Report().c_str());

@@ -1,9 +1,14 @@
-// The "接続先の設定" dialog on the screen: a text field per site, the extra CA file's field, the
-// all-pages box, OK and キャンセル.
+// The "接続先の設定" dialog on the screen: a text field per site with the example of an origin
+// under them, the extra CA file's field with its browse button, the all-pages box, OK and
+// キャンセル.
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,9 +31,35 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
   const QString originHint = QString::fromUtf8(window::kOriginPlaceholder);
   QLineEdit* site1 = field(QString::fromUtf8(window::kOriginSite1Label), current.site1, originHint);
   QLineEdit* site2 = field(QString::fromUtf8(window::kOriginSite2Label), current.site2, originHint);
-  QLineEdit* caFile = field(QString::fromUtf8(window::kOriginCaFileLabel), current.caFile,
-                            QStringLiteral("（なし）"));
+  auto* example = new QLabel(QString::fromUtf8(window::kOriginExample), &dlg);
+  example->setObjectName(QStringLiteral("originExample"));
+  form->addRow(QString(), example);
+  // The CA file's field and its browse button share a row.
+  auto* caFile = new QLineEdit(current.caFile, &dlg);
+  caFile->setPlaceholderText(QStringLiteral("（なし）"));
   caFile->setObjectName(QStringLiteral("caFile"));
+  auto* caRow = new QHBoxLayout;
+  caRow->addWidget(caFile);
+  auto* browse = new QPushButton(QString::fromUtf8(window::kOriginBrowseLabel), &dlg);
+  browse->setObjectName(QStringLiteral("caBrowse"));
+  browse->setAutoDefault(false);
+  caRow->addWidget(browse);
+  form->addRow(QString::fromUtf8(window::kOriginCaFileLabel), caRow);
+  QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, caFile] {
+    QStringList patterns;
+    for (const char* extension : window::kCaFileExtensions)
+      patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
+    const QString filter = QString::fromUtf8(window::kCaFileTypeName) + QStringLiteral(" (") +
+                           patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
+                           QString::fromUtf8(window::kAllFilesTypeName) + QStringLiteral(" (*)");
+    const QString folder =
+        caFile->text().isEmpty() ? QString() : QFileInfo(caFile->text()).absolutePath();
+    QFileDialog pick(&dlg, QString::fromUtf8(window::kCaFileDialogTitle), folder, filter);
+    pick.setFileMode(QFileDialog::ExistingFile);
+    pick.setObjectName(QStringLiteral("caFileDialog"));
+    if (pick.exec() == QDialog::Accepted && !pick.selectedFiles().isEmpty())
+      caFile->setText(pick.selectedFiles().constFirst());
+  });
   auto* allPages = new QCheckBox(QString::fromUtf8(window::kOriginAllPagesLabel), &dlg);
   allPages->setObjectName(QStringLiteral("allPages"));
   allPages->setChecked(current.allPages);

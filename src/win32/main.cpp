@@ -14,6 +14,7 @@
 #include "settings/path_environment.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
+#include "win32/running_window.h"
 #include "win32/window_snapshot.h"
 #include "window/window_layout.h"
 
@@ -43,12 +44,14 @@ void ShowError(const std::string& text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
-  // A second copy ends at once, before any window exists, and shows nothing: any error of the
-  // call, "already exists" above all, means another copy runs.
+  // A second copy ends at once, before any window exists, and shows nothing of its own: any
+  // error of the call, "already exists" above all, means another copy runs, whose window it
+  // brings to the front.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Miravel_Search");
   if (!mutex || GetLastError() != ERROR_SUCCESS) {
     if (mutex)
       CloseHandle(mutex);
+    BringRunningWindowToFront();
     return 1;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

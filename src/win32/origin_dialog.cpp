@@ -1,10 +1,16 @@
 #include "win32/origin_dialog.h"
 
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/wide_text_win.h"
 #include "win32/form_fonts.h"
 #include "win32/resource_ids.h"
+#include "window/window_layout.h"
 
 namespace mv::win32 {
 
@@ -21,6 +27,40 @@ std::string FieldText(HWND dlg, int id) {
   GetDlgItemTextW(dlg, id, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   return Utf8FromWide(text);
+}
+
+// The browse button: the system's open dialog for an existing file, opening in the folder of
+// the file named in the field; the file picked goes into the field.
+void BrowseCaFile(HWND dlg) {
+  std::wstring patterns;
+  for (const char* extension : window::kCaFileExtensions)
+    patterns += (patterns.empty() ? L"*." : L";*.") + WideFromUtf8(extension);
+  std::wstring filter = WideFromUtf8(window::kCaFileTypeName) + L" (" + patterns + L")";
+  filter.push_back(L'\0');
+  filter += patterns;
+  filter.push_back(L'\0');
+  filter += WideFromUtf8(window::kAllFilesTypeName) + L" (*.*)";
+  filter.push_back(L'\0');
+  filter += L"*.*";
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  const std::wstring title = WideFromUtf8(window::kCaFileDialogTitle);
+  // Long paths fit: the buffer holds the longest path the system accepts.
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring current = WideFromUtf8(FieldText(dlg, IDC_CA_FILE));
+  current.copy(file.data(), std::min(current.size(), file.size() - 1));
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = dlg;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+  if (GetOpenFileNameW(&ofn))
+    SetDlgItemTextW(dlg, IDC_CA_FILE, file.data());
 }
 
 BOOL CALLBACK UseFont(HWND child, LPARAM font) {
@@ -40,6 +80,14 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetDlgItemTextW(dlg, IDC_SITE1_ORIGIN, WideFromUtf8(state->values.site1).c_str());
       SetDlgItemTextW(dlg, IDC_SITE2_ORIGIN, WideFromUtf8(state->values.site2).c_str());
       SetDlgItemTextW(dlg, IDC_CA_FILE, WideFromUtf8(state->values.caFile).c_str());
+      // The expected form of an origin, under the fields and inside them while they are empty.
+      SetDlgItemTextW(dlg, IDC_ORIGIN_EXAMPLE, WideFromUtf8(window::kOriginExample).c_str());
+      for (int id : {IDC_SITE1_ORIGIN, IDC_SITE2_ORIGIN}) {
+        SendDlgItemMessageW(
+            dlg, id, EM_SETCUEBANNER, FALSE,
+            reinterpret_cast<LPARAM>(WideFromUtf8(window::kOriginPlaceholder).c_str()));
+      }
+      SetDlgItemTextW(dlg, IDC_CA_BROWSE, WideFromUtf8(window::kOriginBrowseLabel).c_str());
       CheckDlgButton(dlg, IDC_ALL_PAGES, state->values.allPages ? BST_CHECKED : BST_UNCHECKED);
       return TRUE;  // the focus goes to the first field
     }
@@ -50,6 +98,10 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         state->values.caFile = FieldText(dlg, IDC_CA_FILE);
         state->values.allPages = IsDlgButtonChecked(dlg, IDC_ALL_PAGES) == BST_CHECKED;
         EndDialog(dlg, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wp) == IDC_CA_BROWSE) {
+        BrowseCaFile(dlg);
         return TRUE;
       }
       if (LOWORD(wp) == IDCANCEL) {

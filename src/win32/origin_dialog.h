@@ -1,5 +1,6 @@
-// The "接続先の設定" dialog (resource IDD_ORIGINS): one Edit per site (201, 202), the extra CA
-// file (203), the all-pages box (204), OK and キャンセル.
+// The "接続先の設定" dialog (resource IDD_ORIGINS): one Edit per site (201, 202) with the example
+// of an origin under them (206), the extra CA file (203) with its browse button (205), the
+// all-pages box (204), OK and キャンセル.
 #pragma once
 
 #include <windows.h>

@@ -45,13 +45,22 @@ inline constexpr int kClientHeight = 308;
 inline constexpr int kStatusRight = 386;
 
 // The "接続先の設定" dialog's title and the labels of its fields, top to bottom: an origin field
-// per site, the extra CA file's field, the all-pages check box; then OK and キャンセル.
+// per site, the example of an origin under them, the extra CA file's field with its browse
+// button, the all-pages check box; then OK and キャンセル.
 inline constexpr const char kOriginDialogTitle[] = "接続先の設定";
 inline constexpr const char kOriginSite1Label[] = "Miravel";
 inline constexpr const char kOriginSite2Label[] = "Tesska";
 inline constexpr const char kOriginCaFileLabel[] = "CAファイル";
 inline constexpr const char kOriginAllPagesLabel[] = "2ページ目以降も取得する";
-inline constexpr const char kOriginPlaceholder[] = "https://host.example";
+inline constexpr const char kOriginPlaceholder[] = "https://example.jp";
+inline constexpr const char kOriginExample[] = "例: https://example.jp";
+inline constexpr const char kOriginBrowseLabel[] = "参照...";
+// The browse button's open dialog: its title and the kinds of file it lists (a certificate in
+// PEM form, under its usual extensions, or any file).
+inline constexpr const char kCaFileDialogTitle[] = "CAファイルの選択";
+inline constexpr const char kCaFileTypeName[] = "証明書";
+inline constexpr const char kCaFileExtensions[][5] = {"pem", "crt", "cer"};
+inline constexpr const char kAllFilesTypeName[] = "すべてのファイル";
 
 // Every control, in tab order (group boxes before their contents).
 std::span<const ControlLayout> FormLayout();

@@ -57,5 +57,29 @@ TEST(AreaNames, ClosestNamesForAMisspeltName) {
   EXPECT_LE(ClosestNames("区", cities).size(), 3u);
 }
 
+// A prefecture typed by its sound, in Latin letters with a slip or in kana, against the
+// romanised names; the names themselves still count.
+TEST(AreaNames, ClosestPrefecturesByNameOrSound) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"tokio", {"東京都"}},
+      {"TOKIO", {"東京都"}},
+      {"とうきょう", {"東京都"}},
+      {"トーキョー", {"東京都"}},
+      {"きょうと", {"京都府"}},
+      {"ほっかいどう", {"北海道"}},  // the small つ doubles the sound after it
+      {"おおさか", {"大阪府"}},
+      {"かながわけん", {"神奈川県"}},  // the name with its 県 spoken
+      {"あおもり", {"青森県"}},
+      {"東京府", {"東京都"}},  // by the name, as before
+      {"すし", {}},            // kana that is no prefecture
+      {"zzz", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosestPrefectures(c.typed, kPrefectures, kAlphas), c.want) << c.typed;
+}
+
 }  // namespace
 }  // namespace mv::cli

@@ -59,7 +59,7 @@ const Language kLanguages[] = {
     {"ja_JP.UTF-8",
      {"書き出した事業所：", "要求したページ：", "再試行：", "1ページ目に収まらなかった市区町村："},
      "miravel-cli: --site には 1 か 2 を指定します（'3' は指定できません）",
-     ": 接続が拒否されました (4 attempts)\n",
+     ": 接続が拒否されました（4回試行）\n",
      "offices written",
      "miravel-cli: {} に書き込めません：フォルダが見つかりません\n",
      "miravel-cli: 地域データベース {} "
@@ -121,6 +121,44 @@ TEST(CliLanguage, UsageErrorsAndFailureCausesFollowTheLocale) {
     EXPECT_EQ(refused.err.find(language.other), std::string::npos) << refused.err;
     std::remove(out.c_str());
   }
+}
+
+// convert's refusals: an input that is not there, one that is not an office list, and a target
+// that is not a workbook.
+TEST(CliLanguage, ConvertMessagesFollowTheLocale) {
+  const std::string notAList = TempPath("not_a_list.csv");
+  std::ofstream(notAList, std::ios::binary | std::ios::trunc) << "a,b,c\r\n";
+  const std::string missing = TempPath("none.csv");
+  const std::string book = TempPath("out.xlsx");
+  const struct {
+    const char* locale;
+    std::string missingInput, notAList, notAWorkbook;
+  } cases[] = {
+      {"ja_JP.UTF-8", "miravel-cli: " + missing + " を読めません：ファイルが見つかりません\n",
+       "miravel-cli: " + notAList +
+           "：1行目：事業所一覧の見出しの行ではありません（miravel が書いた CSV "
+           "ファイルではありません）\n",
+       "miravel-cli: convert はブックを書きます：OUT は .xlsx で終わる名前にします（'" + notAList +
+           "' は指定できません）\n"},
+      {"C.UTF-8", "miravel-cli: cannot read " + missing + ": No such file or directory\n",
+       "miravel-cli: " + notAList +
+           ": line 1: the first line is not the header of an office list (not a CSV file "
+           "written by miravel)\n",
+       "miravel-cli: convert writes a workbook: OUT must end in .xlsx, not '" + notAList + "'\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedLocale locale(c.locale);
+    const ProcessResult noInput = RunProcess(kCli, {"convert", missing, book});
+    EXPECT_EQ(noInput.exitCode, 66);
+    EXPECT_EQ(noInput.err, c.missingInput) << c.locale;
+    const ProcessResult refused = RunProcess(kCli, {"convert", notAList, book});
+    EXPECT_EQ(refused.exitCode, 65);
+    EXPECT_EQ(refused.err, c.notAList) << c.locale;
+    const ProcessResult usage = RunProcess(kCli, {"convert", missing, notAList});
+    EXPECT_EQ(usage.exitCode, 64);
+    EXPECT_EQ(usage.err.rfind(c.notAWorkbook, 0), 0u) << c.locale << usage.err;
+  }
+  std::remove(notAList.c_str());
 }
 
 std::string WithPath(std::string pattern, const std::string& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,36 @@ TEST_F(CliProgressOutput, TerminalLineFitsItsWidthAndItsShareNeverGoesBack) {
       std::remove(out.c_str());
     }
   }
+}
+
+// The time left is told in the run's language (the labels are the window's, Japanese in both).
+TEST_F(CliProgressOutput, TerminalLineTellsTimeLeftInTheRunsLanguage) {
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  const struct {
+    const char* locale;
+    std::string timeLeft, other;
+  } cases[] = {{"ja_JP.UTF-8", " 残り ", " left"}, {"C.UTF-8", " left", "残り"}};
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    const std::string out = TempPath("language.csv");
+    std::vector<std::string> args = {"crawl"};
+    const auto crawl = CrawlArgs(server, kDb, 2, kYokohama, out);
+    args.insert(args.end(), crawl.begin(), crawl.end());
+    const TerminalRun run = RunOnTerminal(args, 100, 0);
+    EXPECT_EQ(run.exitCode, 0) << c.locale << run.raw;
+    int progressLines = 0;
+    for (const ScreenLine& line : run.lines) {
+      if (ShareOf(line.text) < 0)
+        continue;
+      ++progressLines;
+      EXPECT_NE(line.text.find(c.timeLeft), std::string::npos) << c.locale << ": " << line.text;
+      EXPECT_EQ(line.text.find(c.other), std::string::npos) << c.locale << ": " << line.text;
+    }
+    EXPECT_GT(progressLines, 0) << c.locale << run.raw;
+    std::remove(out.c_str());
+  }
+  ::setenv("LC_ALL", "C.UTF-8", 1);  // as the tests are run
 }
 
 TEST_F(CliProgressOutput, TerminalLineFollowsAResize) {

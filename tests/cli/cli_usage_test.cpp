@@ -282,6 +282,14 @@ TEST(CliUsage, AreasByNameAndUnknownNamesWithSuggestions) {
         "'miravel-cli list-cities --prefecture 14'"}},
       {{"--prefecture", "東京都", "--cities", "千代田"},
        {"(closest: 千代田区)", "list-cities --prefecture 13"}},
+      // Typed by its sound: in Latin letters with a slip, in kana.
+      {{"--prefecture", "tokio", "--cities", "港区"}, {"(closest: 東京都"}},
+      {{"--prefectures", "おおさか"}, {"(closest: 大阪府"}},
+      // A city where a prefecture is asked for: where it is, and how to ask for it.
+      {{"--prefecture", "横浜市", "--cities", "西区"},
+       {"there is no prefecture '横浜市': 横浜市 is a city of 神奈川県",
+        "--prefecture 神奈川県 --cities 横浜市"}},
+      {{"--prefectures", "府中市"}, {"府中市 is a city of 東京都, 広島県"}},
   };
   for (const Case& c : refused) {
     std::vector<std::string> args = base;

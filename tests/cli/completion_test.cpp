@@ -32,6 +32,8 @@ TEST(CliCompletion, CompletesCommandsFlagsAndListedValues) {
   };
   const Case cases[] = {
       {{kCli, "li"}, "list-prefectures\nlist-cities\n"},
+      {{kCli, "com"}, "compare\n"},
+      {{kCli, "compare", "old.csv", "new.csv", "--"}, "--out\n--help\n"},
       {{kCli, "--v"}, "--version\n"},
       {{kCli, "config", "--"}, "--site1-origin\n--site2-origin\n--ca-file\n--help\n"},
       {{kCli, "crawl", "--p"}, "--prefectures\n--prefecture\n--pace\n"},

@@ -83,7 +83,7 @@ TEST(ProgressLine, NeverWiderThanTheTerminalLeavesItsLastColumn) {
       EXPECT_LE(DisplayWidth(line), std::max(columns - 1, 0)) << label << " in " << columns;
       if (columns >= 24) {  // the share and the time left always stay
         EXPECT_EQ(line.rfind(" 42% ", 0), 0u) << line;
-        EXPECT_NE(line.find("残り 3:00:00"), std::string::npos) << line;
+        EXPECT_NE(line.find("3:00:00 left"), std::string::npos) << line;
       }
       if (columns >= 80 && !label.empty()) {
         EXPECT_NE(line.find("100/14300件"), std::string::npos) << line;
@@ -101,12 +101,12 @@ TEST(ProgressLine, ShowsBarTimeLeftLabelAndCountWhereThereIsRoom) {
   view.handled = 100;
   view.reported = 143;
   const std::string wide = ComposeProgressLine(view, 78, 80);
-  EXPECT_EQ(wide, " 50% [#########----------] 残り 1:18 神奈川県 - 横浜市保土ケ谷区 : 100/143件");
+  EXPECT_EQ(wide, " 50% [#########----------] 1:18 left 神奈川県 - 横浜市保土ケ谷区 : 100/143件");
   // 40 columns: the bar goes before the label is cut to its end.
   const std::string narrow = ComposeProgressLine(view, 78, 40);
-  EXPECT_EQ(narrow, " 50% 残り 1:18 …保土ケ谷区 : 100/143件");
+  EXPECT_EQ(narrow, " 50% 1:18 left …保土ケ谷区 : 100/143件");
   view.requestsDone = 0;  // nothing done yet: no rate to tell the time left from
-  EXPECT_NE(ComposeProgressLine(view, 5, 80).find("残り --:--"), std::string::npos);
+  EXPECT_NE(ComposeProgressLine(view, 5, 80).find("--:-- left"), std::string::npos);
 }
 
 TEST(ProgressLine, TimeLeftFormats) {

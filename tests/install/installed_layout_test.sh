@@ -36,9 +36,9 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 bin=$dest/usr/bin
 installed=(bin/miravel bin/miravel-cli share/miravel/mv_data.db share/applications/miravel.desktop
   share/icons/hicolor/scalable/apps/miravel.svg share/doc/miravel/copyright
-  share/locale/ja/LC_MESSAGES/miravel-cli.mo share/man/man1/miravel-cli.1)
+  share/locale/ja/LC_MESSAGES/miravel-cli.mo share/man/man1/miravel-cli.1.gz)
 if command -v help2man >/dev/null; then
-  installed+=(share/man/man1/miravel.1)
+  installed+=(share/man/man1/miravel.1.gz)
 fi
 for f in "${installed[@]}"; do
   [ -f "$dest/usr/$f" ] || fail "not installed: usr/$f"
@@ -90,7 +90,7 @@ grep -qF "$ini" <<<"$err" || fail "the message names no settings file: $err"
 # Japanese words themselves, not question marks.
 if command -v man >/dev/null; then
   for page in miravel miravel-cli; do
-    f=$dest/usr/share/man/man1/$page.1
+    f=$dest/usr/share/man/man1/$page.1.gz
     [ -f "$f" ] || continue
     text=$(LANG=ja_JP.UTF-8 MANWIDTH=100 man -l "$f" 2>/dev/null) || fail "man $page"
     for section in SYNOPSIS 'EXIT STATUS' FILES EXAMPLES; do
@@ -98,8 +98,10 @@ if command -v man >/dev/null; then
     done
     if grep -q '??' <<<"$text"; then fail "man $page shows question marks"; fi
   done
-  grep -q '接続先の設定' <<<"$(LANG=ja_JP.UTF-8 man -l "$dest/usr/share/man/man1/miravel.1" 2>/dev/null)" ||
-    fail "man miravel lost its Japanese words"
+  window_page=$(LANG=ja_JP.UTF-8 MANWIDTH=100 man -l "$dest/usr/share/man/man1/miravel.1.gz" 2>/dev/null)
+  grep -q '接続先の設定' <<<"$window_page" || fail "man miravel lost its Japanese words"
+  # The menu entry by the name the desktop shows.
+  grep -q 'Miravel事業所取得ソフト' <<<"$window_page" || fail "man miravel does not name the menu entry"
 fi
 
 # The installed catalogue is found: a Japanese locale gets Japanese messages.

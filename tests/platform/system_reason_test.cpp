@@ -20,6 +20,9 @@ TEST(SystemReasonJapanese, NamesTheCommonFileErrors) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SystemReasonJapanese(c.err), c.reason) << c.err;
+  // A file to be read that is not there is the file, not its folder.
+  EXPECT_EQ(SystemReadReasonJapanese(ENOENT), "ファイルが見つかりません");
+  EXPECT_EQ(SystemReadReasonJapanese(EACCES), "アクセスが拒否されました");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Desktop integration: taskbar progress over D-Bus (with and without a session bus), the
-// Alt-key repaint fix, and Qt's Japanese texts.
+// Alt-key repaint fix, Qt's Japanese texts, and the saved file opened by the desktop's opener.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDBusConnection>
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "app_test_support.h"
+#include "qt/dialogs.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
 #include "qt/taskbar_progress.h"
@@ -167,6 +168,37 @@ class DesktopTest : public QObject {
              qPrintable(box.button(QMessageBox::Yes)->text()));
     QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
     QVERIFY(box.button(QMessageBox::Ok)->text().contains(QStringLiteral("OK")));
+  }
+
+  // Whether the saved file opened is the opener's answer: a program took it, none did, or
+  // there is no opener at all (the window then says the file could not be opened).
+  void openingTheSavedFileTellsWhetherItOpened_data() {
+    QTest::addColumn<QString>("opener");  // the opener's script; empty: none on the PATH
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a program took it") << QStringLiteral("exit 0") << true;
+    QTest::newRow("no program for the type") << QStringLiteral("exit 3") << false;
+    QTest::newRow("the program failed") << QStringLiteral("exit 4") << false;
+    QTest::newRow("a program still opening it") << QStringLiteral("exec /bin/sleep 5") << true;
+    QTest::newRow("no opener") << QString() << false;
+  }
+
+  void openingTheSavedFileTellsWhetherItOpened() {
+    QFETCH(QString, opener);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    if (!opener.isEmpty()) {
+      QFile script(bin.filePath(QStringLiteral("xdg-open")));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(("#!/bin/sh\n" + opener + "\n").toUtf8());
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    QtDialogs dialogs;
+    const bool got = dialogs.OpenFile(bin.filePath(QStringLiteral("Miravel事業所一覧.csv")));
+    qputenv("PATH", path);
+    QCOMPARE(got, opened);
   }
 };
 

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -157,12 +160,19 @@ class OriginDialogTest : public QObject {
     QVERIFY(dialogs_.log.first().startsWith(QStringLiteral("save|")));
   }
 
-  // The real dialog: the four fields open with the stored values, in order, and OK returns what
-  // was typed and ticked.
+  // The real dialog: the four fields open with the stored values, in order, under the example
+  // of an origin; the CA file is picked with the browse button; OK returns what was typed,
+  // picked and ticked.
   void theDialogOnTheScreen() {
     QtDialogs real;
     QStringList seen;
     bool ticked = true;
+    const QString picked = folder_->Path(QStringLiteral("proxy-ca.pem"));
+    QFile pem(picked);
+    QVERIFY(pem.open(QIODevice::WriteOnly));
+    pem.close();
+    QString pickTitle;
+    QStringList pickFilters;
     QTimer::singleShot(0, [&] {
       auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(dlg);
@@ -175,8 +185,24 @@ class OriginDialogTest : public QObject {
       QVERIFY(box);
       QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する"));
       ticked = box->isChecked();
+      auto* example = dlg->findChild<QLabel*>(QStringLiteral("originExample"));
+      QVERIFY(example);
+      QCOMPARE(example->text(), QStringLiteral("例: https://example.jp"));
+      QCOMPARE(edits[0]->placeholderText(), QStringLiteral("https://example.jp"));
       edits[0]->setText(QStringLiteral("https://m.example"));
-      edits[2]->setText(QStringLiteral("/etc/ca.pem"));
+      auto* browse = dlg->findChild<QPushButton*>(QStringLiteral("caBrowse"));
+      QVERIFY(browse);
+      QCOMPARE(browse->text(), QStringLiteral("参照..."));
+      QTimer::singleShot(0, [&] {
+        auto* pick = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(pick);
+        pickTitle = pick->windowTitle();
+        pickFilters = pick->nameFilters();
+        pick->selectFile(picked);
+        static_cast<QDialog*>(pick)->accept();  // QFileDialog::accept, as its Open button
+      });
+      browse->click();
+      QCOMPARE(edits[2]->text(), picked);
       box->setChecked(true);
       dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
@@ -189,8 +215,11 @@ class OriginDialogTest : public QObject {
     QVERIFY(got);
     QCOMPARE(got->site1, QStringLiteral("https://m.example"));
     QCOMPARE(got->site2, QStringLiteral("https://t.example"));
-    QCOMPARE(got->caFile, QStringLiteral("/etc/ca.pem"));
+    QCOMPARE(got->caFile, picked);
     QVERIFY(got->allPages);
+    QCOMPARE(pickTitle, QStringLiteral("CAファイルの選択"));
+    QCOMPARE(pickFilters, (QStringList{QStringLiteral("証明書 (*.pem *.crt *.cer)"),
+                                       QStringLiteral("すべてのファイル (*)")}));
   }
 
   void disabledDuringAJob() {

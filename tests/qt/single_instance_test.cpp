@@ -1,14 +1,20 @@
-// One copy of the window per user.
+// One copy of the window per user; a second start brings the running one to the front.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
+#include <thread>
+
+#include "qt/running_copy.h"
 #include "qt/single_instance.h"
 
 using namespace mv::qt;
@@ -50,6 +56,46 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(second.Acquire(), LockResult::HeldByAnotherCopy);
     first.Release();
     QCOMPARE(second.Acquire(), LockResult::Acquired);
+  }
+
+  // The running copy hears a second copy's call at its socket; a socket left by a copy that
+  // ended does not stop it from listening; anything but the call is ignored.
+  void runningCopyHearsASecondStart() {
+    QTemporaryDir dir;
+    const std::string lock = dir.filePath(QStringLiteral("Miravel_Search.lock")).toStdString();
+    const std::string socket = RunningCopySocketPath(lock);
+    QCOMPARE(QString::fromStdString(socket), dir.filePath(QStringLiteral("Miravel_Search.sock")));
+    QFile stale(QString::fromStdString(socket));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    RunningCopyListener listener;
+    QVERIFY(listener.Listen(socket));
+    QSignalSpy shown(&listener, &RunningCopyListener::showRequested);
+
+    bool reached = false;
+    const std::string nobody = dir.filePath(QStringLiteral("nobody.sock")).toStdString();
+    std::thread second([&] { reached = AskRunningCopyToShow({nobody, socket}); });
+    QTRY_COMPARE(shown.count(), 1);
+    second.join();
+    QVERIFY(reached);
+
+    QLocalSocket other;
+    other.connectToServer(QString::fromStdString(socket));
+    QVERIFY(other.waitForConnected(1000));
+    other.write("delete everything\n");
+    QVERIFY(other.waitForBytesWritten(1000));
+    QTest::qWait(200);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(!AskRunningCopyToShow({nobody}));
+  }
+
+  void bringingToFrontRestoresAMinimisedWindow() {
+    QWidget window;
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+    BringToFront(window);
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
   }
 
   // The runtime folder holds a lock only when it is the user's own, existing, writable folder;
@@ -140,6 +186,10 @@ class SingleInstanceTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         SingleInstanceLock(lockPath).Acquire() == LockResult::HeldByAnotherCopy, 10000);
 
+    // It listens beside its lock for a second start.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(RunningCopySocketPath(lockPath))),
+                             10000);
+
     QProcess second;
     second.setProcessEnvironment(env);
     QElapsedTimer t;
@@ -160,5 +210,5 @@ class SingleInstanceTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+QTEST_MAIN(SingleInstanceTest)
 #include "single_instance_test.moc"

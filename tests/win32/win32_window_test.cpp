@@ -27,6 +27,7 @@
 #include "win32/frm_main.h"
 #include "win32/origin_dialog.h"
 #include "win32/resource_ids.h"
+#include "win32/running_window.h"
 #include "win32/win32_job_host.h"
 #include "window/window_job_host.h"
 #include "window/window_layout.h"
@@ -629,32 +630,77 @@ std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> 
   });
 }
 
+// The dialog as the user meets it: the stored values, the example of an origin, the CA file
+// picked through the browse button's open dialog, OK and キャンセル.
 TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
-  std::thread answer = AnswerDialog(L"接続先の設定", [](HWND dlg) {
+  const fs::path picked = fs::path(testing::TempDir()) / "proxy-ca.pem";
+  {
+    std::FILE* f = _wfopen(picked.wstring().c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  std::wstring example, browseText, pickedShown;
+  std::thread pick = AnswerDialog(L"CAファイルの選択", [&](HWND open) {
+    // The file name's field: a combo box in the Explorer-style dialog, an edit in the old one.
+    for (int id : {0x47c /* cmb13 */, 0x480 /* edt1 */}) {
+      if (HWND field = GetDlgItem(open, id))
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picked.wstring().c_str()));
+    }
+    PostMessageW(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  std::thread answer = AnswerDialog(L"接続先の設定", [&](HWND dlg) {
     wchar_t text[128] = {};
     GetDlgItemTextW(dlg, IDC_SITE2_ORIGIN, text, 128);
     EXPECT_EQ(std::wstring(text), L"http://127.0.0.1:8082");
     EXPECT_NE(GetDlgItem(dlg, IDOK), nullptr);
     EXPECT_NE(GetDlgItem(dlg, IDCANCEL), nullptr);
+    example = Text(GetDlgItem(dlg, IDC_ORIGIN_EXAMPLE));
+    HWND browse = GetDlgItem(dlg, IDC_CA_BROWSE);
+    EXPECT_EQ(ClassName(browse), L"Button");
+    browseText = Text(browse);
     SendMessageW(GetDlgItem(dlg, IDC_SITE1_ORIGIN), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"https://site1.example"));
     SendMessageW(GetDlgItem(dlg, IDC_ALL_PAGES), BM_SETCHECK, BST_CHECKED, 0);
+    // The browse button's open dialog runs inside this click; the field holds its answer after.
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_CA_BROWSE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(browse));
+    pickedShown = Text(GetDlgItem(dlg, IDC_CA_FILE));
     PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   const std::optional<window::OriginSettings> got = RunOriginDialog(
       nullptr, window::OriginSettings{"", "http://127.0.0.1:8082", "C:\\ca.pem", false});
   answer.join();
+  pick.join();
+  EXPECT_EQ(example, L"例: https://example.jp");
+  EXPECT_EQ(browseText, L"参照...");
+  EXPECT_EQ(pickedShown, picked.wstring());
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->site1, "https://site1.example");
   EXPECT_EQ(got->site2, "http://127.0.0.1:8082");
-  EXPECT_EQ(got->caFile, "C:\\ca.pem");
+  EXPECT_EQ(got->caFile, Utf8FromWide(picked.wstring()));
   EXPECT_TRUE(got->allPages);
+  fs::remove(picked);
 
   std::thread cancel = AnswerDialog(L"接続先の設定", [](HWND dlg) {
     PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   EXPECT_FALSE(RunOriginDialog(nullptr, window::OriginSettings{}).has_value());
   cancel.join();
+}
+
+// A second start finds the running window and brings it back from the taskbar.
+TEST_F(Win32Window, ASecondStartBringsTheRunningWindowToTheFront) {
+  ShowWindow(frm_->Handle(), SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(frm_->Handle()));
+  EXPECT_TRUE(BringRunningWindowToFront());
+  Pump();
+  EXPECT_FALSE(IsIconic(frm_->Handle()));
+  EXPECT_TRUE(IsWindowVisible(frm_->Handle()));
+}
+
+TEST(Win32RunningWindow, NoRunningWindowIsNoneToBringToTheFront) {
+  EXPECT_FALSE(BringRunningWindowToFront());
 }
 
 // Runs `work` on a thread of its own while the window's thread handles its messages.

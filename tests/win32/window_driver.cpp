@@ -1,7 +1,8 @@
 // Drives miravel.exe from outside, as a user would, for the Linux side's tests under Wine:
 //   miravel_window_driver job MIRAVEL.EXE OUT.csv   start the window (its settings choose the
-//       selection and the origins), check that a second copy ends at once with 1, press
-//       取得開始, name OUT.csv in the save dialog, answer いいえ to 処理終了, close the window;
+//       selection and the origins), check that a second copy ends at once with 1 and brings the
+//       minimised window back, press 取得開始, name OUT.csv in the save dialog, answer いいえ to
+//       処理終了, close the window;
 //   miravel_window_driver open MIRAVEL.EXE          start the window and close it.
 // Exit status: the window's own (0) when every step went as expected, else a message and 2.
 #include <windows.h>
@@ -101,10 +102,18 @@ int RunJob(const std::wstring& exe, const std::wstring& out) {
   // The deferred start-up (settings) runs once the window is shown.
   std::this_thread::sleep_for(std::chrono::seconds(1));
 
-  // A second copy ends at once with 1 and shows nothing.
+  // A second copy ends at once with 1 and shows nothing of its own; the running window, put
+  // on the taskbar first, comes back to the front.
+  ShowWindow(main, SW_MINIMIZE);
+  if (!IsIconic(main))
+    Fail("the window could not be put on the taskbar");
   const PROCESS_INFORMATION second = Start(exe);
   if (WaitForExit(second, 120) != 1)
     Fail("a second copy did not end with 1");
+  for (int i = 0; i < 50 && IsIconic(main); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (IsIconic(main))
+    Fail("a second copy left the running window on the taskbar");
 
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(kBtnAction, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(main, kBtnAction)));

@@ -159,5 +159,48 @@ TEST_F(CliUnderWine, WorkbookUnderAJapaneseNameHoldsThePrediction) {
   EXPECT_FALSE(fs::exists(book + ".miravel-journal"));
 }
 
+// compare, given a workbook and a CSV under Japanese names (the zip reader takes the UTF-8 name),
+// reports what the sample directory changed in a month, and its CSV report is the Linux build's.
+TEST_F(CliUnderWine, CompareReadsAWorkbookUnderAJapaneseName) {
+  const std::string older = (folder_ / "前回.csv").string(),
+                    newerCsv = (root_ / "今回.csv").string(),
+                    newer = (folder_ / "今回.xlsx").string(),
+                    report = (folder_ / "変更.csv").string();
+  const std::vector<std::string> selection = {
+      "--site", "1", "--db", kDb, "--prefecture", "1", "--cities", "函館市,小樽市,旭川市"};
+  for (const auto& [month, out] : {std::pair{"1", older}, std::pair{"2", newerCsv}}) {
+    std::vector<std::string> expect = {"expect",
+                                       "--month",
+                                       month,
+                                       "--out",
+                                       out,
+                                       "--site1-origin",
+                                       "http://127.0.0.1:8081",
+                                       "--site2-origin",
+                                       "http://127.0.0.2:8082"};
+    expect.insert(expect.end(), selection.begin(), selection.end());
+    ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+  }
+  // Wine reaches the Linux files through drive Z: (a bare "/tmp/…" would read as a Windows-style
+  // option "/tmp" to the option parser).
+  const auto z = [](const std::string& path) { return "Z:" + path; };
+  ASSERT_EQ(Run({"convert", z(newerCsv), z(newer)}).exitCode, 0);
+  std::vector<std::string> predict = {"expect", "--changes"};
+  predict.insert(predict.end(), selection.begin(), selection.end());
+  const ProcessResult predicted = RunProcess(kSampleSite, predict);
+  ASSERT_EQ(predicted.exitCode, 0) << predicted.err;
+
+  const ProcessResult compared = Run({"compare", z(older), z(newer), "--out", z(report)});
+  ASSERT_EQ(compared.exitCode, 0) << compared.err;
+  std::string out = compared.out;
+  for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;)
+    out.erase(at, 1);
+  EXPECT_EQ(out.substr(0, predicted.out.size()), predicted.out);
+  const std::string linuxReport = (root_ / "linux.csv").string();
+  ASSERT_EQ(RunProcess(MV_LINUX_CLI, {"compare", older, newerCsv, "--out", linuxReport}).exitCode,
+            0);
+  EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(linuxReport));
+}
+
 }  // namespace
 }  // namespace mv::test

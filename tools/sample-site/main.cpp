@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "sample-site/city_catalog.h"
+#include "sample-site/directory_month.h"
+#include "sample-site/expected_changes.h"
 #include "sample-site/expected_cities.h"
 #include "sample-site/expected_csv.h"
 #include "sample-site/server.h"
@@ -46,6 +48,11 @@ int RunExpect(const ToolOptions& o) {
     return kExitUsage;
   }
   const Site site = o.selection.site;
+  if (o.changes) {
+    const std::string lines = FormatChanges(PredictChanges(catalog, site, cities, o.allPages));
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
+  }
   const std::string& origin = site == Site::kSite1 ? o.site1Origin : o.site2Origin;
   std::vector<ExpectedRecord> records;
   for (const City& city : cities) {
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
   }
   if (options->db.empty())
     options->db = DefaultDb();
+  SetDirectoryMonth(options->month);
   switch (options->command) {
     case ToolCommand::kHelp:
       std::fputs(ToolUsage(), stdout);

@@ -1,5 +1,7 @@
 #include "sample-site/office_generator.h"
 
+#include "sample-site/directory_month.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -358,6 +360,16 @@ bool Rng::Percent(int percent) {
 }
 
 int OfficeCount(Site site, const City& city) {
+  const int first = FirstMonthOfficeCount(site, city);
+  if (DirectoryMonth() != 2 || !CityChangesLater(site, first))
+    return first;
+  int left = 0;
+  for (int seq = 1; seq <= first; ++seq)
+    left += OfficeLeavesLater(seq);
+  return first + 1 - left;
+}
+
+int FirstMonthOfficeCount(Site site, const City& city) {
   Rng rng =
       Rng::FromText(SiteTag(site) + "|count|" + std::to_string(city.prefecture) + "|" + city.code);
   switch (KindOf(city.name)) {
@@ -392,7 +404,8 @@ bool ParseOfficeCode(const std::string& code, std::string& cityCode, int& seq) {
 }
 
 std::vector<Office> GenerateOffices(Site site, const Prefecture& prefecture, const City& city) {
-  const int count = OfficeCount(site, city);
+  const int firstMonthCount = FirstMonthOfficeCount(site, city);
+  const int count = firstMonthCount + 1;  // the office that opens a month later
   std::vector<Office> offices;
   offices.reserve(static_cast<std::size_t>(count));
   for (int seq = 1; seq <= count; ++seq) {
@@ -452,6 +465,7 @@ std::vector<Office> GenerateOffices(Site site, const Prefecture& prefecture, con
     }
     offices.push_back(std::move(o));
   }
+  ApplyDirectoryMonth(site, firstMonthCount, offices);
   return offices;
 }
 

@@ -114,8 +114,10 @@ struct Office {
   Site2Look look2;
 };
 
-// The number of offices the site lists for a city (0 to 150).
+// The number of offices the site lists for a city (0 to 150) in the directory's month.
 int OfficeCount(Site site, const City& city);
+// The number in month 1.
+int FirstMonthOfficeCount(Site site, const City& city);
 
 // Every office of the city, in their numbering order (seq 1, 2, …).
 std::vector<Office> GenerateOffices(Site site, const Prefecture& prefecture, const City& city);

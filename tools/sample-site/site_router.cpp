@@ -80,9 +80,12 @@ bool FindOffice(const CityCatalog& catalog, Site site, const std::string& code,
   if (!prefecture)
     return false;
   offices = GenerateOffices(site, *prefecture, *city);
-  if (seq > static_cast<int>(offices.size()))
+  // An office that left a month later has no page.
+  const auto found =
+      std::find_if(offices.begin(), offices.end(), [seq](const Office& o) { return o.seq == seq; });
+  if (found == offices.end())
     return false;
-  office = &offices[static_cast<std::size_t>(seq - 1)];
+  office = &*found;
   return office->code == code;
 }
 

@@ -303,6 +303,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   serve->add_option("--site2", site2Address)->check(kLoopbackAddress)->required();
   serve->add_option("--db", o.db);
   serve->add_option("--log", o.serve.log);
+  serve->add_option("--month", o.month)->check(CLI::Range(1, 2));
   CLI::Option* tlsCert = serve->add_option("--tls-cert", o.serve.tlsCert)->check(kNotEmpty);
   CLI::Option* tlsKey = serve->add_option("--tls-key", o.serve.tlsKey)->check(kNotEmpty);
   tlsCert->needs(tlsKey);
@@ -325,7 +326,9 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   int prefecture = 0;
   int site = 1;
   expect->add_option("--site", site)->check(kSiteNumber)->required();
-  expect->add_option("--out", o.out)->check(kNotEmpty)->required();
+  expect->add_option("--out", o.out)->check(kNotEmpty);
+  expect->add_option("--month", o.month)->check(CLI::Range(1, 2));
+  expect->add_flag("--changes", o.changes);
   expect->add_option("--db", o.db);
   expect->add_option("--site1-origin", site1Origin)->check(kOrigin);
   expect->add_option("--site2-origin", site2Origin)->check(kOrigin);
@@ -373,6 +376,12 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     o.site1Origin = WithoutTrailingSlash(site1Origin);
     o.site2Origin = WithoutTrailingSlash(site2Origin);
     const std::string& origin = site == 1 ? o.site1Origin : o.site2Origin;
+    if (o.changes)
+      return o;
+    if (o.out.empty()) {
+      error = "--out FILE is required";
+      return std::nullopt;
+    }
     if (origin.empty()) {
       error = "--site" + std::to_string(site) + "-origin URL is required";
       return std::nullopt;
@@ -388,13 +397,15 @@ const char* ToolUsage() {
   return "Usage:\n"
          "  sample-site serve --site1 127.0.0.1:PORT --site2 127.0.0.2:PORT [--db FILE] "
          "[--log FILE]\n"
-         "                    [--tls-cert FILE --tls-key FILE] [--site2-next FORM] [fault "
-         "switches]\n"
+         "                    [--month 1|2] [--site2-next FORM]\n"
+         "                    [--tls-cert FILE --tls-key FILE] [fault switches]\n"
          "  sample-site expect --site 1|2 --out FILE [--db FILE] --site1-origin URL "
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
-         "                    [--all-pages [--site2-next FORM]]\n"
+         "                    [--all-pages [--site2-next FORM]] [--month 1|2]\n"
+         "  sample-site expect --changes --site 1|2 [--db FILE] ( selection as above ) "
+         "[--all-pages]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
          "  sample-site --help\n"
          "\n"
@@ -432,6 +443,11 @@ const char* ToolUsage() {
          "--all-pages: the result pages after the first are read too (site 1: 100 offices a\n"
          "page; site 2: 30 a page, where the page links the next one in the --site2-next form).\n"
          "The Linux and the Windows builds write the same file.\n"
+         "--month 2 (serve, expect): the directory a month later: in every city whose offices\n"
+         "fit on its first result page with one more, one office opens, the offices numbered\n"
+         "6, 17, 28, ... leave, and those numbered 3, 10, 17, ... with a telephone number get\n"
+         "another one. expect --changes prints what 'miravel-cli compare' of a month-1 and a\n"
+         "month-2 crawl of the selection must print first (New, Gone, Changed, Unchanged).\n"
          "\n"
          "cities: prints the city table a rebuild-cities run against the server must store:\n"
          "prefecture number, city code and name, tab-separated, one city per line (UTF-8).\n"

@@ -1,0 +1,185 @@
+#include "officefile/office_comparison.h"
+
+#include <deque>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace mv {
+
+namespace {
+
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// A list entry of site 1 has no detail page: its code is written as "－" and its URL is the
+// list page it was found on.
+bool IsListEntry(const OfficeList& list, std::size_t office) {
+  return list.Value(office, kColCompanyCode) == "－" || list.Value(office, kColDetailUrl).empty();
+}
+
+// The columns in which two offices differ. The detail page URL is compared without its origin;
+// for a list entry it is the list page the entry was found on, which says nothing about the
+// office, and is not compared.
+std::uint32_t ChangedColumns(const OfficeList& older, std::size_t o, const OfficeList& newer,
+                             std::size_t n) {
+  std::uint32_t columns = 0;
+  for (int c = 0; c < kColDetailUrl; ++c) {
+    if (older.Value(o, c) != newer.Value(n, c))
+      columns |= 1u << c;
+  }
+  if (!IsListEntry(newer, n) &&
+      UrlPathOf(older.Value(o, kColDetailUrl)) != UrlPathOf(newer.Value(n, kColDetailUrl)))
+    columns |= 1u << kColDetailUrl;
+  return columns;
+}
+
+std::vector<std::uint32_t> AreasOf(const OfficeList& list, const OfficeAreaFinder& areas) {
+  std::vector<std::uint32_t> out(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out[i] = areas.AreaOf(list.Value(i, kColAddress));
+  return out;
+}
+
+// Each office's identity: a view of its detail page's path in the list, or of its name and
+// address joined in `joined` (a list entry).
+std::vector<std::string_view> IdentitiesOf(const OfficeList& list,
+                                           std::deque<std::string>& joined) {
+  std::vector<std::string_view> out(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (IsListEntry(list, i)) {
+      joined.push_back(IdentityOf(list, i));
+      out[i] = joined.back();
+    } else {
+      out[i] = UrlPathOf(list.Value(i, kColDetailUrl));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t OfficeComparison::Count(OfficeChange change) const {
+  switch (change) {
+    case OfficeChange::kNew:
+      return added.size();
+    case OfficeChange::kGone:
+      return gone.size();
+    case OfficeChange::kChanged:
+      return changed.size();
+    case OfficeChange::kSame:
+      return unchanged;
+  }
+  return 0;
+}
+
+bool SameSite(const OfficeList& older, const OfficeList& newer) {
+  return older.site() == 0 || newer.site() == 0 || older.site() == newer.site();
+}
+
+std::string IdentityOf(const OfficeList& list, std::size_t office) {
+  if (IsListEntry(list, office)) {
+    std::string id(list.Value(office, kColCompanyName));
+    id += ' ';
+    id += list.Value(office, kColAddress);
+    return id;
+  }
+  return std::string(UrlPathOf(list.Value(office, kColDetailUrl)));
+}
+
+OfficeComparison CompareOfficeLists(const OfficeList& older, const OfficeList& newer,
+                                    const OfficeAreaFinder& areaFinder) {
+  OfficeComparison out;
+  std::deque<std::string> joined;
+  const std::vector<std::string_view> olderIds = IdentitiesOf(older, joined),
+                                      newerIds = IdentitiesOf(newer, joined);
+  const std::vector<std::uint32_t> olderAreas = AreasOf(older, areaFinder);
+  const std::vector<std::uint32_t> newerAreas = AreasOf(newer, areaFinder);
+
+  // The older file's offices by identity; offices sharing one are chained in file order.
+  std::unordered_map<std::string_view, std::uint32_t> olderFirst;
+  olderFirst.reserve(older.size());
+  std::vector<std::uint32_t> olderNextSame(older.size(), kNone);
+  {
+    std::vector<std::uint32_t> lastSame(older.size(), kNone);  // by the identity's first office
+    for (std::uint32_t i = 0; i < older.size(); ++i) {
+      const auto [at, added] = olderFirst.emplace(olderIds[i], i);
+      if (added)
+        continue;
+      std::uint32_t& tail = lastSame[at->second];
+      olderNextSame[tail == kNone ? at->second : tail] = i;
+      tail = i;
+      out.duplicates.push_back(
+          {false, older.Row(at->second), older.Row(i), std::string(olderIds[i])});
+    }
+  }
+
+  // Each newer office takes the next older office of its identity still unmatched.
+  std::vector<std::uint32_t> newerMatch(newer.size(), kNone);
+  std::vector<bool> olderMatched(older.size(), false);
+  {
+    struct Cursor {
+      std::uint32_t first;      // the first newer office of the identity
+      std::uint32_t nextOlder;  // the older office the next one of them is compared with
+    };
+    std::unordered_map<std::string_view, Cursor> cursors;
+    cursors.reserve(newer.size());
+    for (std::uint32_t n = 0; n < newer.size(); ++n) {
+      auto [at, added] = cursors.emplace(newerIds[n], Cursor{n, kNone});
+      if (added) {
+        const auto found = olderFirst.find(newerIds[n]);
+        at->second.nextOlder = found == olderFirst.end() ? kNone : found->second;
+      } else {
+        out.duplicates.push_back(
+            {true, newer.Row(at->second.first), newer.Row(n), std::string(newerIds[n])});
+      }
+      const std::uint32_t o = at->second.nextOlder;
+      if (o != kNone) {
+        newerMatch[n] = o;
+        olderMatched[o] = true;
+        at->second.nextOlder = olderNextSame[o];
+      }
+    }
+  }
+
+  // The areas each file holds; an office of an area the other file does not hold is not
+  // compared (its city was not read, so it is neither new nor gone).
+  std::map<std::uint32_t, AreaCounts> areas;
+  std::unordered_set<std::uint32_t> olderHolds(olderAreas.begin(), olderAreas.end());
+  std::unordered_set<std::uint32_t> newerHolds(newerAreas.begin(), newerAreas.end());
+  for (std::uint32_t o = 0; o < older.size(); ++o) {
+    AreaCounts& area = areas[olderAreas[o]];
+    ++area.olderOffices;
+    if (olderMatched[o] || (olderAreas[o] != 0 && !newerHolds.count(olderAreas[o])))
+      continue;
+    out.gone.push_back(o);
+    ++area.counts[static_cast<int>(OfficeChange::kGone)];
+  }
+  for (std::uint32_t n = 0; n < newer.size(); ++n) {
+    AreaCounts& area = areas[newerAreas[n]];
+    ++area.newerOffices;
+    OfficeChange change;
+    if (newerMatch[n] != kNone) {
+      const std::uint32_t columns = ChangedColumns(older, newerMatch[n], newer, n);
+      if (columns != 0) {
+        out.changed.push_back({newerMatch[n], n, columns});
+        change = OfficeChange::kChanged;
+      } else {
+        ++out.unchanged;
+        change = OfficeChange::kSame;
+      }
+    } else if (newerAreas[n] != 0 && !olderHolds.count(newerAreas[n])) {
+      continue;
+    } else {
+      out.added.push_back(n);
+      change = OfficeChange::kNew;
+    }
+    ++area.counts[static_cast<int>(change)];
+  }
+  for (auto& [number, counts] : areas) {
+    counts.area = number;
+    out.areas.push_back(counts);
+  }
+  return out;
+}
+
+}  // namespace mv

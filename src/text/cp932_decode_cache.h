@@ -1,0 +1,17 @@
+// The UTF-8 form of each CP932 character, asked of the platform's converter the first time the
+// character is met and remembered for the rest of the run: long Shift-JIS text (an office file
+// being read back) is decoded a character at a time without a converter call per value, with
+// the converter's own mapping.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+// Appends the UTF-8 form of `sjis` to `out`. `sjis` must be whole characters: ASCII, half-width
+// katakana, and lead bytes each followed by a trail byte. A pair the code page does not define
+// becomes U+FFFD, as the converter makes it.
+void AppendUtf8OfCp932(std::string_view sjis, std::string& out);
+
+}  // namespace mv

@@ -1,0 +1,23 @@
+// What `miravel-cli compare` must report for a month-1 and a month-2 crawl of one selection
+// (sample-site serve --month 2), computed from the month's rules, not from the two files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sample-site/city_catalog.h"
+
+namespace mv::sample {
+
+struct ExpectedChanges {
+  int added = 0, gone = 0, changed = 0, unchanged = 0;
+};
+
+ExpectedChanges PredictChanges(const CityCatalog& catalog, Site site,
+                               const std::vector<City>& cities, bool allPages);
+
+// The lines compare prints for them in English: "New: N", "Gone: N", "Changed: N",
+// "Unchanged: N".
+std::string FormatChanges(const ExpectedChanges& changes);
+
+}  // namespace mv::sample
