@@ -49,7 +49,8 @@ int RunExpect(const ToolOptions& o) {
   }
   const Site site = o.selection.site;
   if (o.changes) {
-    const std::string lines = FormatChanges(PredictChanges(catalog, site, cities, o.allPages));
+    const std::string lines =
+        FormatChanges(PredictChanges(catalog, site, cities, o.allPages, o.site2Next));
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
   }
