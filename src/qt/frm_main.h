@@ -96,6 +96,7 @@ class TFrmMain final : public QWidget, public window::WindowView {
   void CloseOpenQuestions() override;
   std::optional<window::SaveFileChoice> AskSaveFileName(
       const window::SaveFileRequest& request) override;
+  std::string DocumentsFolder() override;
   std::optional<window::OriginSettings> AskOrigins(const window::OriginSettings& current) override;
   void Beep() override;
   void FlashTaskbarButton() override;

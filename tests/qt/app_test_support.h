@@ -44,6 +44,7 @@ class FakeDialogs : public Dialogs {
   std::optional<QString> saveAs;
   int saveType = 0;
   int saveDialogs = 0;
+  std::vector<SaveFileRequest> saveRequests;  // every opening of the save dialog
   // What the origin dialog returns, one answer per opening; nothing (or no answer left) = the
   // user cancels.
   std::deque<std::optional<SiteOrigins>> originAnswers;

@@ -31,6 +31,7 @@ void RecordingView::Reset() {
   saveAs.reset();
   saveType = 0;
   saveDialogs = 0;
+  saveRequests.clear();
   openSucceeds = true;
   originAnswers.clear();
   log.clear();
@@ -126,6 +127,7 @@ std::optional<SaveFileChoice> RecordingView::AskSaveFileName(const SaveFileReque
   for (const FileType& t : r.types)
     types += (types.empty() ? "" : ";") + t.description + "=" + t.pattern;
   log.push_back("save|" + r.title + "|" + types + "|" + r.fileName);
+  saveRequests.push_back(r);
   if (!saveAs || ++saveDialogs >= 100)
     return std::nullopt;
   return SaveFileChoice{*saveAs, saveType};

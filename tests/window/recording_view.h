@@ -58,6 +58,8 @@ class RecordingView : public WindowView {
   std::optional<std::string> saveAs;
   int saveType = 0;
   int saveDialogs = 0;
+  std::vector<SaveFileRequest> saveRequests;        // every opening of the save dialog
+  std::string documents = "/home/clerk/Documents";  // the user's Documents folder
   // What opening a file with the desktop's program gives.
   bool openSucceeds = true;
 
@@ -90,6 +92,7 @@ class RecordingView : public WindowView {
   MessageAnswer ShowMessage(const Message& message) override;
   void CloseOpenQuestions() override;
   std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) override;
+  std::string DocumentsFolder() override { return documents; }
   std::optional<OriginSettings> AskOrigins(const OriginSettings& current) override;
   void Beep() override { log.push_back("beep"); }
   void FlashTaskbarButton() override { log.push_back("flash"); }
