@@ -6,6 +6,7 @@ set(LIBRARY_TESTS_OFFLINE
   job/job_end_test.cpp
   job/job_progress_test.cpp
   job/job_resume_test.cpp
+  net/link_address_test.cpp
   net/paced_duration_test.cpp
   net/proxy_choice_test.cpp
   net/site_origin_test.cpp
@@ -20,6 +21,7 @@ set(LIBRARY_TESTS_OFFLINE
   sites/city_pages_test.cpp
   sites/page_tokens_test.cpp
   sites/site1_parsers_test.cpp
+  sites/site2_next_page_test.cpp
   sites/site2_parsers_test.cpp
   text/cp932_table_test.cpp
   text/text_rules_test.cpp)

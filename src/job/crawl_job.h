@@ -55,7 +55,7 @@ class CrawlJob {
   double pace = 1.0;   // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
-  bool allPages = false;  // site 1: read the result pages after the first as well
+  bool allPages = false;  // read the result pages after the first as well
 
   // --- job fields shared with the window ---
   int FGetStatus = kGetStatusNone;
@@ -87,6 +87,7 @@ class CrawlJob {
   int officesNotRead = 0;         // the offices of those cities the job did not read
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
   bool listPageFailed = false;    // the current city's list page could not be fetched
+  bool nextPageLinked = false;    // site 2: the current city's first list page links a next one
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts

@@ -13,11 +13,12 @@ namespace mv {
 namespace {
 
 // The offices a city's crawl hands over: those its list page reports; when only the first list
-// page is read, at most as many as that page lists.
+// page is read (site 2: also when its first page links no next one), at most as many as that
+// page lists.
 int Readable(int reported, int listed, const CrawlJob& job) {
   if (reported <= 0)
     return 0;
-  if (job.allPages && job.selection.rdSelCtgr1)
+  if (job.allPages && (job.selection.rdSelCtgr1 || job.nextPageLinked))
     return reported;
   return std::min(reported, listed);
 }
