@@ -65,6 +65,8 @@ class MainWindow {
   void btnSitesClick();
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
+  // 前回と比較: the report of what changed between two office files (compare_files.cpp).
+  void btnCompareClick();
 
   // --- a job's host, on the window's thread, for the job `id` ---
   void JobProgressInit(JobId id, int maximum);

@@ -42,6 +42,7 @@ enum class Control {
   prgBar,
   btnUpdateArea,
   btnUpdateArea2,
+  btnCompare,  // 前回と比較
 };
 
 // A message box: its text, caption, buttons and icon, as the window shows it.
@@ -70,6 +71,13 @@ struct SaveFileRequest {
   std::string title;
   std::vector<FileType> types;  // the first is chosen when the dialog opens
   std::string fileName;         // the proposed name
+};
+
+// The open dialog: an existing file only, resizable.
+struct OpenFileRequest {
+  std::string title;
+  std::vector<FileType> types;  // the first is chosen when the dialog opens
+  std::string fileName;         // the proposed file (its folder is where the dialog opens)
 };
 
 // What the user chose in the save dialog.
@@ -126,6 +134,8 @@ class WindowView {
   virtual void CloseOpenQuestions() = 0;
   // The chosen path and type; nothing when the user cancelled.
   virtual std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) = 0;
+  // The chosen existing file (UTF-8); nothing when the user cancelled.
+  virtual std::optional<std::string> AskOpenFileName(const OpenFileRequest& request) = 0;
   // The "接続先の設定" dialog filled with `current`; what was entered on OK, nothing on
   // キャンセル.
   virtual std::optional<OriginSettings> AskOrigins(const OriginSettings& current) = 0;
