@@ -110,6 +110,25 @@ std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,
   return SaveFileChoice{chosen, type < 0 ? 0 : type};
 }
 
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const OpenFileRequest& request) {
+  if (lastDir_.isEmpty()) {
+    lastDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (lastDir_.isEmpty() || !QDir(lastDir_).exists())
+      lastDir_ = QDir::homePath();
+  }
+  QFileDialog dlg(parent, request.title, lastDir_, request.filter);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  if (!request.fileName.isEmpty())
+    dlg.selectFile(request.fileName);
+  dlg.setSizeGripEnabled(true);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return std::nullopt;
+  const QString chosen = dlg.selectedFiles().constFirst();
+  lastDir_ = QFileInfo(chosen).absolutePath();
+  return chosen;
+}
+
 bool QtDialogs::OpenFile(const QString& path) {
   // The desktop's opener, whose exit status tells whether a program took the file (the
   // toolkit's own call only says the opener started). An opener that keeps running has handed

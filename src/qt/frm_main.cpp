@@ -152,6 +152,7 @@ void TFrmMain::BuildControls() {
   prgBar = static_cast<QProgressBar*>(widgets_.at(Control::prgBar));
   btnUpdateArea = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea));
   btnUpdateArea2 = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea2));
+  btnCompare = static_cast<QPushButton*>(widgets_.at(Control::btnCompare));
 
   // Tab order: the table's order, group boxes left out.
   QWidget* previous = nullptr;
@@ -190,6 +191,7 @@ void TFrmMain::ConnectControls() {
   connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->btnCancelClick(); });
   connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->btnUpdateAreaClick(); });
   connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->btnUpdateArea2Click(); });
+  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->btnCompareClick(); });
 }
 
 QWidget* TFrmMain::Widget(Control control) const {
@@ -341,6 +343,17 @@ std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
   if (!chosen)
     return std::nullopt;
   return window::SaveFileChoice{chosen->path.toStdString(), chosen->type};
+}
+
+std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
+  QStringList types;
+  for (const window::FileType& t : request.types)
+    types << Q(t.description);
+  const std::optional<QString> chosen = dialogs_.OpenFileName(
+      this, OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName)});
+  if (!chosen)
+    return std::nullopt;
+  return chosen->toStdString();
 }
 
 std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginSettings& current) {

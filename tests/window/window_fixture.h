@@ -89,7 +89,8 @@ class WindowFixture : public ::testing::Test {
            !view.Enabled(Control::btnCancel) && view.Enabled(Control::clstArea) &&
            view.Enabled(Control::cmbArea) && view.Enabled(Control::chkArea) &&
            view.Enabled(Control::rdSelCtgr1) && view.Enabled(Control::lblSelCtgr2) &&
-           view.Enabled(Control::btnSites) && view.progress == 0 &&
+           view.Enabled(Control::btnSites) && view.Enabled(Control::btnCompare) &&
+           view.progress == 0 &&
            (view.text[Control::lblStatus].empty() ||
             view.text[Control::lblStatus].rfind("中断", 0) == 0) &&
            !view.busy;
