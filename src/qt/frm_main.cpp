@@ -350,7 +350,8 @@ std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileReque
   for (const window::FileType& t : request.types)
     types << Q(t.description);
   const std::optional<QString> chosen = dialogs_.OpenFileName(
-      this, OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName)});
+      this,
+      OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName)});
   if (!chosen)
     return std::nullopt;
   return chosen->toStdString();

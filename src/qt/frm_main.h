@@ -54,9 +54,9 @@ class TFrmMain final : public QWidget, public window::WindowView {
   QProgressBar* prgBar = nullptr;
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
-  QPushButton* btnSites = nullptr;  // 接続先の設定
+  QPushButton* btnSites = nullptr;    // 接続先の設定
   QPushButton* btnCompare = nullptr;  // 前回と比較
-  SaveFileRequest saveDlg;          // the save dialog's title and file types
+  SaveFileRequest saveDlg;            // the save dialog's title and file types
 
   // The window's logic.
   window::MainWindow& Logic() { return *logic_; }

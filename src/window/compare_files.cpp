@@ -93,10 +93,10 @@ void MainWindow::btnCompareClick() {
     if (!newer)
       return;
 
-    SaveFileRequest request{"比較結果の保存先を指定してください",
-                            {FileType{"Excelブック (*.xlsx)", "*.xlsx"},
-                             FileType{"CSVファイル (*.csv)", "*.csv"}},
-                            ProposedReportName(*newer)};
+    SaveFileRequest request{
+        "比較結果の保存先を指定してください",
+        {FileType{"Excelブック (*.xlsx)", "*.xlsx"}, FileType{"CSVファイル (*.csv)", "*.csv"}},
+        ProposedReportName(*newer)};
     std::string report;
     for (;;) {
       const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
@@ -109,10 +109,9 @@ void MainWindow::btnCompareClick() {
         Notice("Error", "比較するファイルには保存できません。\n別の名前を指定してください。");
         continue;
       }
-      if (Exists(report) &&
-          !Question("名前を付けて保存の確認",
-                    FileNameOf(report) + " は既に存在します。\n置き換えますか？",
-                    /*defaultNo=*/true))
+      if (Exists(report) && !Question("名前を付けて保存の確認",
+                                      FileNameOf(report) + " は既に存在します。\n置き換えますか？",
+                                      /*defaultNo=*/true))
         continue;
       break;
     }
@@ -125,7 +124,8 @@ void MainWindow::btnCompareClick() {
 
     const OfficeAreaFinder areas(ReadAreaNames(Database()));
     OfficeList olderList, newerList;
-    for (const auto& [path, list] : {std::pair{*older, &olderList}, std::pair{*newer, &newerList}}) {
+    for (const auto& [path, list] :
+         {std::pair{*older, &olderList}, std::pair{*newer, &newerList}}) {
       const std::string failure = ReadFailureText(ReadOfficeList(path, *list), path);
       if (!failure.empty()) {
         Notice("Error", failure);
@@ -154,7 +154,8 @@ void MainWindow::btnCompareClick() {
     for (const AreaCounts& a : comparison.areas)
       oneSided += a.area != 0 && (a.olderOffices > 0) != (a.newerOffices > 0);
     if (oneSided > 0)
-      text += "片方のファイルにだけある市区町村: " + std::to_string(oneSided) + "（比較していません）\n";
+      text += "片方のファイルにだけある市区町村: " + std::to_string(oneSided) +
+              "（比較していません）\n";
     text += "\n比較結果を保存しました。\n" + report + "\n\nファイルを開きますか？";
     if (Question(kCompareCaption, text, /*defaultNo=*/true) && !view_.OpenFile(report))
       Notice(kCompareCaption, OpenFailedText(report));

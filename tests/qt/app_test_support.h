@@ -20,8 +20,8 @@ namespace mv::qt::test {
 // Records every dialog as one line and answers from the test's settings:
 //   "info|caption|text", "question|caption|text" (with キャンセル: "question3|caption|text"),
 //   "closed|caption", "plain|text",
-//   "save|title|filter|name", "choose|title|filter|name" (the open dialog), "open|path", "origins|site1|site2" (the values the origin dialog
-//   opens with)
+//   "save|title|filter|name", "choose|title|filter|name" (the open dialog), "open|path",
+//   "origins|site1|site2" (the values the origin dialog opens with)
 class FakeDialogs : public Dialogs {
  public:
   window::MessageAnswer ShowMessage(QWidget* parent, const window::Message& message) override;

@@ -15,8 +15,8 @@
 
 #include "app_test_support.h"
 #include "areadb/area_db.h"
-#include "qt/click_label.h"
 #include "officefile/office_record.h"
+#include "qt/click_label.h"
 #include "qt/frm_main.h"
 #include "window/window_layout.h"
 
@@ -193,9 +193,9 @@ class MainWindowTest : public QObject {
       for (const QString& code : codes) {
         mv::OfficeRecord r;
         r.col[mv::kColCompanyCode] = code.toStdString();
-        r.col[mv::kColDetailUrl] =
-            (site == 1 ? "http://127.0.0.1:8081/search/velkan/agent/" : "http://127.0.0.1:8081/agency/") +
-            code.toStdString();
+        r.col[mv::kColDetailUrl] = (site == 1 ? "http://127.0.0.1:8081/search/velkan/agent/"
+                                              : "http://127.0.0.1:8081/agency/") +
+                                   code.toStdString();
         f.write(QByteArray::fromStdString(mv::FormatOfficeLine(r)) + "\r\n");
       }
     };
@@ -211,9 +211,10 @@ class MainWindowTest : public QObject {
     dialogs_.answers[QStringLiteral("前回と比較")] = true;
     frm.btnCompare->click();
     QCOMPARE(dialogs_.log.size(), 5);
-    QCOMPARE(dialogs_.log[0],
-             QStringLiteral("choose|比較する前回のファイルを選択してください|取得したファイル (*.csv "
-                            "*.xlsx);;CSVファイル (*.csv);;Excelブック (*.xlsx)|"));
+    QCOMPARE(
+        dialogs_.log[0],
+        QStringLiteral("choose|比較する前回のファイルを選択してください|取得したファイル (*.csv "
+                       "*.xlsx);;CSVファイル (*.csv);;Excelブック (*.xlsx)|"));
     QCOMPARE(dialogs_.log[2], QStringLiteral("save|比較結果の保存先を指定してください|Excelブック "
                                              "(*.xlsx);;CSVファイル (*.csv)|") +
                                   folder.Path(QStringLiteral("new_比較.xlsx")));

@@ -645,8 +645,9 @@ TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
 TEST(Win32Dialogs, TheOpenDialogGivesTheChosenFile) {
   const fs::path file = fs::path(testing::TempDir()) / "open_dialog.csv";
   std::ofstream(file) << "x\r\n";
-  const window::OpenFileRequest request{
-      "比較する今回のファイルを選択してください", {{"CSVファイル (*.csv)", "*.csv"}}, file.string()};
+  const window::OpenFileRequest request{"比較する今回のファイルを選択してください",
+                                        {{"CSVファイル (*.csv)", "*.csv"}},
+                                        file.string()};
   for (const int press : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(press);
     std::atomic<bool> seen{false};
@@ -704,13 +705,14 @@ TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
                       MessageIcon::None,
                       false,
                       false};
-  const Message compared{"前回と比較",
-                         "新規: 1件\n掲載終了: 0件\n変更: 0件\n変更なし: 3件\n\n比較結果を保存しました。"
-                         "\nC:\\r.xlsx\n\nファイルを開きますか？",
-                         MessageButtons::YesNo,
-                         MessageIcon::Question,
-                         true,
-                         true};
+  const Message compared{
+      "前回と比較",
+      "新規: 1件\n掲載終了: 0件\n変更: 0件\n変更なし: 3件\n\n比較結果を保存しました。"
+      "\nC:\\r.xlsx\n\nファイルを開きますか？",
+      MessageButtons::YesNo,
+      MessageIcon::Question,
+      true,
+      true};
   const std::vector<int> yesNoCancel{IDYES, IDNO, IDCANCEL}, yesNo{IDYES, IDNO}, ok{IDOK};
   const struct {
     const char* name;

@@ -29,7 +29,9 @@ void WriteOffices(const std::string& path, const std::vector<int>& numbers, int 
     r.col[kColCompanyName] = Sjis("株式会社あおば不動産" + std::to_string(n));
     r.col[kColAddress] = Sjis("東京都千代田区本町1-" + std::to_string(n));
     r.col[kColTel] = Sjis("03-0000-" + std::to_string(changed && n == 3 ? 9999 : 1000 + n));
-    r.col[kColDetailUrl] = Sjis("http://127.0.0.1:8081" + std::string(site == 1 ? "/search/velkan/agent/" + code : "/agency/" + code + "/"));
+    r.col[kColDetailUrl] =
+        Sjis("http://127.0.0.1:8081" +
+             std::string(site == 1 ? "/search/velkan/agent/" + code : "/agency/" + code + "/"));
     out << FormatOfficeLine(r) << "\r\n";
   }
 }
@@ -68,12 +70,14 @@ TEST_F(CompareButton, ComparesWritesTellsAndOpens) {
   EXPECT_EQ(view.log[0],
             "choose|比較する前回のファイルを選択してください|取得したファイル (*.csv "
             "*.xlsx)=*.csv;*.xlsx;CSVファイル (*.csv)=*.csv;Excelブック (*.xlsx)=*.xlsx|");
-  EXPECT_EQ(view.log[2], "save|比較結果の保存先を指定してください|Excelブック (*.xlsx)=*.xlsx;"
-                         "CSVファイル (*.csv)=*.csv|" +
-                             At("今回_比較.xlsx"));
-  EXPECT_EQ(view.log[3], "question-no|前回と比較|新規: 2件\n掲載終了: 1件\n変更: 1件\n変更なし: "
-                         "1件\n\n比較結果を保存しました。\n" +
-                             At("今回_比較.xlsx") + "\n\nファイルを開きますか？");
+  EXPECT_EQ(view.log[2],
+            "save|比較結果の保存先を指定してください|Excelブック (*.xlsx)=*.xlsx;"
+            "CSVファイル (*.csv)=*.csv|" +
+                At("今回_比較.xlsx"));
+  EXPECT_EQ(view.log[3],
+            "question-no|前回と比較|新規: 2件\n掲載終了: 1件\n変更: 1件\n変更なし: "
+            "1件\n\n比較結果を保存しました。\n" +
+                At("今回_比較.xlsx") + "\n\nファイルを開きますか？");
   EXPECT_EQ(view.log[4], "open|" + At("今回_比較.xlsx"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / PathFromUtf8("今回_比較.xlsx")));
   EXPECT_FALSE(view.busy);
@@ -146,7 +150,8 @@ TEST_F(CompareButton, AReportNamingAnInputIsAskedAgain) {
   view.saveAs = At("new.csv");
   window->btnCompareClick();
   // Refused each time until the dialog gives up (the recording view cancels its 100th opening).
-  EXPECT_EQ(view.log[3], "message|Error|比較するファイルには保存できません。\n別の名前を指定してください。");
+  EXPECT_EQ(view.log[3],
+            "message|Error|比較するファイルには保存できません。\n別の名前を指定してください。");
   EXPECT_EQ(view.log[4].rfind("save|", 0), 0u);
   std::ifstream in(PathFromUtf8(At("new.csv")), std::ios::binary);
   std::string first;
