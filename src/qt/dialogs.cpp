@@ -1,12 +1,9 @@
 #include "qt/dialogs.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "window/message_buttons.h"
 
@@ -89,34 +86,35 @@ void QtDialogs::CloseOpenQuestions() {
 
 std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,
                                                       const SaveFileRequest& request) {
-  if (lastDir_.isEmpty()) {
-    lastDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (lastDir_.isEmpty() || !QDir(lastDir_).exists())
-      lastDir_ = QDir::homePath();
-  }
-  QFileDialog dlg(parent, request.title, lastDir_, request.filter);
+  QFileDialog dlg(parent, request.title, request.folder, request.filter);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.selectFile(request.fileName);
   dlg.setSizeGripEnabled(true);
   // The logic asks about an existing file once it knows the final name and whether the file
   // holds an unfinished job.
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // The type chosen gives a name typed without an extension its own (the dialog itself changes
+  // the extension of the name shown when the type changes).
+  const QStringList types = dlg.nameFilters();
+  const auto suffixOf = [&request](int type) {
+    return type >= 0 && type < request.suffixes.size() ? request.suffixes.at(type) : QString();
+  };
+  if (request.type >= 0 && request.type < types.size())
+    dlg.selectNameFilter(types.at(request.type));
+  dlg.setDefaultSuffix(suffixOf(request.type));
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                   [&dlg, &types, &suffixOf](const QString& f) {
+                     dlg.setDefaultSuffix(suffixOf(static_cast<int>(types.indexOf(f))));
+                   });
+  dlg.selectFile(request.fileName);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
     return std::nullopt;
-  const QString chosen = dlg.selectedFiles().constFirst();
-  lastDir_ = QFileInfo(chosen).absolutePath();
-  const int type = dlg.nameFilters().indexOf(dlg.selectedNameFilter());
-  return SaveFileChoice{chosen, type < 0 ? 0 : type};
+  const int type = static_cast<int>(types.indexOf(dlg.selectedNameFilter()));
+  return SaveFileChoice{dlg.selectedFiles().constFirst(), type < 0 ? 0 : type};
 }
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const OpenFileRequest& request) {
-  if (lastDir_.isEmpty()) {
-    lastDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (lastDir_.isEmpty() || !QDir(lastDir_).exists())
-      lastDir_ = QDir::homePath();
-  }
-  QFileDialog dlg(parent, request.title, lastDir_, request.filter);
+  QFileDialog dlg(parent, request.title, request.folder, request.filter);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   if (!request.fileName.isEmpty())
@@ -124,9 +122,7 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const OpenFileRe
   dlg.setSizeGripEnabled(true);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
     return std::nullopt;
-  const QString chosen = dlg.selectedFiles().constFirst();
-  lastDir_ = QFileInfo(chosen).absolutePath();
-  return chosen;
+  return dlg.selectedFiles().constFirst();
 }
 
 bool QtDialogs::OpenFile(const QString& path) {

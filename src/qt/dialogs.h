@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -17,15 +18,19 @@ namespace mv::qt {
 // The save-file dialog's settings.
 struct SaveFileRequest {
   QString title;
-  QString filter;  // "CSVファイル (*.csv);;Excelブック (*.xlsx)", the first chosen at first
-  QString fileName;  // the proposed name
+  QString filter;        // "CSVファイル (*.csv);;Excelブック (*.xlsx)"
+  QString fileName;      // the proposed name
+  QString folder;        // the folder the dialog opens in
+  int type = 0;          // the index in `filter` of the type chosen when the dialog opens
+  QStringList suffixes;  // each type's extension without its dot ("csv"), in the filter's order
 };
 
 // The open dialog's settings: an existing file only.
 struct OpenFileRequest {
   QString title;
   QString filter;    // "取得したファイル (*.csv *.xlsx);;…", the first chosen at first
-  QString fileName;  // the proposed file; empty: the folder of the last file chosen
+  QString fileName;  // the proposed file (a full path), or empty
+  QString folder;    // the folder the dialog opens in
 };
 
 // The file chosen in the save dialog and the index of the type chosen in its filter.
@@ -63,8 +68,9 @@ class Dialogs {
   // No. The completion path does so before it tells the job's outcome.
   virtual void CloseOpenQuestions() = 0;
 
-  // Asks for the output file and its type. It does not ask before overwriting an existing file:
-  // the window's logic does. Nothing when the user cancelled.
+  // Asks for the output file and its type; a name typed without an extension gets the chosen
+  // type's. It does not ask before overwriting an existing file: the window's logic does.
+  // Nothing when the user cancelled.
   virtual std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                                      const SaveFileRequest& request) = 0;
 
@@ -92,7 +98,6 @@ class QtDialogs : public Dialogs {
   std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
  private:
-  QString lastDir_;  // the folder of the last file chosen in this run
   std::vector<QPointer<QMessageBox>> openQuestions_;
 };
 

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -335,10 +337,15 @@ std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
   SaveFileRequest r = saveDlg;
   r.title = Q(request.title);
   QStringList types;
-  for (const window::FileType& t : request.types)
+  r.suffixes.clear();
+  for (const window::FileType& t : request.types) {
     types << Q(t.description);
+    r.suffixes << Q(t.extension).mid(1);  // without its dot
+  }
   r.filter = types.join(QStringLiteral(";;"));
   r.fileName = Q(request.fileName);
+  r.folder = Q(request.folder);
+  r.type = request.type;
   const std::optional<SaveFileChoice> chosen = dialogs_.SaveFileName(this, r);
   if (!chosen)
     return std::nullopt;
@@ -350,11 +357,18 @@ std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileReque
   for (const window::FileType& t : request.types)
     types << Q(t.description);
   const std::optional<QString> chosen = dialogs_.OpenFileName(
-      this,
-      OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName)});
+      this, OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName),
+                            Q(request.folder)});
   if (!chosen)
     return std::nullopt;
   return chosen->toStdString();
+}
+
+std::string TFrmMain::DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists())
+    return documents.toStdString();
+  return QDir::homePath().toStdString();
 }
 
 std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginSettings& current) {

@@ -122,22 +122,37 @@ void SystemDialogs::CloseOpenQuestions() {
 
 std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
     HWND owner, const window::SaveFileRequest& r) {
-  // Long paths fit: the buffer holds the longest path the system accepts.
+  // Long paths fit: the buffer holds the longest path the system accepts. A bare proposed name
+  // is given with its folder, so the dialog opens there whatever it remembers itself.
   std::vector<wchar_t> file(32768, L'\0');
-  const std::wstring proposed = WideFromUtf8(r.fileName);
+  const std::wstring folder = WideFromUtf8(r.folder);
+  std::wstring proposed = WideFromUtf8(r.fileName);
+  if (!folder.empty() && !proposed.empty() && proposed.find_first_of(L"\\/:") == std::wstring::npos)
+    proposed = folder + (folder.back() == L'\\' ? L"" : L"\\") + proposed;
   proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
   const std::wstring filter = FileDialogFilter(r.types);
   const std::wstring title = WideFromUtf8(r.title);
+  const int type = r.type >= 0 && static_cast<std::size_t>(r.type) < r.types.size() ? r.type : 0;
+  // The chosen type's extension without its dot, added to a name typed without one.
+  std::wstring extension = r.types.empty()
+                               ? std::wstring()
+                               : WideFromUtf8(r.types[static_cast<std::size_t>(type)].extension);
+  if (!extension.empty() && extension.front() == L'.')
+    extension.erase(0, 1);
   OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
+  ofn.nFilterIndex = static_cast<DWORD>(type) + 1;  // counted from 1
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.lpstrTitle = title.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-              OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  // No overwrite prompt: the window's logic asks once about an existing file, knowing whether it
+  // holds an unfinished job.
+  ofn.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn))
     return std::nullopt;
   // The type chosen counts from 1 in the dialog.
@@ -160,6 +175,8 @@ std::optional<std::string> SystemDialogs::AskOpenFileName(HWND owner,
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrTitle = title.c_str();
+  const std::wstring folder = WideFromUtf8(r.folder);
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
               OFN_ENABLESIZING | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&ofn))

@@ -1,6 +1,9 @@
 #include "win32/frm_main.h"
 
 #include <commctrl.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -502,6 +505,19 @@ std::optional<window::SaveFileChoice> FrmMain::AskSaveFileName(
 
 std::optional<std::string> FrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
   return dialogs_.AskOpenFileName(OwnerOf(hwnd_), request);
+}
+
+std::string FrmMain::DocumentsFolder() {
+  PWSTR documents = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)) && documents)
+    folder = Utf8FromWide(documents);
+  CoTaskMemFree(documents);
+  if (folder.empty()) {
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    folder = profile ? Utf8FromWide(profile) : std::string();
+  }
+  return folder;
 }
 
 std::optional<window::OriginSettings> FrmMain::AskOrigins(const window::OriginSettings& current) {

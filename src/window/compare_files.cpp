@@ -21,16 +21,20 @@ constexpr char kCompareCaption[] = "前回と比較";
 
 const std::vector<FileType>& OfficeFileTypes() {
   static const std::vector<FileType> types = {
-      FileType{"取得したファイル (*.csv *.xlsx)", "*.csv;*.xlsx"},
-      FileType{"CSVファイル (*.csv)", "*.csv"},
-      FileType{"Excelブック (*.xlsx)", "*.xlsx"},
+      FileType{"取得したファイル (*.csv *.xlsx)", "*.csv;*.xlsx", ""},
+      FileType{"CSVファイル (*.csv)", "*.csv", ".csv"},
+      FileType{"Excelブック (*.xlsx)", "*.xlsx", ".xlsx"},
   };
   return types;
 }
 
-// The report's type list: the workbook first (it reads best), then the CSV.
-std::string ReportTypeExtension(int type) {
-  return type == 1 ? ".csv" : ".xlsx";
+// The report's types: the workbook first (it reads best), then the CSV.
+const std::vector<FileType>& ReportFileTypes() {
+  static const std::vector<FileType> types = {
+      FileType{"Excelブック (*.xlsx)", "*.xlsx", ".xlsx"},
+      FileType{"CSVファイル (*.csv)", "*.csv", ".csv"},
+  };
+  return types;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -47,10 +51,13 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(path), ec));
 }
 
-// "<newer's name>_比較.xlsx" beside the newer file.
+// "<newer's name>_比較.xlsx", proposed in the newer file's folder.
 std::string ProposedReportName(const std::string& newer) {
-  const std::filesystem::path p = PathFromUtf8(newer);
-  return PathToUtf8(p.parent_path() / PathFromUtf8(PathToUtf8(p.stem()) + "_比較.xlsx"));
+  return PathToUtf8(PathFromUtf8(newer).stem()) + "_比較.xlsx";
+}
+
+std::string FolderOf(const std::string& path) {
+  return PathToUtf8(PathFromUtf8(path).parent_path());
 }
 
 // Why an input cannot be compared, as the window says it; empty when it was read.
@@ -82,28 +89,34 @@ void MainWindow::btnCompareClick() {
   Guarded([this] {
     if (phase_ != JobPhase::Idle || rebuilding_)
       return;
+    // The older file is looked for where files were saved last.
     const std::optional<std::string> older = view_.AskOpenFileName(
-        OpenFileRequest{"比較する前回のファイルを選択してください", OfficeFileTypes(), {}});
+        OpenFileRequest{"比較する前回のファイルを選択してください",
+                        OfficeFileTypes(),
+                        {},
+                        lastSaveFolder_.empty() ? view_.DocumentsFolder() : lastSaveFolder_});
     if (!older)
       return;
     // The file the last job wrote is the one to compare, most of the time.
     const std::string justWritten = IsRegularFile(saveFile_) ? saveFile_ : std::string();
-    const std::optional<std::string> newer = view_.AskOpenFileName(OpenFileRequest{
-        "比較する今回のファイルを選択してください", OfficeFileTypes(), justWritten});
+    const std::optional<std::string> newer = view_.AskOpenFileName(
+        OpenFileRequest{"比較する今回のファイルを選択してください", OfficeFileTypes(), justWritten,
+                        FolderOf(justWritten.empty() ? *older : justWritten)});
     if (!newer)
       return;
 
-    SaveFileRequest request{
-        "比較結果の保存先を指定してください",
-        {FileType{"Excelブック (*.xlsx)", "*.xlsx"}, FileType{"CSVファイル (*.csv)", "*.csv"}},
-        ProposedReportName(*newer)};
+    SaveFileRequest request{"比較結果の保存先を指定してください", ReportFileTypes(),
+                            ProposedReportName(*newer), 0, FolderOf(*newer)};
     std::string report;
     for (;;) {
       const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
       if (!chosen)
         return;
-      report = WithExtension(chosen->path, ReportTypeExtension(chosen->type));
-      request.fileName = report;
+      // The type chosen decides the report's format and so its extension.
+      request.type = chosen->type == 1 ? 1 : 0;
+      report = WithExtension(chosen->path, ReportFileTypes()[request.type].extension);
+      request.fileName = FileNameOf(report);
+      request.folder = FolderOf(report);
       // The inputs are never written over.
       if (IsSameFile(report, *older) || IsSameFile(report, *newer)) {
         Notice("Error", "比較するファイルには保存できません。\n別の名前を指定してください。");

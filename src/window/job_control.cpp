@@ -68,21 +68,31 @@ void MainWindow::btnActionClick() {
     }
     if (!EnsureSiteOrigin(site_))
       return;
+    // The proposed name has the extension of the type the dialog opens with.
     SaveFileRequest request = SaveDialog();
-    request.fileName = ProposedFileName(site_, areaIndex_);
+    request.fileName =
+        WithExtension(ProposedFileName(site_, areaIndex_), SaveTypeExtension(request.type));
     saveFile_ = request.fileName;
     bool resume = false;
     for (;;) {
       const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
       if (!chosen)
         return;
-      saveFile_ = WithExtension(chosen->path, SaveTypeExtension(chosen->type));
+      // The type chosen decides the file's format and so its extension.
+      const int type = chosen->type >= 0 && chosen->type < static_cast<int>(request.types.size())
+                           ? chosen->type
+                           : 0;
+      saveFile_ = WithExtension(chosen->path, SaveTypeExtension(type));
+      RememberSaveChoice(type, saveFile_);
       const TargetChoice choice = ConfirmTarget();
       if (choice != TargetChoice::kBackToDialog) {
         resume = choice == TargetChoice::kResume;
         break;
       }
+      // Asked again with the name as it would have been used, of the type chosen.
       request.fileName = saveFile_;
+      request.type = type;
+      request.folder = lastSaveFolder_.empty() ? request.folder : lastSaveFolder_;
     }
     if (!resume && SomethingAt(saveFile_) && !RemoveFile(saveFile_)) {
       Notice("Error",

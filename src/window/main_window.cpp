@@ -179,12 +179,4 @@ AreaDb& MainWindow::Database() {
   return *db_;
 }
 
-SaveFileRequest MainWindow::SaveDialog() const {
-  // A name ending in ".xlsx" is written as a workbook by the job itself.
-  return SaveFileRequest{
-      "取得情報の保存先を指定してください",
-      {FileType{"CSVファイル (*.csv)", "*.csv"}, FileType{"Excelブック (*.xlsx)", "*.xlsx"}},
-      {}};
-}
-
 }  // namespace mv::window

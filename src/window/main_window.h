@@ -102,7 +102,8 @@ class MainWindow {
   JobSelection SnapshotSelection() const;
   // The settings file.
   const std::string& IniPath() const { return paths_.settingsFile; }
-  // The save dialog's title and types.
+  // The save dialog as Start opens it: its title and types, the type chosen last time and the
+  // folder used last (else the user's Documents folder); no file name proposed yet.
   SaveFileRequest SaveDialog() const;
 
   // The crawlers a job runs with (tests put fakes in) and the pause factor.
@@ -133,6 +134,10 @@ class MainWindow {
   bool EditSiteOrigins(int focusSite = 0);
   bool EnsureSiteOrigin(int site);
   std::string SiteOrigin(int site) const;
+
+  // The save dialog: the type and folder of a file chosen in it, kept for its next opening and
+  // in the settings file ([Config] SaveType, SaveFolder).
+  void RememberSaveChoice(int type, const std::string& path);
 
   // The job's life.
   enum class TargetChoice { kStartOver, kResume, kBackToDialog };
@@ -170,6 +175,8 @@ class MainWindow {
   JobPhase phase_ = JobPhase::Idle;
   int endCode_ = 0;
   std::string saveFile_;
+  int lastSaveType_ = -1;       // the type chosen last in this run; -1: none yet
+  std::string lastSaveFolder_;  // the folder of the file chosen last in this run
   bool busyCursor_ = false;
   int progressPosition_ = 0;  // prgBar
   int progressMaximum_ = 100;

@@ -59,30 +59,35 @@ struct Message {
   bool onTop = true;       // kept on top of other windows
 };
 
-// One entry of the save dialog's type list, e.g. {"CSVファイル (*.csv)", "*.csv"}.
+// One entry of the save dialog's type list, e.g. {"CSVファイル (*.csv)", "*.csv", ".csv"}.
 struct FileType {
   std::string description;
   std::string pattern;
+  std::string extension;  // what a name of this type ends in; added to a name typed without one
 };
 
-// The save dialog: no read-only box, resizable. It does not ask before overwriting: the logic
-// asks itself, once it knows the name's extension and whether the file holds an unfinished job.
+// The save dialog: no read-only box, resizable, opening in `folder` with type `type` chosen. It
+// does not ask before overwriting: the logic asks itself, once it knows the name's extension and
+// whether the file holds an unfinished job.
 struct SaveFileRequest {
   std::string title;
-  std::vector<FileType> types;  // the first is chosen when the dialog opens
-  std::string fileName;         // the proposed name
+  std::vector<FileType> types;
+  std::string fileName;  // the proposed name (a bare name: in `folder`)
+  int type = 0;          // the index in `types` of the type chosen when the dialog opens
+  std::string folder;    // the folder the dialog opens in
 };
 
 // The open dialog: an existing file only, resizable.
 struct OpenFileRequest {
   std::string title;
   std::vector<FileType> types;  // the first is chosen when the dialog opens
-  std::string fileName;         // the proposed file (its folder is where the dialog opens)
+  std::string fileName;         // the proposed file (a full path), or empty
+  std::string folder;           // the folder the dialog opens in
 };
 
 // What the user chose in the save dialog.
 struct SaveFileChoice {
-  std::string path;  // UTF-8, as typed (the logic adds the type's extension)
+  std::string path;  // UTF-8, as typed (the logic gives it the chosen type's extension)
   int type = 0;      // the index in SaveFileRequest::types of the type chosen
 };
 
@@ -136,6 +141,9 @@ class WindowView {
   virtual std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) = 0;
   // The chosen existing file (UTF-8); nothing when the user cancelled.
   virtual std::optional<std::string> AskOpenFileName(const OpenFileRequest& request) = 0;
+  // The user's Documents folder, where the save dialog opens before any folder was used (the
+  // home folder when there is none).
+  virtual std::string DocumentsFolder() = 0;
   // The "接続先の設定" dialog filled with `current`; what was entered on OK, nothing on
   // キャンセル.
   virtual std::optional<OriginSettings> AskOrigins(const OriginSettings& current) = 0;

@@ -48,6 +48,7 @@ void FakeDialogs::CloseOpenQuestions() {
 
 std::optional<SaveFileChoice> FakeDialogs::SaveFileName(QWidget*, const SaveFileRequest& request) {
   log << QStringLiteral("save|%1|%2|%3").arg(request.title, request.filter, request.fileName);
+  saveRequests.push_back(request);
   if (!saveAs || ++saveDialogs >= 100)
     return std::nullopt;
   return SaveFileChoice{*saveAs, saveType};

@@ -47,6 +47,7 @@ class FakeDialogs : public Dialogs {
   int saveDialogs = 0;
   // The open dialog's answers in turn; nothing left = the user cancels.
   std::deque<std::optional<QString>> openAnswers;
+  std::vector<SaveFileRequest> saveRequests;  // every opening of the save dialog
   // What the origin dialog returns, one answer per opening; nothing (or no answer left) = the
   // user cancels.
   std::deque<std::optional<SiteOrigins>> originAnswers;

@@ -208,6 +208,7 @@ class MainWindowTest : public QObject {
     dialogs_.openAnswers = {folder.Path(QStringLiteral("old.csv")),
                             folder.Path(QStringLiteral("new.csv"))};
     dialogs_.saveAs = folder.Path(QStringLiteral("report.csv"));
+    dialogs_.saveType = 1;  // the CSV type
     dialogs_.answers[QStringLiteral("前回と比較")] = true;
     frm.btnCompare->click();
     QCOMPARE(dialogs_.log.size(), 5);
@@ -216,8 +217,8 @@ class MainWindowTest : public QObject {
         QStringLiteral("choose|比較する前回のファイルを選択してください|取得したファイル (*.csv "
                        "*.xlsx);;CSVファイル (*.csv);;Excelブック (*.xlsx)|"));
     QCOMPARE(dialogs_.log[2], QStringLiteral("save|比較結果の保存先を指定してください|Excelブック "
-                                             "(*.xlsx);;CSVファイル (*.csv)|") +
-                                  folder.Path(QStringLiteral("new_比較.xlsx")));
+                                             "(*.xlsx);;CSVファイル (*.csv)|new_比較.xlsx"));
+    QCOMPARE(QDir(dialogs_.saveRequests.at(0).folder), QDir(folder.Path(QString())));
     QVERIFY2(dialogs_.log[3].startsWith(QStringLiteral(
                  "question|前回と比較|新規: 1件\n掲載終了: 1件\n変更: 0件\n変更なし: 1件\n")),
              qPrintable(dialogs_.log[3]));

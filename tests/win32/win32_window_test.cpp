@@ -6,6 +6,8 @@
 #include <windows.h>
 // After windows.h.
 #include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,7 @@
 
 #include "job/crawl_driver.h"
 #include "officefile/office_record.h"
+#include "platform/file_path.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
 #include "win32/frm_main.h"
@@ -30,6 +33,7 @@
 #include "win32/resource_ids.h"
 #include "win32/running_window.h"
 #include "win32/win32_job_host.h"
+#include "window/output_file_name.h"
 #include "window/window_job_host.h"
 #include "window/window_layout.h"
 
@@ -52,6 +56,7 @@ class ScriptedDialogs : public Dialogs {
   bool systemBoxes = false;
   // The save dialog's answers in turn; none left: the dialog is cancelled.
   std::deque<window::SaveFileChoice> saveAnswers;
+  std::vector<window::SaveFileRequest> saveRequested;
   std::optional<window::OriginSettings> originAnswer;
   int saveRequests = 0, originRequests = 0;
   // The open dialog's answers in turn (none left: cancelled) and what it was asked.
@@ -71,8 +76,9 @@ class ScriptedDialogs : public Dialogs {
   }
   void CloseOpenQuestions() override {}
   std::optional<window::SaveFileChoice> AskSaveFileName(HWND,
-                                                        const window::SaveFileRequest&) override {
+                                                        const window::SaveFileRequest& r) override {
     ++saveRequests;
+    saveRequested.push_back(r);
     if (saveAnswers.empty())
       return std::nullopt;
     const window::SaveFileChoice a = saveAnswers.front();
@@ -611,6 +617,23 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
   }
 }
 
+// The installed program's first save dialog opens in the user's Documents folder, never in the
+// program's own folder (which is the working folder when it starts).
+TEST_F(Win32Window, TheFirstSaveDialogOpensInTheUsersDocuments) {
+  std::ofstream(folder_ / "db" / "mv.ini")
+      << "[Sites]\nSite1Origin=http://127.0.0.1:9\nSite2Origin=http://127.0.0.1:9\n";
+  ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
+  Pump();
+  Click(Control::btnAction);  // the dialog is cancelled
+  ASSERT_EQ(dialogs_.saveRequested.size(), 1u);
+  const fs::path opensIn = PathFromUtf8(dialogs_.saveRequested[0].folder);
+  EXPECT_EQ(opensIn.filename(), L"Documents");
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_directory(opensIn, ec));
+  EXPECT_FALSE(fs::equivalent(opensIn, folder_, ec));
+  EXPECT_EQ(dialogs_.saveRequested[0].type, 0);
+}
+
 TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
   struct Case {
     Message message;
@@ -631,10 +654,106 @@ TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
     SCOPED_TRACE(c.message.caption);
     EXPECT_EQ(MessageBoxStyle(c.message) & ~MB_SETFOREGROUND, c.style);
   }
-  window::SaveFileRequest save{
-      "t", {{"CSVファイル (*.csv)", "*.csv"}, {"Excelブック (*.xlsx)", "*.xlsx"}}, ""};
+  window::SaveFileRequest save{"t", window::OutputFileTypes(), "", 0, ""};
   const wchar_t kFilter[] = L"CSVファイル (*.csv)\0*.csv\0Excelブック (*.xlsx)\0*.xlsx\0\0";
   EXPECT_EQ(FileDialogFilter(save.types), std::wstring(kFilter, std::size(kFilter) - 1));
+}
+
+// Finds this process's dialog with caption `caption` and hands it to `act`.
+std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> act) {
+  return std::thread([caption, act] {
+    for (int i = 0; i < 12000; ++i) {  // up to two minutes on a busy machine
+      // Shown: its controls are made and filled (a dialog has its caption before that).
+      HWND dlg = FindWindowW(L"#32770", caption.c_str());
+      if (dlg && IsWindowVisible(dlg)) {
+        act(dlg);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+}
+
+// True when a question box (one with はい) of this process is open: the save dialog's own
+// overwrite prompt, which is then answered はい so the dialog can end.
+bool AnswerAnOverwritePrompt() {
+  struct Found {
+    bool prompt = false;
+  } found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        HWND yes = GetDlgItem(hwnd, IDYES);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && yes && IsWindowVisible(yes)) {
+          reinterpret_cast<Found*>(lp)->prompt = true;
+          PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(yes));
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.prompt;
+}
+
+// The system's save dialog as the window opens it: in the folder asked for, with the type asked
+// for chosen, the proposed name and no read-only box; a name typed without an extension gets the
+// chosen type's, an existing file is taken without a question of the dialog's own, and the type
+// chosen comes back.
+TEST(Win32Dialogs, TheSaveDialogOpensAsAskedAndAsksNothingItself) {
+  const fs::path folder = fs::path(testing::TempDir()) / "save_dialog";
+  fs::create_directories(folder);
+  std::ofstream(folder / "old.csv") << "x\r\n";
+  const struct {
+    const char* name;
+    int type;
+    std::string proposed;
+    std::wstring typed;
+    fs::path chosen;
+  } cases[] = {
+      {"the workbook, a name without extension", 1, "Miravel事業所一覧.xlsx", L"list",
+       folder / "list.xlsx"},
+      {"an existing CSV file", 0, "Miravel事業所一覧.csv", L"old.csv", folder / "old.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const window::SaveFileRequest request{"取得情報の保存先を指定してください",
+                                          window::OutputFileTypes(), c.proposed, c.type,
+                                          PathToUtf8(folder)};
+    std::wstring openedIn, shownName;
+    LRESULT typeShown = -1;
+    bool readOnlyBox = true, prompted = false;
+    std::thread user = AnswerDialog(L"取得情報の保存先を指定してください", [&](HWND dlg) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its folder is listed
+      wchar_t text[MAX_PATH] = {};
+      SendMessageW(dlg, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(text));
+      openedIn = text;
+      typeShown = SendMessageW(GetDlgItem(dlg, cmb1), CB_GETCURSEL, 0, 0);
+      HWND readOnly = GetDlgItem(dlg, chx1);
+      readOnlyBox = readOnly && IsWindowVisible(readOnly);
+      HWND name = GetDlgItem(dlg, cmb13) ? GetDlgItem(dlg, cmb13) : GetDlgItem(dlg, edt1);
+      GetWindowTextW(name, text, MAX_PATH);
+      shownName = text;
+      SetWindowTextW(name, c.typed.c_str());
+      PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+      for (int i = 0; i < 100 && IsWindow(dlg); ++i) {
+        prompted = AnswerAnOverwritePrompt() || prompted;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    const std::optional<window::SaveFileChoice> got =
+        SystemDialogs().AskSaveFileName(nullptr, request);
+    user.join();
+    EXPECT_TRUE(fs::equivalent(openedIn, folder)) << PathToUtf8(openedIn);
+    EXPECT_EQ(typeShown, c.type);
+    EXPECT_FALSE(readOnlyBox);
+    EXPECT_EQ(shownName, WideFromUtf8(c.proposed));
+    EXPECT_FALSE(prompted) << "the dialog asked about the existing file itself";
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(PathFromUtf8(got->path), c.chosen);
+    EXPECT_EQ(got->type, c.type);
+  }
 }
 
 // Each kind of message the window asks for, shown by the system and answered with each of its
@@ -750,21 +869,6 @@ TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
     EXPECT_EQ(box.buttons, c.buttons);
     EXPECT_EQ(box.focused, c.focused);
   }
-}
-
-// Finds this process's dialog with caption `caption` and hands it to `act`.
-std::thread AnswerDialog(const std::wstring& caption, std::function<void(HWND)> act) {
-  return std::thread([caption, act] {
-    for (int i = 0; i < 12000; ++i) {  // up to two minutes on a busy machine
-      // Shown: its controls are made and filled (a dialog has its caption before that).
-      HWND dlg = FindWindowW(L"#32770", caption.c_str());
-      if (dlg && IsWindowVisible(dlg)) {
-        act(dlg);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
 }
 
 // The dialog as the user meets it: the stored values, the example of an origin, the CA file

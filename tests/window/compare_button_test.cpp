@@ -72,8 +72,10 @@ TEST_F(CompareButton, ComparesWritesTellsAndOpens) {
             "*.xlsx)=*.csv;*.xlsx;CSVファイル (*.csv)=*.csv;Excelブック (*.xlsx)=*.xlsx|");
   EXPECT_EQ(view.log[2],
             "save|比較結果の保存先を指定してください|Excelブック (*.xlsx)=*.xlsx;"
-            "CSVファイル (*.csv)=*.csv|" +
-                At("今回_比較.xlsx"));
+            "CSVファイル (*.csv)=*.csv|今回_比較.xlsx");
+  ASSERT_EQ(view.saveRequests.size(), 1u);
+  EXPECT_EQ(view.saveRequests[0].folder, PathToUtf8(dir));  // beside the newer file
+  EXPECT_EQ(view.saveRequests[0].type, 0);
   EXPECT_EQ(view.log[3],
             "question-no|前回と比較|新規: 2件\n掲載終了: 1件\n変更: 1件\n変更なし: "
             "1件\n\n比較結果を保存しました。\n" +
@@ -134,6 +136,7 @@ TEST_F(CompareButton, RefusalsAreToldInJapanese) {
     view.log.clear();
     view.openAnswers = {At(c.older), At(c.newer)};
     view.saveAs = At(c.report);
+    view.saveType = 1;  // the CSV type
     view.answers["名前を付けて保存の確認"] = true;
     window->btnCompareClick();
     const std::vector<std::string> shown = Messages();
@@ -148,6 +151,7 @@ TEST_F(CompareButton, AReportNamingAnInputIsAskedAgain) {
   WriteOffices(At("new.csv"), {1});
   view.openAnswers = {At("old.csv"), At("new.csv")};
   view.saveAs = At("new.csv");
+  view.saveType = 1;  // the CSV type
   window->btnCompareClick();
   // Refused each time until the dialog gives up (the recording view cancels its 100th opening).
   EXPECT_EQ(view.log[3],

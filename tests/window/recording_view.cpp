@@ -32,6 +32,7 @@ void RecordingView::Reset() {
   openAnswers.clear();
   saveType = 0;
   saveDialogs = 0;
+  saveRequests.clear();
   openSucceeds = true;
   originAnswers.clear();
   log.clear();
@@ -127,6 +128,7 @@ std::optional<SaveFileChoice> RecordingView::AskSaveFileName(const SaveFileReque
   for (const FileType& t : r.types)
     types += (types.empty() ? "" : ";") + t.description + "=" + t.pattern;
   log.push_back("save|" + r.title + "|" + types + "|" + r.fileName);
+  saveRequests.push_back(r);
   if (!saveAs || ++saveDialogs >= 100)
     return std::nullopt;
   return SaveFileChoice{*saveAs, saveType};

@@ -61,6 +61,8 @@ class RecordingView : public WindowView {
   int saveDialogs = 0;
   // The open dialog's answers in turn; nothing left: the dialog is cancelled.
   std::deque<std::optional<std::string>> openAnswers;
+  std::vector<SaveFileRequest> saveRequests;        // every opening of the save dialog
+  std::string documents = "/home/clerk/Documents";  // the user's Documents folder
   // What opening a file with the desktop's program gives.
   bool openSucceeds = true;
 
@@ -94,6 +96,7 @@ class RecordingView : public WindowView {
   void CloseOpenQuestions() override;
   std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) override;
   std::optional<std::string> AskOpenFileName(const OpenFileRequest& request) override;
+  std::string DocumentsFolder() override { return documents; }
   std::optional<OriginSettings> AskOrigins(const OriginSettings& current) override;
   void Beep() override { log.push_back("beep"); }
   void FlashTaskbarButton() override { log.push_back("flash"); }

@@ -1,11 +1,13 @@
 // Start: the selection check, the origin check, the proposed file name, the extension a chosen
-// name gets from its type, the one question about an existing file (replace it, or resume its
-// unfinished job), and a file in use.
+// name gets from its type, where and with which type the save dialog opens, the one question
+// about an existing file (replace it, or resume its unfinished job), and a file in use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "job/job_resume.h"
 #include "support/test_files.h"
@@ -84,12 +86,77 @@ TEST_F(StartRules, TheNameGetsTheExtensionOfTheChosenType) {
       {"/d/list.txt", 1, "/d/list.txt.xlsx"},
       {"/d/v1.2/list", 1, "/d/v1.2/list.xlsx"},
       {"/d/LIST.XLSX", 1, "/d/LIST.XLSX"},
-      // A name typed with the other type's extension is written as that type.
-      {"/d/list.csv", 1, "/d/list.csv"},
-      {"/d/list.xlsx", 0, "/d/list.xlsx"},
+      // The type chosen decides: the other type's extension is replaced.
+      {"/d/list.csv", 1, "/d/list.xlsx"},
+      {"/d/LIST.CSV", 1, "/d/LIST.xlsx"},
+      {"/d/list.xlsx", 0, "/d/list.csv"},
+      {"/d/list.xlsx.CSV", 1, "/d/list.xlsx.xlsx"},
+      {"/d/v.csv/list", 1, "/d/v.csv/list.xlsx"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(WithExtension(c.chosen, SaveTypeExtension(c.type)), c.used) << c.chosen;
+}
+
+// The save dialog opens in the folder used last (kept in the settings file for the next run),
+// else in the user's Documents folder, with the type chosen last and the proposed name of that
+// type; a folder that is gone, or a type the list does not have, is passed over.
+TEST_F(StartRules, TheSaveDialogOpensWhereAndAsTheLastChoice) {
+  OpenWithOrigins();
+  QuietCrawlers();
+  Run("tick:0");
+  Run("start");  // cancelled
+  ASSERT_EQ(view.saveRequests.size(), 1u);
+  EXPECT_EQ(view.saveRequests[0].folder, view.documents);
+  EXPECT_EQ(view.saveRequests[0].type, 0);
+  EXPECT_EQ(view.saveRequests[0].fileName, "Miravel事業所一覧.csv");
+  ASSERT_EQ(view.saveRequests[0].types.size(), 2u);
+  EXPECT_EQ(view.saveRequests[0].types[0].extension, ".csv");
+  EXPECT_EQ(view.saveRequests[0].types[1].extension, ".xlsx");
+
+  // The workbook chosen with a name of the CSV type: the file is a workbook.
+  // A folder of the user's own, outside the program's folder (which a new run replaces here).
+  const std::string reports = testing::TempDir() + "mv_reports_" + std::to_string(::getpid());
+  std::filesystem::create_directories(reports);
+  view.saveAs = reports + "/list.csv";
+  view.saveType = 1;
+  Run("start");
+  EXPECT_EQ(window->FSaveFile(), reports + "/list.xlsx");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_NE(folder->ReadIni().find("SaveType=1"), std::string::npos);
+
+  const struct {
+    const char* name;
+    bool reopen;  // a new run of the program
+    std::string ini;
+    std::string folder;
+    int type;
+  } cases[] = {
+      {"the same run", false, "", reports, 1},
+      {"the next run", true, "", reports, 1},
+      {"the folder is gone", true,
+       "[Config]\nSaveType=1\nSaveFolder=" + folder->Path("gone") + "\n", view.documents, 1},
+      {"a type the list does not have", true, "[Config]\nSaveType=7\n", view.documents, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reopen) {
+      window.reset();
+      const std::string ini = c.ini.empty() ? folder->ReadIni() : DeadOrigins() + c.ini;
+      view.Reset();
+      Open(ini);
+      QuietCrawlers();
+      Run("tick:0");
+    }
+    view.saveRequests.clear();
+    view.saveAs.reset();
+    Run("start");
+    ASSERT_EQ(view.saveRequests.size(), 1u);
+    EXPECT_EQ(view.saveRequests[0].folder, c.folder);
+    EXPECT_EQ(view.saveRequests[0].type, c.type);
+    EXPECT_EQ(view.saveRequests[0].fileName,
+              c.type == 1 ? "Miravel事業所一覧.xlsx" : "Miravel事業所一覧.csv");
+  }
+  std::filesystem::remove_all(reports);
 }
 
 TEST_F(StartRules, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
