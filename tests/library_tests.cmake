@@ -5,6 +5,7 @@ set(LIBRARY_TESTS_OFFLINE
   areadb/area_db_test.cpp
   job/job_resume_test.cpp
   net/paced_duration_test.cpp
+  net/proxy_choice_test.cpp
   net/site_origin_test.cpp
   officefile/office_comparison_test.cpp
   officefile/office_record_test.cpp

@@ -30,6 +30,7 @@
 #include "job/crawl_driver.h"
 #include "job/crawl_job.h"
 #include "job/job_resume.h"
+#include "net/proxy_setting_place.h"
 #include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
@@ -298,6 +299,16 @@ int RunCrawl(const CliOptions& o) {
     return kExitInterrupted;
   }
   if (job->FGetStatus == kGetStatusUnreachable) {
+    if (job->ProxySeemsWrong()) {
+      // The proxy failed, not the site: the proxy setting is what to look at.
+      say(Fill(Tr("Site {1} ({2}) could not be reached through the proxy: {3}."),
+               {std::to_string(o.site), SiteName(o.site), LastFailureCause(*job)}));
+      say(Fill(Tr("Check the proxy setting, not the site's origin: {1}."),
+               {JapaneseRun() ? ProxySettingPlaceJapanese() : ProxySettingPlaceEnglish()}));
+      if (job->officesWritten > 0)
+        say(Fill(Tr("{1} offices written to {2} (unfinished)."), {written, o.out}));
+      return kExitUnreachable;
+    }
     if (job->OriginSeemsWrong()) {
       // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
       // help, the setting might.

@@ -47,13 +47,20 @@ bool FetchPageLines(const std::string& url, const RebuildSettings& settings,
   run.summary.retries += page.Retries();
   if (page.cancelled)
     run.summary.stopped = true;
-  if (page.failed) {
+  // A final answer outside 2xx (a proxy's 403, a moved site's 404, a 400 from a server that
+  // speaks another scheme) is no page of cities, whatever it holds: the prefecture failed.
+  const bool answeredWithError =
+      page.Arrived() && (page.last.httpStatus < 200 || page.last.httpStatus >= 300);
+  if (page.failed || answeredWithError) {
+    FetchResult last = page.last;
+    if (last.kind == FetchFailure::kNone)
+      SetFetchFailure(last, FetchFailure::kHttpStatus);
     if (settings.onPageFailed)
-      settings.onPageFailed(url, page.last, page.attempts);
+      settings.onPageFailed(url, last, page.attempts);
     if (++run.failedInARow >= kFailedPagesInARowLimit)
       run.summary.endedUnreachable = true;
   }
-  if (!page.Arrived())
+  if (!page.Arrived() || answeredWithError)
     return false;
   run.failedInARow = 0;
   try {

@@ -3,10 +3,11 @@
 // Site 1 fetches the city dialog page of each of the 47 prefectures, site 2 the area page of every
 // prefecture of T01_AREA; then the site's city table (T02_City, T03_City) is refilled in one
 // transaction: every prefecture whose page arrived gets the city entries it lists, one whose page
-// could not be fetched keeps its rows. A run that fetched nothing, that ended early because the
-// site stopped answering, or that was stopped, leaves the table exactly as it was. Pages are
-// UTF-8; the sites' readers of the pages (sites/site1/site1_city_page.h,
-// sites/site2/site2_city_page.h) take the values from the lines converted to Shift-JIS.
+// could not be fetched, or was answered with a status outside 2xx, keeps its rows. A run that
+// fetched nothing, that ended early because the site stopped answering, or that was stopped,
+// leaves the table exactly as it was. Pages are UTF-8; the sites' readers of the pages
+// (sites/site1/site1_city_page.h, sites/site2/site2_city_page.h) take the values from the lines
+// converted to Shift-JIS.
 #pragma once
 
 #include <functional>
@@ -30,8 +31,8 @@ class RebuildError : public std::runtime_error {
 };
 
 struct RebuildSettings {
-  // "scheme://host[:port]" of each site. Site 1's dialog pages are always fetched over plain http
-  // from that host; site 2's area pages use the origin as given (so a local http mirror works).
+  // "scheme://host[:port]" of each site; the pages of both are asked with the origin's scheme
+  // and port.
   std::string site1Origin;
   std::string site2Origin;
   // The file each page is stored in before it is read (the caller passes exe dir + "tmp.dat").
@@ -43,14 +44,16 @@ struct RebuildSettings {
   FetchSettings fetch;
   // Factor applied to the waits before a retry (0 = none).
   double pace = 1.0;
-  // Told of each page that could not be fetched after all its attempts; may be empty.
+  // Told of each page that could not be fetched after all its attempts, or whose final answer
+  // is outside 2xx; may be empty.
   std::function<void(const std::string& url, const FetchResult& last, int attempts)> onPageFailed;
 };
 
 // What one prefecture of a run gave.
 struct RebuildPrefecture {
   int areaCode = 0;      // the number the rows were stored under
-  bool fetched = false;  // false: the page could not be fetched and no row was added
+  bool fetched = false;  // false: no page of cities arrived (failed, or an error answer); no row
+                         // was added
   int rowsAdded = 0;
 };
 

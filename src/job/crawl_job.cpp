@@ -70,6 +70,10 @@ bool CrawlJob::OriginSeemsWrong() const {
   }
 }
 
+bool CrawlJob::ProxySeemsWrong() const {
+  return FGetStatus == kGetStatusUnreachable && pagesFailed > 0 && IsProxyFailure(lastFailure.kind);
+}
+
 void CrawlJob::NoteCityPagesRead(int reported, int read) {
   if (reported > read) {
     ++citiesOverFirstPage;

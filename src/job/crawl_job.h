@@ -125,6 +125,10 @@ class CrawlJob {
   // site's origin setting instead of being told to try again later.
   bool OriginSeemsWrong() const;
 
+  // The job ended as unreachable after a failure at the proxy (refused, not found, asking for a
+  // password): the user is pointed at the proxy setting, whose proxy the failure names.
+  bool ProxySeemsWrong() const;
+
   // Notes a city whose later list pages were walked too: `reported` offices according to its
   // first page, `read` of them handled over all its pages. What is still missing is not read.
   void NoteCityPagesRead(int reported, int read);

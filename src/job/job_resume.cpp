@@ -180,8 +180,11 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
 void EndJobProgress(CrawlJob& job) {
   // A workbook that could not be written keeps the journal and its record: a resume, which has
   // no city left to crawl, then writes it.
+  // A job that ended before writing any office (a mistyped origin, a stop at the first city)
+  // leaves nothing worth going on with: the next run simply starts.
+  const bool nothingWritten = job.officesWritten == 0;
   const bool finished =
-      !job.workbookFailed && (job.FGetStatus == kGetStatusOutputFailed ||
+      !job.workbookFailed && (job.FGetStatus == kGetStatusOutputFailed || nothingWritten ||
                               (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
                                job.FGetStatus != kGetStatusUnreachable));
   if (finished && job.keepsProgress)

@@ -35,8 +35,9 @@ std::size_t FirstCityToCrawl(const CrawlJob& job, std::size_t area);
 // progress record is replaced by one that goes on after it.
 void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::size_t rows);
 
-// At the end of the job: a job that finished (done, no data, output failure) removes its record,
-// so only the CSV is left; a stopped one (stop flag, unreachable site, an error) keeps it.
+// At the end of the job: a job that finished (done, no data, output failure) or that wrote no
+// office removes its record, so only the CSV is left; a stopped one (stop flag, unreachable site,
+// an error) that wrote offices keeps it.
 void EndJobProgress(CrawlJob& job);
 
 }  // namespace mv

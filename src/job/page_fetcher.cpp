@@ -19,6 +19,10 @@ bool FetchJobPage(CrawlDriver& worker, const std::string& url) {
   JobHost& host = worker.Host();
   std::error_code ec;
   std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
+  // A job told to stop (by the user, or by its own end as unreachable) asks for nothing more,
+  // and a page not asked for is not counted.
+  if (job.stopRequested.IsSet())
+    return false;
   ++job.pagesRequested;
   const PageFetch fetch = FetchPageWithRetries(url, job.gTmpFile, job.Fetch(), job.pace,
                                                [&](const std::string& u, const FetchResult& attempt,

@@ -60,6 +60,10 @@ enum class FetchFailure {
   kTlsCertificate,     // the server's certificate could not be verified
   kTls,                // another TLS failure (handshake, protocol)
   kHttpStatus,         // an answer with status 400 or above (its body is stored)
+  kProxyRefused,       // the proxy refused the connection
+  kProxyUnreachable,   // no connection to the proxy for another reason
+  kProxyNotResolved,   // the proxy's host name could not be resolved
+  kProxyAuth,          // the proxy asks for a user name and password (407): no page
   kCancelled,          // the stop flag ended the transfer
   kLocalFile,          // the target file could not be created or written
   kOther,              // anything else (too many redirects, a refused scheme, ...)
@@ -71,8 +75,11 @@ struct FetchResult {
   // The status of the last response (after redirects); 0 when none arrived.
   long httpStatus = 0;
   FetchFailure kind = FetchFailure::kOther;
-  // The failure in English words ("HTTP 503", "Connection refused", "Could not resolve host");
-  // empty when kind is kNone.
+  // The proxy the request went to, as messages name it ("proxy.example:3128"); empty when the
+  // request went directly to the site.
+  std::string proxy;
+  // The failure in English words ("HTTP 503", "Connection refused", "Could not resolve host",
+  // "the proxy proxy.example:3128 refused the connection"); empty when kind is kNone.
   std::string cause;
   // A Retry-After of N seconds on the last response; -1 when there was none or not in seconds.
   int retryAfterSeconds = -1;
@@ -81,14 +88,20 @@ struct FetchResult {
   long long milliseconds = 0;
 };
 
+// True for a failure at the proxy rather than at the site.
+bool IsProxyFailure(FetchFailure kind);
+
 // Marks `r` as failed with `kind`, in the kind's usual English words ("Transfer stalled",
-// "HTTP 503" from r.httpStatus, ...) unless `cause` names this failure more closely.
+// "HTTP 503" from r.httpStatus, the proxy named from r.proxy, ...) unless `cause` names this
+// failure more closely.
 void SetFetchFailure(FetchResult& r, FetchFailure kind, std::string cause = {});
 
 // Performs one GET of `url` (absolute http:// or https:// URL, passed unchanged) and stores the
 // body byte for byte in `targetPath`. The target is created (truncated) only once the response
 // has started; when the URL cannot be opened it is left exactly as it was. An HTTP error status
-// still stores its body. Nothing is reported to the user; the result says what happened.
+// still stores its body, except a proxy's 407, which is never a page. This machine's addresses
+// are asked directly, other hosts through the proxy of the settings (proxy_choice.h). Nothing is
+// reported to the user; the result says what happened.
 FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
                          const FetchSettings& settings = {});
 

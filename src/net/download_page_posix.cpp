@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "net/proxy_choice.h"
 #include "net/request_headers.h"
 
 namespace mv {
@@ -38,6 +39,7 @@ struct Transfer {
   bool writeFailed = false;   // a write to the target failed: the transfer is ended
   bool stalled = false;       // the stall time-out ended the transfer
   int retryAfter = -1;        // Retry-After of the current response, in seconds
+  long status = 0;            // the status of the current response
   const StopFlag* cancel = nullptr;
   Clock::duration stallLimit{};
   Clock::time_point lastData{};
@@ -75,6 +77,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
   t.lastData = Clock::now();
+  if (t.status == 407)
+    return bytes;  // a proxy's answer, not a page: the target is left as it was
   if (!t.opened)
     t.OpenTarget();
   if (t.createFailed)
@@ -112,6 +116,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::string_view line(data, bytes);
   if (line.substr(0, 5) == "HTTP/") {
     t.retryAfter = -1;
+    const std::size_t blank = line.find(' ');
+    t.status = blank == std::string_view::npos
+                   ? 0
+                   : std::atol(std::string(line.substr(blank + 1, 3)).c_str());
   } else {
     const int seconds = RetryAfterSeconds(line);
     if (seconds >= 0)
@@ -124,12 +132,32 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
   long osErrno = 0;
   curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+  long connectStatus = 0;
+  curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+  if (connectStatus == 407) {
+    SetFetchFailure(r, FetchFailure::kProxyAuth);
+    return;
+  }
+  if (connectStatus >= 300) {
+    // The proxy answered the tunnel request for the site with an error of its own.
+    SetFetchFailure(r, FetchFailure::kNoConnection,
+                    "the proxy " + r.proxy + " answered HTTP " + std::to_string(connectStatus) +
+                        " for the site");
+    return;
+  }
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
       SetFetchFailure(r, FetchFailure::kNameNotResolved);
       return;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      SetFetchFailure(r, FetchFailure::kProxyNotResolved);
+      return;
     case CURLE_COULDNT_CONNECT:
-      if (osErrno == ECONNREFUSED) {
+      // Through a proxy, the connection that failed is the one to the proxy.
+      if (!r.proxy.empty()) {
+        SetFetchFailure(r, osErrno == ECONNREFUSED ? FetchFailure::kProxyRefused
+                                                   : FetchFailure::kProxyUnreachable);
+      } else if (osErrno == ECONNREFUSED) {
         SetFetchFailure(r, FetchFailure::kConnectionRefused);
       } else {
         SetFetchFailure(r, FetchFailure::kNoConnection,
@@ -203,8 +231,8 @@ struct ListCloser {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// The proxy exceptions: those of the environment (no_proxy, as libcurl reads it), and the
-// machine's own addresses, which a proxy elsewhere could not reach.
+// The proxy exceptions for the hosts a redirect leads to: those of the environment (no_proxy,
+// as libcurl reads it), and the machine's own addresses, which a proxy elsewhere could not reach.
 std::string NoProxyList() {
   const char* env = std::getenv("no_proxy");
   if (!env || !*env)
@@ -212,7 +240,7 @@ std::string NoProxyList() {
   std::string list = env ? env : "";
   if (!list.empty())
     list += ",";
-  return list + "localhost,127.0.0.1,::1";
+  return list + "localhost,127.0.0.0/8,::1";
 }
 
 // Appends a line to a header list, keeping the list when the append fails.
@@ -292,7 +320,14 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   curl_easy_setopt(h, CURLOPT_USERAGENT, agent);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   // The proxy of the environment (https_proxy, http_proxy, all_proxy), except for the hosts of
-  // no_proxy and for this machine.
+  // no_proxy and for this machine, chosen here so that a failure can be told for what it is:
+  // the proxy's or the site's. An empty proxy is a direct request. A user name and password in
+  // the proxy's URL are used as libcurl uses them.
+  const std::string proxy =
+      EnvironmentProxy(url, [](const char* name) { return std::getenv(name); });
+  if (!proxy.empty())
+    result.proxy = ProxyDisplayName(proxy);
+  curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
   const std::string noProxy = NoProxyList();
   curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
   // The session's kept-alive connection to the site is used unless a new one is asked for; a
@@ -331,10 +366,17 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
 
   const CURLcode rc = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+  if (rc == CURLE_OK && result.httpStatus == 407) {
+    // The proxy wants a user name and password: its answer is never read as a page.
+    result.milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    SetFetchFailure(result, FetchFailure::kProxyAuth);
+    return result;
+  }
   if (rc == CURLE_OK && !t.opened)
     t.OpenTarget();  // an empty body still empties the target
 
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
   result.retryAfterSeconds = t.retryAfter;
   result.bytes = t.lastReceived;
   curl_off_t received = 0;

@@ -1,7 +1,9 @@
 // One GET of a directory page into a local file, on WinINet: the agent of the rotation, the
 // fixed header block, INTERNET_FLAG_RELOAD, time-outs set through InternetSetOption, and a
 // cancel that closes the root handle under a transfer in progress. A session keeps one root
-// handle (the system's proxy settings, kept-alive connections) for a whole job or rebuild.
+// handle (the system's proxy settings, kept-alive connections) for a whole job or rebuild. A
+// system proxy is used with this machine's own addresses added to its bypass list, and those
+// addresses are asked on a handle that goes directly.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wininet.h>
@@ -13,8 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net/download_page.h"
+#include "net/proxy_choice.h"
 #include "net/request_headers.h"
 #include "platform/wide_text_win.h"
 
@@ -30,7 +34,16 @@ constexpr DWORD kReadBlock = 1000;
 // canceller while a transfer still runs (WinINet then fails the blocked call at once).
 class RootHandle {
  public:
-  explicit RootHandle(HINTERNET h) : h_(h) {}
+  // `proxyList` and `bypass`: the system proxy the handle uses, empty when it goes directly.
+  // `thisMachine`: a handle that goes directly, opened for this machine's own addresses.
+  RootHandle(HINTERNET h, std::string proxyList, std::string bypass, bool thisMachine)
+      : proxyList(std::move(proxyList)),
+        bypass(std::move(bypass)),
+        thisMachine(thisMachine),
+        h_(h) {}
+  const std::string proxyList;
+  const std::string bypass;
+  const bool thisMachine;
   ~RootHandle() { Close(); }
   RootHandle(const RootHandle&) = delete;
   RootHandle& operator=(const RootHandle&) = delete;
@@ -179,13 +192,16 @@ void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
     SetFetchFailure(r, FetchFailure::kCancelled);
     return;
   }
+  // Through a proxy, the name WinINet resolves and the connection it makes are the proxy's.
+  const bool viaProxy = !r.proxy.empty();
   switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
-      SetFetchFailure(r, FetchFailure::kNameNotResolved);
+      SetFetchFailure(r,
+                      viaProxy ? FetchFailure::kProxyNotResolved : FetchFailure::kNameNotResolved);
       return;
     case ERROR_INTERNET_CANNOT_CONNECT:
       // WinINet does not tell a refused connection from an unreachable host.
-      SetFetchFailure(r, FetchFailure::kNoConnection);
+      SetFetchFailure(r, viaProxy ? FetchFailure::kProxyUnreachable : FetchFailure::kNoConnection);
       return;
     case ERROR_INTERNET_TIMEOUT:
       SetFetchFailure(r, answered ? FetchFailure::kStallTimeout : FetchFailure::kConnectTimeout);
@@ -218,16 +234,76 @@ void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
   }
 }
 
-// A root handle on the system's proxy settings, with the time-outs of `settings`.
-HINTERNET OpenRoot(const char* agent, const FetchSettings& settings) {
-  HINTERNET h = InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+// This machine's own addresses, added to a system proxy's bypass list: a proxy elsewhere could
+// not reach them. "<local>" is every name without a dot.
+constexpr char kThisMachineBypass[] = "<local>;localhost;127.*;[::1]";
+
+// INTERNET_PROXY_INFO as the wide query fills it.
+struct ProxyInfoW {
+  DWORD dwAccessType;
+  LPCWSTR lpszProxy;
+  LPCWSTR lpszProxyBypass;
+};
+
+// The named proxy of a preconfigured handle (the system's settings) and its bypass list; false
+// when the handle goes directly or finds its proxy on its own (automatic configuration).
+bool NamedSystemProxy(HINTERNET h, std::string& proxyList, std::string& bypass) {
+  DWORD size = 0;
+  InternetQueryOptionW(h, INTERNET_OPTION_PROXY, nullptr, &size);
+  if (size < sizeof(ProxyInfoW))
+    return false;
+  std::vector<unsigned char> buffer(size);
+  if (!InternetQueryOptionW(h, INTERNET_OPTION_PROXY, buffer.data(), &size))
+    return false;
+  const auto* info = reinterpret_cast<const ProxyInfoW*>(buffer.data());
+  if (info->dwAccessType != INTERNET_OPEN_TYPE_PROXY || !info->lpszProxy || !*info->lpszProxy)
+    return false;
+  proxyList = Utf8FromWide(info->lpszProxy);
+  bypass = info->lpszProxyBypass ? Utf8FromWide(info->lpszProxyBypass) : std::string();
+  return true;
+}
+
+// A root handle on the system's proxy settings, with the time-outs of `settings`. A named system
+// proxy is taken over with this machine's addresses added to its bypass list. For this machine's
+// own addresses (`thisMachine`) a handle that always goes directly, whatever the bypass list's
+// patterns are made of by the WinINet at hand.
+std::unique_ptr<RootHandle> OpenRoot(const char* agent, const FetchSettings& settings,
+                                     bool thisMachine) {
+  HINTERNET h =
+      InternetOpenA(agent, thisMachine ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG,
+                    nullptr, nullptr, 0);
   if (!h)
     return nullptr;
+  std::string proxyList;
+  std::string bypass;
+  if (!thisMachine && NamedSystemProxy(h, proxyList, bypass)) {
+    bypass += bypass.empty() ? kThisMachineBypass : std::string(";") + kThisMachineBypass;
+    HINTERNET own =
+        InternetOpenA(agent, INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), bypass.c_str(), 0);
+    if (own) {
+      InternetCloseHandle(h);
+      h = own;
+    } else {
+      proxyList.clear();  // kept on the system's handle: the proxy is then not named
+      bypass.clear();
+    }
+  }
   // A connection that is not made in time fails; so does a response or a body that stalls.
   SetTimeout(h, INTERNET_OPTION_CONNECT_TIMEOUT, settings.connectTimeoutMs);
   SetTimeout(h, INTERNET_OPTION_SEND_TIMEOUT, settings.stallTimeoutMs);
   SetTimeout(h, INTERNET_OPTION_RECEIVE_TIMEOUT, settings.stallTimeoutMs);
-  return h;
+  return std::make_unique<RootHandle>(h, std::move(proxyList), std::move(bypass), thisMachine);
+}
+
+// The proxy `url` goes through on `root`, as messages name it; empty when it goes directly.
+std::string ProxyOfRequest(const RootHandle& root, const std::string& url) {
+  if (root.proxyList.empty())
+    return {};
+  const std::string host = UrlHostName(url);
+  if (MatchesProxyBypass(host, root.bypass))
+    return {};
+  const std::size_t sep = url.find("://");
+  return ProxyDisplayName(SystemProxyFor(root.proxyList, url.substr(0, sep)));
 }
 
 }  // namespace
@@ -261,14 +337,15 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   // connection is asked for), or one of this call's own.
   std::unique_ptr<RootHandle> own;
   std::unique_ptr<RootHandle>* slot = settings.session ? &settings.session->handles().root : &own;
-  if (!*slot || !(*slot)->get() || settings.freshConnection) {
+  const bool thisMachine = IsThisMachine(UrlHostName(url));
+  if (!*slot || !(*slot)->get() || settings.freshConnection ||
+      (*slot)->thisMachine != thisMachine) {
     slot->reset();
-    HINTERNET h = OpenRoot(agent, settings);
-    if (!h) {
+    *slot = OpenRoot(agent, settings, thisMachine);
+    if (!*slot) {
       Classify(GetLastError(), false, false, result);
       return finish();
     }
-    *slot = std::make_unique<RootHandle>(h);
   }
   // The agent of the rotation goes with every request, also on a session's handle (a handle
   // that does not take a new agent is replaced by one opened with it).
@@ -277,14 +354,14 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
                           const_cast<wchar_t*>(wideAgent.c_str()),
                           static_cast<DWORD>(wideAgent.size()))) {
     slot->reset();
-    HINTERNET h = OpenRoot(agent, settings);
-    if (!h) {
+    *slot = OpenRoot(agent, settings, thisMachine);
+    if (!*slot) {
       Classify(GetLastError(), false, false, result);
       return finish();
     }
-    *slot = std::make_unique<RootHandle>(h);
   }
   RootHandle& root = **slot;
+  result.proxy = ProxyOfRequest(root, url);
   root.TransferBegins();
   const CancelWatch watch(settings.cancel, root);
   const auto cancelled = [&] {
@@ -304,6 +381,12 @@ FetchResult DownloadPage(const std::string& url, const std::string& targetPath,
   const std::wstring retryAfter = QueryHeader(request.get(), HTTP_QUERY_RETRY_AFTER);
   if (!retryAfter.empty())
     result.retryAfterSeconds = RetryAfterSeconds("Retry-After: " + Utf8FromWide(retryAfter));
+  if (result.httpStatus == HTTP_STATUS_PROXY_AUTH_REQ) {
+    // The proxy wants a user name and password: its answer is never read as a page.
+    root.TransferDone();
+    SetFetchFailure(result, FetchFailure::kProxyAuth);
+    return finish();
+  }
   const std::wstring length = QueryHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
   const long long expected = length.empty() ? -1 : std::wcstoll(length.c_str(), nullptr, 10);
 

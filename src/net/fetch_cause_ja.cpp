@@ -3,6 +3,8 @@
 namespace mv {
 
 std::string FetchCauseJapanese(const FetchResult& failed) {
+  const std::string proxy =
+      failed.proxy.empty() ? std::string("プロキシ") : "プロキシ " + failed.proxy + " ";
   switch (failed.kind) {
     case FetchFailure::kNone:
       return {};
@@ -27,6 +29,14 @@ std::string FetchCauseJapanese(const FetchResult& failed) {
       return "暗号化通信を確立できませんでした";
     case FetchFailure::kHttpStatus:
       return "HTTP " + std::to_string(failed.httpStatus);
+    case FetchFailure::kProxyRefused:
+      return proxy + "に接続を拒否されました";
+    case FetchFailure::kProxyUnreachable:
+      return proxy + "に接続できませんでした";
+    case FetchFailure::kProxyNotResolved:
+      return proxy + "のホスト名を解決できませんでした";
+    case FetchFailure::kProxyAuth:
+      return proxy + "がユーザー名とパスワードを求めています（407）";
     case FetchFailure::kCancelled:
       return "中断されました";
     case FetchFailure::kLocalFile:

@@ -7,7 +7,8 @@ namespace mv {
 
 namespace {
 
-std::string UsualWords(FetchFailure kind, long httpStatus) {
+std::string UsualWords(FetchFailure kind, long httpStatus, const std::string& proxy) {
+  const std::string theProxy = proxy.empty() ? std::string("the proxy") : "the proxy " + proxy;
   switch (kind) {
     case FetchFailure::kNone:
       return {};
@@ -31,6 +32,14 @@ std::string UsualWords(FetchFailure kind, long httpStatus) {
       return "TLS connection failed";
     case FetchFailure::kHttpStatus:
       return "HTTP " + std::to_string(httpStatus);
+    case FetchFailure::kProxyRefused:
+      return theProxy + " refused the connection";
+    case FetchFailure::kProxyUnreachable:
+      return theProxy + " could not be reached";
+    case FetchFailure::kProxyNotResolved:
+      return theProxy + " could not be found (its host name does not resolve)";
+    case FetchFailure::kProxyAuth:
+      return theProxy + " asks for a user name and password (407)";
     case FetchFailure::kCancelled:
       return "Cancelled";
     case FetchFailure::kLocalFile:
@@ -43,9 +52,14 @@ std::string UsualWords(FetchFailure kind, long httpStatus) {
 
 }  // namespace
 
+bool IsProxyFailure(FetchFailure kind) {
+  return kind == FetchFailure::kProxyRefused || kind == FetchFailure::kProxyUnreachable ||
+         kind == FetchFailure::kProxyNotResolved || kind == FetchFailure::kProxyAuth;
+}
+
 void SetFetchFailure(FetchResult& r, FetchFailure kind, std::string cause) {
   r.kind = kind;
-  r.cause = cause.empty() ? UsualWords(kind, r.httpStatus) : std::move(cause);
+  r.cause = cause.empty() ? UsualWords(kind, r.httpStatus, r.proxy) : std::move(cause);
 }
 
 }  // namespace mv

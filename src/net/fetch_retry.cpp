@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "net/fetch_session.h"
 #include "net/paced_duration.h"
+#include "net/proxy_choice.h"
 #include "platform/file_path.h"
 #include "platform/stop_wait.h"
 
@@ -20,6 +22,9 @@ bool IsPassingFailure(const FetchResult& attempt) {
     case FetchFailure::kConnectTimeout:
     case FetchFailure::kStallTimeout:
     case FetchFailure::kBodyCutShort:
+    case FetchFailure::kProxyRefused:
+    case FetchFailure::kProxyUnreachable:
+    case FetchFailure::kProxyNotResolved:
       return true;
     case FetchFailure::kHttpStatus:
       switch (attempt.httpStatus) {
@@ -33,6 +38,27 @@ bool IsPassingFailure(const FetchResult& attempt) {
         default:
           return false;
       }
+    default:
+      return false;
+  }
+}
+
+bool HostNameResolved(const FetchResult& attempt) {
+  if (!attempt.proxy.empty())
+    return false;  // the proxy resolves the site's name, or has not been reached at all
+  switch (attempt.kind) {
+    case FetchFailure::kNone:
+    case FetchFailure::kHttpStatus:
+    case FetchFailure::kConnectionRefused:
+    case FetchFailure::kConnectionReset:
+    case FetchFailure::kNoConnection:
+    case FetchFailure::kConnectTimeout:
+    case FetchFailure::kStallTimeout:
+    case FetchFailure::kBodyCutShort:
+    case FetchFailure::kTlsCertificate:
+    case FetchFailure::kTls:
+    case FetchFailure::kLocalFile:
+      return true;
     default:
       return false;
   }
@@ -58,16 +84,22 @@ PageFetch FetchPageWithRetries(const std::string& url, const std::string& target
   // A repeated request goes over a new connection: the one the failure came on is not trusted.
   FetchSettings retrySettings = settings;
   retrySettings.freshConnection = true;
+  const std::string host = UrlHostName(url);
   for (;;) {
     fetch.last = download(url, targetPath, fetch.attempts == 0 ? settings : retrySettings);
     ++fetch.attempts;
+    if (settings.session && HostNameResolved(fetch.last))
+      settings.session->NoteResolved(host);
     if (onAttempt)
       onAttempt(url, fetch.last, fetch.attempts);
     if (fetch.last.kind == FetchFailure::kCancelled) {
       fetch.cancelled = true;
       break;
     }
-    if (!IsPassingFailure(fetch.last) || fetch.attempts >= kMaxFetchAttempts) {
+    // A name that has never resolved is not going to: waiting would only delay the message.
+    const bool neverResolved = fetch.last.kind == FetchFailure::kNameNotResolved &&
+                               !(settings.session && settings.session->HasResolved(host));
+    if (!IsPassingFailure(fetch.last) || neverResolved || fetch.attempts >= kMaxFetchAttempts) {
       fetch.failed = !fetch.last.stored || IsPassingFailure(fetch.last);
       break;
     }

@@ -2,7 +2,9 @@
 // time-out, a body cut short, HTTP 408/429/500/502/503/504) is tried again, at most four
 // attempts in all, waiting 2, 4 and 8 seconds (times the pace) before attempts 2, 3 and 4, or
 // the server's Retry-After on a 429 or 503 (at most 120 s, not scaled by the pace). Every other
-// answer is final. The stop flag of the fetch settings ends a wait at once.
+// answer is final. A host name that has never resolved in the fetch settings' session (or, without
+// a session, in this fetch) is taken for mistyped: its failure is final at the first attempt.
+// The stop flag of the fetch settings ends a wait at once.
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,10 @@ inline constexpr int kFailedPagesInARowLimit = 5;
 
 // True when `attempt` failed for a cause that may pass, so the request is worth repeating.
 bool IsPassingFailure(const FetchResult& attempt);
+
+// True when `attempt` shows that its host name resolved: the request got as far as an address
+// (an answer, a refused or broken connection, a time-out), directly and not through a proxy.
+bool HostNameResolved(const FetchResult& attempt);
 
 // The wait before attempt `nextAttempt` (2..4) after `failed`: 2, 4 or 8 s times `pace`, or the
 // Retry-After of a 429 or 503 (capped at 120 s, not scaled). A pace of 0 or less is no wait.
@@ -46,10 +52,10 @@ using AttemptObserver =
     std::function<void(const std::string& url, const FetchResult& attempt, int attemptNumber)>;
 
 // Fetches `url` into `targetPath` with the retries above; every repeated request asks for a new
-// connection. A page whose last attempt failed, or
-// whose fetch was stopped, is removed from `targetPath`, so it reads as a missing page and never
-// as a part or an error page. A final answer (any status not retried, 404 included) keeps its
-// body.
+// connection. A host name that resolves is noted in the settings' session. A page whose last
+// attempt failed, or whose fetch was stopped, is removed from `targetPath`, so it reads as a
+// missing page and never as a part or an error page. A final answer (any status not retried, 404
+// included) keeps its body.
 PageFetch FetchPageWithRetries(const std::string& url, const std::string& targetPath,
                                const FetchSettings& settings, double pace,
                                const AttemptObserver& onAttempt = {},

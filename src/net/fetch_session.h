@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 namespace mv {
 
@@ -18,8 +20,14 @@ class FetchSession {
   struct Handles;
   Handles& handles() { return *handles_; }
 
+  // The host names (as UrlHostName gives them) that resolved at least once in this session:
+  // a name that never did is taken for mistyped, one that did for passing trouble.
+  bool HasResolved(const std::string& host) const { return resolvedHosts_.count(host) > 0; }
+  void NoteResolved(const std::string& host) { resolvedHosts_.insert(host); }
+
  private:
   std::unique_ptr<Handles> handles_;
+  std::set<std::string> resolvedHosts_;
 };
 
 }  // namespace mv

@@ -53,8 +53,14 @@ bool IsSchemeChar(char c) {
 OriginProblem CheckOriginScheme(const std::string& origin) {
   if (origin.empty())
     return OriginProblem::kEmpty;
-  if (StartsWithNoCase(origin, "http://") || StartsWithNoCase(origin, "https://"))
+  if (StartsWithNoCase(origin, "http://") || StartsWithNoCase(origin, "https://")) {
+    // "http:///host" (a slash too many) has an empty authority; URL parsers differ on what they
+    // make of the rest, an origin has no host there.
+    const std::size_t authority = origin.find("://") + 3;
+    if (authority >= origin.size() || origin[authority] == '/')
+      return OriginProblem::kNoHost;
     return OriginProblem::kNone;
+  }
   const std::size_t sep = origin.find("://");
   if (sep == std::string::npos || sep == 0)
     return OriginProblem::kNotUrl;

@@ -24,8 +24,9 @@ enum class OriginProblem {
 OriginProblem CheckOrigin(const std::string& origin);
 
 // What both platforms' CheckOrigin decide before their URL parser: kEmpty, kNotUrl for a text
-// without "scheme://", kScheme for a scheme other than http or https (in any case); kNone when
-// the origin starts with http:// or https://. A parser would guess a scheme for "host" or
+// without "scheme://", kScheme for a scheme other than http or https (in any case), kNoHost for
+// an empty authority ("http://", "http:///host"); kNone when the origin starts with http:// or
+// https:// and a host may follow. A parser would guess a scheme for "host" or
 // "http:/host"; an origin spells it out.
 OriginProblem CheckOriginScheme(const std::string& origin);
 

@@ -1,6 +1,7 @@
 #include "window/job_outcome.h"
 
 #include "net/fetch_cause_ja.h"
+#include "net/proxy_setting_place.h"
 #include "platform/system_reason_ja.h"
 #include "window/job_end_code.h"
 
@@ -62,6 +63,12 @@ std::string JobAccountLines(const CrawlJob* job) {
 }
 
 std::string UnreachableMessage(const CrawlJob* job) {
+  if (job && job->ProxySeemsWrong()) {
+    // The proxy failed, not the site: its setting is what to look at, not the site's origin.
+    return std::string(job->selection.rdSelCtgr1 ? "Miravel" : "Tesska") +
+           " にプロキシ経由で接続できませんでした。\r\n（" + FetchCauseJapanese(job->lastFailure) +
+           "）\r\nプロキシの設定を確認してください：" + ProxySettingPlaceJapanese();
+  }
   if (job && job->OriginSeemsWrong()) {
     // Nothing arrived and the cause points at the origin itself (nothing listens there, an
     // unknown host, no TLS with it): waiting will not help, the setting may be wrong.

@@ -67,7 +67,8 @@ TEST_F(CliConfig, RefusesABadOriginSayingWhyAndStoresNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"http://127.0.0.1:99999", "port"},     {"http://[::1", "not a URL"},
       {"ftp://t.example", "scheme"},          {"http://t.example/path", "path"},
-      {"http://user@t.example", "user name"},
+      {"http://user@t.example", "user name"}, {"http:///t.example", "host is missing"},
+      {"https:///", "host is missing"},
   };
   for (const auto& [origin, why] : cases) {
     const ProcessResult r =
@@ -77,6 +78,17 @@ TEST_F(CliConfig, RefusesABadOriginSayingWhyAndStoresNothing) {
     EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(Ini()), before) << origin;
   }
+  // The same origin as a flag of a run is refused before anything is requested.
+  const std::string out = dir_ + "/out.csv";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"crawl", "--site", "1", "--out", out, "--prefectures", "13",
+                                 "--site1-origin", "http:///t.example"},
+        std::vector<std::string>{"rebuild-cities", "--site", "1", "--site1-origin", "https:///"}}) {
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 64) << args[0];
+    EXPECT_NE(r.err.find("host is missing"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(out));
 }
 
 // The shipped database cannot be copied into place (a file stands where its folder goes): said

@@ -44,16 +44,23 @@ TEST(CliTls, ACompanyCaIsTrustedOnlyWhenGiven) {
     expect[4] = want;  // --out of the prediction
 
     // Without the CA the certificate is refused; the failure line says how to name the CA.
-    ProcessResult r = RunProcess(kCli, crawl);
+    // Six cities: the job ends early after the fifth page that failed, and its account counts
+    // the five pages asked for, not the next one it no longer asks.
+    std::vector<std::string> refused = CrawlArgs(
+        server, kDb, site,
+        {"--prefecture", "13", "--cities", "千代田区,中央区,港区,新宿区,文京区,台東区"}, got);
+    refused.insert(refused.begin(), "crawl");
+    ProcessResult r = RunProcess(kCli, refused);
     EXPECT_EQ(r.exitCode, 9) << r.err;
     EXPECT_NE(r.err.find(": TLS certificate could not be verified (a proxy that re-signs TLS "
                          "needs its CA: give the CA file with --ca-file FILE"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("(1 attempts)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("pages requested: 5, failed: 5\n"), std::string::npos) << r.err;
 
-    // The refused run left an unfinished job in the file: start it over with the CA.
-    crawl.insert(crawl.end(), {"--ca-file", ca.caFile, "--restart"});
+    // The refused run wrote no office and left no unfinished job: the next run simply starts.
+    crawl.insert(crawl.end(), {"--ca-file", ca.caFile});
     r = RunProcess(kCli, crawl);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sites/site1/site1_city_page.h"
 #include "support/rebuild_page_server.h"
+#include "support/test_ca.h"
 #include "text/page_file.h"
 
 namespace mv {
@@ -201,6 +203,80 @@ TEST_F(CityRebuildRun, Site2StoresEachPrefecturesCitiesAndSkipsAFailedOne) {
   EXPECT_EQ(server_.Requested()[0], "hokkaido");
   EXPECT_EQ(server_.Requested()[4], "aomori");
   EXPECT_EQ(server_.Requested()[49], "okinawa");
+}
+
+// A final answer outside 2xx is no page of cities, whatever its body holds (a 404 page that
+// happens to hold a city line too): that prefecture fails and keeps its rows, is told to the
+// caller, and the others are replaced.
+TEST_F(CityRebuildRun, PagesAnsweredWithAnErrorKeepTheirPrefecturesRows) {
+  struct Failed {
+    int areaCode;
+    const char* alpha;
+    int status;
+  };
+  const Failed failed[] = {
+      {3, "iwate", 400}, {5, "akita", 403}, {7, "fukushima", 404}, {9, "tochigi", 502}};
+  for (int site : {1, 2}) {
+    SCOPED_TRACE(site);
+    server_.Clear();
+    const std::string table = site == 1 ? "T02_City" : "T03_City";
+    const auto key = [site](int n, const char* alpha) {
+      return site == 1 ? (n < 10 ? "pref=0" : "pref=") + std::to_string(n) : std::string(alpha);
+    };
+    const auto page = [site](const std::string& code, const std::string& name) {
+      return site == 1 ? Site1Page({{code, name}}) : Site2Page({{code, name}});
+    };
+    std::map<int, std::vector<std::string>> before;
+    for (const Failed& f : failed) {
+      before[f.areaCode] = CityRows(dbPath_, table, f.areaCode);
+      ASSERT_FALSE(before[f.areaCode].empty());
+      server_.SetPage(key(f.areaCode, f.alpha), page("99999", "誤りのページ"));
+      server_.SetStatus(key(f.areaCode, f.alpha), f.status);
+    }
+    server_.SetPage(key(13, "tokyo"), page("13101", "千代田区"));
+    std::vector<std::string> told;
+    settings_.onPageFailed = [&](const std::string&, const FetchResult& last, int attempts) {
+      told.push_back(last.cause + " x" + std::to_string(attempts));
+    };
+
+    AreaDb db(dbPath_);
+    const RebuildSummary summary =
+        site == 1 ? RebuildSite1Cities(db, settings_) : RebuildSite2Cities(db, settings_);
+
+    EXPECT_TRUE(summary.changed);
+    EXPECT_EQ(summary.FailedAreaCodes(), (std::vector<int>{3, 5, 7, 9}));
+    EXPECT_EQ(told, (std::vector<std::string>{"HTTP 400 x1", "HTTP 403 x1", "HTTP 404 x1",
+                                              "HTTP 502 x4"}));
+    for (const Failed& f : failed)
+      EXPECT_EQ(CityRows(dbPath_, table, f.areaCode), before[f.areaCode]) << f.status;
+    EXPECT_EQ(CityRows(dbPath_, table, 13), (std::vector<std::string>{"13|千代田区|13101"}));
+    EXPECT_TRUE(CityRows(dbPath_, table, 1).empty());  // an empty 200 page: no cities, as before
+  }
+}
+
+// An https origin is asked over HTTPS, its port kept, for site 1 as for site 2.
+TEST_F(CityRebuildRun, AnHttpsOriginIsAskedOverHttps) {
+  const test::TestCa& ca = test::TheTestCa();
+  ASSERT_TRUE(ca.ok) << "openssl could not make the test certificates";
+  test::RebuildPageServer tls(true);
+  ASSERT_EQ(tls.Origin().rfind("https://127.0.0.1:", 0), 0u);
+  settings_.site1Origin = tls.Origin();
+  settings_.site2Origin = tls.Origin();
+  settings_.fetch.caFile = ca.caFile;
+  tls.SetPage("pref=13", Site1Page({{"13101", "千代田区"}}));
+  tls.SetPage("tokyo", Site2Page({{"13101", "千代田区"}}));
+  AreaDb db(dbPath_);
+  for (int site : {1, 2}) {
+    SCOPED_TRACE(site);
+    const RebuildSummary summary =
+        site == 1 ? RebuildSite1Cities(db, settings_) : RebuildSite2Cities(db, settings_);
+    EXPECT_TRUE(summary.changed);
+    EXPECT_TRUE(summary.FailedAreaCodes().empty());
+    EXPECT_EQ(CityRows(dbPath_, site == 1 ? "T02_City" : "T03_City", 13),
+              (std::vector<std::string>{"13|千代田区|13101"}));
+  }
+  EXPECT_EQ(tls.Requested().size(), 94u);
+  EXPECT_TRUE(server_.Requested().empty());
 }
 
 // Runs that must leave the table exactly as it was: nothing fetched, the site stopping to answer

@@ -272,15 +272,35 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
   const Case cases[] = {
       {"done", [](CrawlDriver&) {}, true, false},
       {"no data", [](CrawlDriver& w) { ++w.Job().pagesFetched; }, false, false},
-      {"stopped", [](CrawlDriver& w) { w.Terminate(); }, true, true},
+      {"stopped", [](CrawlDriver& w) { w.Terminate(); }, true, false},  // before any office
+      {"stopped after an office",
+       [](CrawlDriver& w) {
+         if (w.Job().officesWritten > 0)
+           w.Terminate();
+       },
+       true, true},
       {"output failed",
        [](CrawlDriver& w) {
          errno = ENOSPC;
          w.Job().OutputFailed("cannot write");
        },
        true, false},
-      {"error escaped", [](CrawlDriver&) { throw std::runtime_error("parser broke"); }, true, true},
-      {"site unreachable", [](CrawlDriver& w) { ++w.Job().pagesRequested; }, false, true},
+      {"error escaped after an office",
+       [](CrawlDriver& w) {
+         if (w.Job().officesWritten > 0)
+           throw std::runtime_error("parser broke");
+       },
+       true, true},
+      // A job that wrote no office leaves nothing to go on with: the next run simply starts.
+      {"site unreachable", [](CrawlDriver& w) { ++w.Job().pagesRequested; }, false, false},
+      {"site unreachable after an office",
+       [](CrawlDriver& w) {
+         if (w.Job().officesWritten > 0) {
+           w.Job().endedUnreachable = true;
+           w.Terminate();
+         }
+       },
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,7 +314,10 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
 
 TEST_F(JobResumeTest, FindUnfinishedJobTellsSameFromOtherSelections) {
   const JobSelection tokyo = TokyoCities({"千代田区", "港区"});
-  atCityStart = [](CrawlDriver& w) { w.Terminate(); };
+  atCityStart = [](CrawlDriver& w) {
+    if (w.Job().officesWritten > 0)
+      w.Terminate();
+  };
   Run(tokyo, false);
   atCityStart = nullptr;
   JobSelection otherSite = tokyo, otherCities = tokyo, otherMode = AllPrefectures({13});

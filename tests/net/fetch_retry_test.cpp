@@ -12,6 +12,7 @@
 
 #include "net/fetch_cause_ja.h"
 #include "net/fetch_retry.h"
+#include "net/fetch_session.h"
 #include "support/raw_http_listener.h"
 #include "support/test_files.h"
 
@@ -64,6 +65,10 @@ TEST(RetryPolicy, PassingCausesAreTriedAgainOthersAreFinal) {
       {Failure(FetchFailure::kCancelled), false},
       {Failure(FetchFailure::kLocalFile), false},
       {Failure(FetchFailure::kOther), false},
+      {Failure(FetchFailure::kProxyRefused), true},
+      {Failure(FetchFailure::kProxyUnreachable), true},
+      {Failure(FetchFailure::kProxyNotResolved), true},
+      {Failure(FetchFailure::kProxyAuth), false},
       {Page(), false},
   };
   for (const Case& c : cases) {
@@ -132,7 +137,7 @@ class FetchWithRetriesTest : public testing::Test {
 TEST_F(FetchWithRetriesTest, EachPassingCauseFailingTwiceThenAnsweringGivesThePage) {
   const FetchResult causes[] = {
       Failure(FetchFailure::kConnectionRefused), Failure(FetchFailure::kConnectionReset),
-      Failure(FetchFailure::kNameNotResolved),   Failure(FetchFailure::kStallTimeout),
+      Failure(FetchFailure::kProxyRefused),      Failure(FetchFailure::kStallTimeout),
       Failure(FetchFailure::kBodyCutShort),      Failure(FetchFailure::kHttpStatus, 503),
   };
   for (const FetchResult& cause : causes) {
@@ -147,6 +152,45 @@ TEST_F(FetchWithRetriesTest, EachPassingCauseFailingTwiceThenAnsweringGivesThePa
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(test::ReadFileBytes(target_), "page 3");
   }
+}
+
+// A host name that never resolved in the session is taken for mistyped and fails at once; one
+// that resolved before (a page of it arrived) is retried as any passing trouble. A session is
+// one job or one update: a new one knows no name.
+TEST_F(FetchWithRetriesTest, ANameThatNeverResolvedFailsAtOnceOneThatDidIsRetried) {
+  FetchSession session;
+  FetchSettings settings;
+  settings.session = &session;
+  const FetchResult notFound = Failure(FetchFailure::kNameNotResolved);
+
+  ScriptedDownload mistyped{{notFound, Page()}};
+  PageFetch f =
+      FetchPageWithRetries("http://offices.example/a", target_, settings, 0.0, {}, mistyped.Fn());
+  EXPECT_EQ(mistyped.calls, 1);
+  EXPECT_TRUE(f.failed);
+  EXPECT_EQ(f.last.kind, FetchFailure::kNameNotResolved);
+
+  ScriptedDownload first{{Page()}};
+  EXPECT_TRUE(
+      FetchPageWithRetries("http://offices.example/b", target_, settings, 0.0, {}, first.Fn())
+          .Arrived());
+  ScriptedDownload later{{notFound, notFound, Page()}};
+  f = FetchPageWithRetries("http://OFFICES.example:80/c", target_, settings, 0.0, {}, later.Fn());
+  EXPECT_EQ(later.calls, 3);
+  EXPECT_TRUE(f.Arrived());
+
+  // Another host, and the same host in a new session, have not resolved yet.
+  ScriptedDownload other{{notFound, Page()}};
+  EXPECT_TRUE(
+      FetchPageWithRetries("http://elsewhere.example/", target_, settings, 0.0, {}, other.Fn())
+          .failed);
+  FetchSession nextJob;
+  settings.session = &nextJob;
+  ScriptedDownload again{{notFound, Page()}};
+  EXPECT_TRUE(
+      FetchPageWithRetries("http://offices.example/c", target_, settings, 0.0, {}, again.Fn())
+          .failed);
+  EXPECT_EQ(other.calls + again.calls, 2);
 }
 
 TEST_F(FetchWithRetriesTest, AFinalAnswerIsRequestedOnceAndItsBodyKept) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "net/download_page.h"
+#include "net/fetch_cause_ja.h"
 #include "net/fetch_retry.h"
 #include "support/raw_http_listener.h"
 #include "support/serve_in_background.h"
@@ -312,6 +313,97 @@ TEST_F(FetchSessionTest, TheEnvironmentsProxyIsUsedExceptForNoProxyHostsAndThisM
   const std::vector<test::RawHttpListener::Lines> requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].at(0), "GET http://offices.example/list?a=1 HTTP/1.1");
+  EXPECT_EQ(requests[1].at(0), "CONNECT offices.example:443 HTTP/1.1");
+}
+
+// Every address of this machine is asked directly, whatever the proxy variables say: a proxy
+// that records what it gets must see nothing, and each page arrives from the server.
+TEST_F(FetchSessionTest, EveryAddressOfThisMachineIsReachedDirectly) {
+  test::RawHttpListener proxy;
+  httplib::Server server;  // on every address, IPv4 and IPv6
+  server.Get("/p", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Connection", "close");
+    res.set_content("direct", "text/html");
+  });
+  const int port = server.bind_to_any_port("::");
+  ASSERT_GT(port, 0);
+  std::thread serving = test::ServeInBackground(server);
+  const ScopedEnv http("http_proxy", proxy.Origin());
+  const ScopedEnv https("https_proxy", proxy.Origin());
+  const ScopedEnv all("all_proxy", proxy.Origin());
+  const ScopedEnv noProxy("no_proxy", std::nullopt);
+  const ScopedEnv upperNo("NO_PROXY", std::nullopt);
+  settings_.connectTimeoutMs = 3000;
+  for (const char* host : {"127.0.0.1", "127.0.0.2", "127.45.6.7", "localhost", "[::1]"}) {
+    const std::string url = "http://" + std::string(host) + ":" + std::to_string(port) + "/p";
+    const FetchResult r = DownloadPage(url, target_, settings_);
+    EXPECT_TRUE(r.stored) << url << ": " << r.cause;
+    EXPECT_EQ(r.proxy, "") << url;
+    EXPECT_EQ(test::ReadFileBytes(target_), "direct") << url;
+  }
+  server.stop();
+  serving.join();
+  EXPECT_EQ(proxy.requests(), 0);
+}
+
+// A failure at the proxy is the proxy's, named by its host and port (never its password), in
+// English and in Japanese; its 407 is no page and leaves the page file as it was.
+TEST_F(FetchSessionTest, AFailureAtTheProxyNamesTheProxy) {
+  const std::string auth407 =
+      "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"office\"\r\n"
+      "Content-Length: 18\r\nConnection: close\r\n\r\n<p>password needed";
+  test::RawHttpListener asking({auth407, auth407, auth407});
+  const std::string closed = "127.0.0.1:" + std::to_string(test::ClosedLoopbackPort());
+  const std::string askingName = "127.0.0.1:" + std::to_string(asking.port());
+  struct Case {
+    const char* name;
+    std::string proxy;  // the value of the variable
+    const char* url;
+    FetchFailure kind;
+    std::string cause;
+    std::string japanese;
+  };
+  const Case cases[] = {
+      {"refused", "http://" + closed, "http://offices.example/list", FetchFailure::kProxyRefused,
+       "the proxy " + closed + " refused the connection",
+       "プロキシ " + closed + " に接続を拒否されました"},
+      {"not resolved", "http://proxy.invalid:3128", "https://offices.example/list",
+       FetchFailure::kProxyNotResolved,
+       "the proxy proxy.invalid:3128 could not be found (its host name does not resolve)",
+       "プロキシ proxy.invalid:3128 のホスト名を解決できませんでした"},
+      {"407 over http", "http://clerk:s3cret@" + askingName, "http://offices.example/list",
+       FetchFailure::kProxyAuth,
+       "the proxy " + askingName + " asks for a user name and password (407)",
+       "プロキシ " + askingName + " がユーザー名とパスワードを求めています（407）"},
+      {"407 over https", "http://" + askingName, "https://offices.example/list",
+       FetchFailure::kProxyAuth,
+       "the proxy " + askingName + " asks for a user name and password (407)",
+       "プロキシ " + askingName + " がユーザー名とパスワードを求めています（407）"},
+  };
+  const ScopedEnv noProxy("no_proxy", std::nullopt);
+  const ScopedEnv upperNo("NO_PROXY", std::nullopt);
+  settings_.connectTimeoutMs = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnv http("http_proxy", c.proxy);
+    const ScopedEnv https("https_proxy", c.proxy);
+    std::ofstream(target_, std::ios::binary | std::ios::trunc) << "previous page";
+    const FetchResult r = DownloadPage(c.url, target_, settings_);
+    EXPECT_FALSE(r.stored);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.cause, c.cause);
+    EXPECT_EQ(FetchCauseJapanese(r), c.japanese);
+    EXPECT_EQ(r.cause.find("s3cret"), std::string::npos);
+    EXPECT_EQ(test::ReadFileBytes(target_), "previous page");
+  }
+  // The user name and password of the proxy's URL went to the proxy, as curl sends them.
+  const std::vector<test::RawHttpListener::Lines> requests = asking.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].at(0), "GET http://offices.example/list HTTP/1.1");
+  bool sentCredentials = false;
+  for (const std::string& line : requests[0])
+    sentCredentials |= line.rfind("Proxy-Authorization: Basic ", 0) == 0;
+  EXPECT_TRUE(sentCredentials);
   EXPECT_EQ(requests[1].at(0), "CONNECT offices.example:443 HTTP/1.1");
 }
 

@@ -32,6 +32,9 @@ TEST(SiteOrigin, GoodAndBadOrigins) {
       {"javascript://x", OriginProblem::kScheme},
       {"http://", OriginProblem::kNoHost},
       {"https://:8080", OriginProblem::kNoHost},
+      {"http:///example.com", OriginProblem::kNoHost},  // a slash too many
+      {"https:///", OriginProblem::kNoHost},
+      {"HTTP:///host.example:8080", OriginProblem::kNoHost},
       {"http://user@host.example", OriginProblem::kUserInfo},
       {"http://user:pw@host.example", OriginProblem::kUserInfo},
       {"http://127.0.0.1:99999", OriginProblem::kPort},

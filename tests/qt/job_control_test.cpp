@@ -390,8 +390,8 @@ class JobControlTest : public QObject {
     QCOMPARE(frm_->gEndCode(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(dialogs_.log.last(), kStopQuestion);  // no completion message
-    QCOMPARE(frm_->lblStatus->text(),
-             QStringLiteral("中断：0件を書き出しました（同じ保存先で再開できます）"));
+    // No office was written: there is nothing to resume.
+    QCOMPARE(frm_->lblStatus->text(), QStringLiteral("中断：0件を書き出しました"));
     QCOMPARE(gate.entered.load(), 1);  // the second city was not crawled
     QCOMPARE(ReadFile(Out(QStringLiteral("out.csv"))), Header());
   }

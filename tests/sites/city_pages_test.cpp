@@ -116,7 +116,7 @@ TEST(CitiesOfPage, TakeEveryCityLineInOrder) {
 
 TEST(CityPageUrls, FollowTheOrigin) {
   EXPECT_EQ(Site1CityDialogUrl("https://m.example:8443/", 1),
-            "http://m.example:8443/search/velkan/agent/area/dialog/syz?pref=01");
+            "https://m.example:8443/search/velkan/agent/area/dialog/syz?pref=01");
   EXPECT_EQ(Site1CityDialogUrl("http://m.example", 13),
             "http://m.example/search/velkan/agent/area/dialog/syz?pref=13");
   EXPECT_EQ(Site2AreaPageUrl("http://127.0.0.1:8082/", "tokyo"),

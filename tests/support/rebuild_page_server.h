@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,13 +16,14 @@ namespace mv::test {
 
 class RebuildPageServer {
  public:
-  // Starts on a free port of 127.0.0.1.
-  RebuildPageServer();
+  // Starts on a free port of 127.0.0.1; with `tls`, speaking HTTPS with the test CA's
+  // certificate (test_ca.h).
+  explicit RebuildPageServer(bool tls = false);
   ~RebuildPageServer();
   RebuildPageServer(const RebuildPageServer&) = delete;
   RebuildPageServer& operator=(const RebuildPageServer&) = delete;
 
-  // "http://127.0.0.1:PORT"; empty when the server could not start.
+  // "http://127.0.0.1:PORT" ("https://..." with TLS); empty when the server could not start.
   const std::string& Origin() const { return origin_; }
 
   // Pages are set by key: "pref=NN" for site 1, the prefecture's area alpha for site 2. A key
@@ -30,6 +32,8 @@ class RebuildPageServer {
   // The answer for `key` announces more than it sends and the connection drops: what arrives
   // (the page set for it) is a page cut short.
   void SetFailing(const std::string& key);
+  // The answer for `key` has `status`, with the page set for it as its body.
+  void SetStatus(const std::string& key, int status);
   // Forgets every page, failing key and request.
   void Clear();
   // The keys asked for, in order.
@@ -40,12 +44,13 @@ class RebuildPageServer {
  private:
   void Serve(const std::string& key, const httplib::Request& req, httplib::Response& res);
 
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   std::string origin_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> pages_;
   std::set<std::string> failing_;
+  std::map<std::string, int> statuses_;
   std::vector<std::string> requested_;
   std::vector<std::string> referers_;
 };

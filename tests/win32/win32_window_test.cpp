@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "job/crawl_driver.h"
+#include "job/office_output.h"
 #include "officefile/office_record.h"
 #include "platform/file_path.h"
 #include "platform/wide_text_win.h"
@@ -519,10 +520,14 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
       << "[Sites]\nSite1Origin=http://127.0.0.1:9\nSite2Origin=http://127.0.0.1:9\n";
   std::atomic<int> crawls{0};
   std::atomic<bool> resumed{false};
-  // Each job stops in its first city: its file keeps an unfinished job of the selection.
+  // Each job writes an office and stops in its first city: its file keeps an unfinished job of
+  // the selection (a job that wrote no office would leave none).
   const SiteCrawlers stopAtOnce{[&](CrawlDriver& w) {
                                   ++crawls;
                                   resumed = w.Job().resume;
+                                  OfficeRecord office;
+                                  office[kColCompanyCode] = "1";
+                                  WriteOfficeRecord(w.Job(), office);
                                   w.Terminate();
                                 },
                                 [](CrawlDriver& w) { w.Terminate(); }};
@@ -597,7 +602,8 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
     dialogs_.saveRequests = 0;
     dialogs_.saveAnswers = {{c.file, 0}};  // a second dialog is cancelled
     {
-      BoxAnswerer user({{c.caption, c.press}});  // the job's end: 検索終了 is answered OK
+      // The job's end (it wrote an office): 処理終了's "open the file?" is answered いいえ.
+      BoxAnswerer user({{c.caption, c.press}});
       Click(Control::btnAction);
       EXPECT_TRUE(waitIdle());
       user.Stop();
@@ -607,7 +613,7 @@ TEST_F(Win32Window, TheQuestionsAboutTheChosenFileAnswerWithEachButton) {
       EXPECT_EQ(user.Seen()[0].focused, c.focused);
       // One question about the file; then only the job's end.
       for (std::size_t i = 1; i < user.Seen().size(); ++i)
-        EXPECT_EQ(user.Seen()[i].caption, L"検索終了");
+        EXPECT_EQ(user.Seen()[i].caption, L"処理終了");
     }
     EXPECT_EQ(crawls, c.jobStarts ? 1 : 0);
     EXPECT_EQ(dialogs_.saveRequests, c.jobStarts ? 1 : 2);

@@ -212,8 +212,9 @@ struct CancelCase {
 TEST_F(JobLife, CancelTable) {
   const CancelCase cases[] = {
       {"いいえ: the job goes on", "c", true, true, kEndDone, false, ""},
+      // No office written: nothing to resume (a stop after offices offers it, see start_test).
       {"はい: stopped without a message, the status tells what the file holds", "c", false, true,
-       kEndStopped, false, "中断：0件を書き出しました（同じ保存先で再開できます）"},
+       kEndStopped, false, "中断：0件を書き出しました"},
       {"twice: idle at once, Start waits for the worker, the count not known yet", "cc", false,
        false, kEndStopped, true, "中断しました（同じ保存先で再開できます）"},
   };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "net/proxy_setting_place.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
 
@@ -162,6 +163,16 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
        3, kLater + "（接続が拒否されました）\r\nしばらく時間を置いてから"},
       {"busy site", true, FetchFailure::kHttpStatus, 503, 0,
        kLater + "（HTTP 503）\r\nしばらく時間を置いてから"},
+      // A failure at the proxy points at the proxy setting, also after pages arrived.
+      {"proxy refused", true, FetchFailure::kProxyRefused, 0, 0,
+       "Miravel にプロキシ経由で接続できませんでした。\r\n"
+       "（プロキシ proxy.example:3128 に接続を拒否されました）\r\n"
+       "プロキシの設定を確認してください：" +
+           std::string(ProxySettingPlaceJapanese())},
+      {"proxy asks for a password", false, FetchFailure::kProxyAuth, 407, 3,
+       "Tesska にプロキシ経由で接続できませんでした。\r\n"
+       "（プロキシ proxy.example:3128 がユーザー名とパスワードを求めています（407））\r\n"
+       "プロキシの設定を確認してください："},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +185,8 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
     job.pagesFetched = c.pagesFetched;
     job.lastFailure.kind = c.cause;
     job.lastFailure.httpStatus = c.httpStatus;
+    if (IsProxyFailure(c.cause))
+      job.lastFailure.proxy = "proxy.example:3128";
     const JobOutcome o = DescribeOutcome(kEndDone, &job);
     EXPECT_EQ(o.caption, "Error");
     EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "job/job_resume.h"
+#include "job/office_output.h"
 #include "support/test_files.h"
 #include "window/output_file_name.h"
 #include "window_fixture.h"
@@ -25,6 +26,14 @@ const std::string kResumeQuestion =
     "はい：続きから再開します\n"
     "いいえ：最初から取得し直します（ファイルは置き換えられます）\n"
     "キャンセル：保存先の指定に戻ります";
+
+// A crawl that writes one office of its city and stops the job.
+void OneOfficeThenStop(CrawlDriver& w) {
+  OfficeRecord r;
+  r[kColCompanyCode] = "1";
+  WriteOfficeRecord(w.Job(), r);
+  w.Terminate();
+}
 
 class StartRules : public WindowFixture {
  protected:
@@ -289,9 +298,8 @@ TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
     OpenWithOrigins();
     Run("area:13 tick:0-1");
     const std::string out = folder->Path("out.csv");
-    // A job of this selection that stopped before its end.
-    window->SetSiteCrawlers(
-        SiteCrawlers{[](CrawlDriver& w) { w.Terminate(); }, [](CrawlDriver& w) { w.Terminate(); }});
+    // A job of this selection that stopped before its end, an office written.
+    window->SetSiteCrawlers(SiteCrawlers{OneOfficeThenStop, OneOfficeThenStop});
     view.saveAs = out;
     Run("start");
     ASSERT_TRUE(WaitIdle());
@@ -320,6 +328,32 @@ TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
     ASSERT_TRUE(WaitIdle());
     window.reset();
   }
+}
+
+// A job that ended before writing any office (a mistyped origin, a stop at once) leaves no
+// unfinished job: the next start on the same file asks no resume question and simply starts.
+TEST_F(StartRules, AJobThatWroteNoOfficeLeavesNothingToResume) {
+  OpenWithOrigins();
+  Run("area:13 tick:0-1");
+  const std::string out = folder->Path("out.csv");
+  window->SetSiteCrawlers(
+      SiteCrawlers{[](CrawlDriver& w) { w.Terminate(); }, [](CrawlDriver& w) { w.Terminate(); }});
+  view.saveAs = out;
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kNone);
+
+  // The file is there: the one question is whether to replace it, never whether to resume.
+  QuietCrawlers();
+  view.log.clear();
+  view.answers["名前を付けて保存の確認"] = true;
+  Run("start");
+  EXPECT_EQ(std::count_if(view.log.begin(), view.log.end(),
+                          [](const std::string& l) { return l.rfind("question3", 0) == 0; }),
+            0);
+  ASSERT_NE(window->CurrentJob(), nullptr);
+  EXPECT_FALSE(window->CurrentJob()->resume);
+  ASSERT_TRUE(WaitIdle());
 }
 
 }  // namespace

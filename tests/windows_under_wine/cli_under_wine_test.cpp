@@ -133,6 +133,34 @@ TEST_F(CliUnderWine, CsvEqualsThePrediction) {
   }
 }
 
+// Behind a system proxy that is down (Wine takes it from http_proxy): the sample server on this
+// machine is still reached directly, and a site elsewhere fails at the proxy, which is named.
+TEST_F(CliUnderWine, ThisMachineIsReachedDirectlyAndAFailedProxyIsNamed) {
+  SampleSiteProcess server(kSampleSite, kDb);
+  ASSERT_TRUE(server.ok());
+  const std::string proxy = "127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+  ::setenv("http_proxy", ("http://" + proxy).c_str(), 1);
+  const std::string out = (folder_ / "direct.csv").string();
+  std::vector<std::string> args = {"crawl"};
+  for (const std::string& a :
+       CrawlArgs(server, kDb, 2, {"--prefecture", "13", "--cities", "千代田区"}, out))
+    args.push_back(a);
+  const ProcessResult direct = Run(args);
+  EXPECT_EQ(direct.exitCode, 0) << direct.err;
+
+  const ProcessResult viaProxy =
+      Run({"crawl", "--site", "2", "--out", (folder_ / "proxy.csv").string(), "--prefecture", "13",
+           "--cities", "千代田区", "--site2-origin", "http://offices.example", "--pace", "0"});
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(viaProxy.exitCode, 9) << viaProxy.err;
+  EXPECT_NE(viaProxy.err.find("the proxy " + proxy + " could not be reached"), std::string::npos)
+      << viaProxy.err;
+  EXPECT_NE(viaProxy.err.find("Check the proxy setting, not the site's origin: the system's "
+                              "proxy settings"),
+            std::string::npos)
+      << viaProxy.err;
+}
+
 TEST_F(CliUnderWine, WorkbookUnderAJapaneseNameHoldsThePrediction) {
   if (RunProcess("/usr/bin/python3", {"-c", "import openpyxl"}).exitCode != 0)
     GTEST_SKIP() << "python3-openpyxl is not installed";

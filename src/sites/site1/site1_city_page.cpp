@@ -11,7 +11,7 @@ namespace mv {
 std::string Site1CityDialogUrl(const std::string& site1Origin, int prefecture) {
   char pref[16];
   std::snprintf(pref, sizeof pref, "%2.2d", prefecture);
-  return "http://" + OriginHost(site1Origin) + "/search/velkan/agent/area/dialog/syz?pref=" + pref;
+  return NormalizeOrigin(site1Origin) + "/search/velkan/agent/area/dialog/syz?pref=" + pref;
 }
 
 bool IsSite1CityLine(std::string_view line) {

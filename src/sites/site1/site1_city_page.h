@@ -10,7 +10,7 @@
 
 namespace mv {
 
-// "http://" + host (with port) of `site1Origin` + the dialog path + "?pref=" + two-digit n.
+// `site1Origin` (its scheme, host and port) + the dialog path + "?pref=" + two-digit n.
 std::string Site1CityDialogUrl(const std::string& site1Origin, int prefecture);
 
 // A city line: bytes 2 to 4 of the trimmed line are "dt>" (the first byte is not looked at).
