@@ -771,8 +771,9 @@ TEST(Win32Dialogs, TheOpenDialogGivesTheChosenFile) {
   const fs::path file = fs::path(testing::TempDir()) / "open_dialog.csv";
   std::ofstream(file) << "x\r\n";
   const window::OpenFileRequest request{"比較する今回のファイルを選択してください",
-                                        {{"CSVファイル (*.csv)", "*.csv"}},
-                                        file.string()};
+                                        {{"CSVファイル (*.csv)", "*.csv", ".csv"}},
+                                        file.string(),
+                                        file.parent_path().string()};
   for (const int press : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(press);
     std::atomic<bool> seen{false};
