@@ -7,7 +7,8 @@ Whole jobs against the sample directory server with the pauses kept in proportio
 0.2 by default), each run on a pseudo-terminal so that miravel-cli draws its progress line. When
 10 %, 25 % and 50 % of the job's real time have passed, the time left shown last is compared
 with the time the job really still took. The jobs are whole prefectures (their cities first,
-their towns and villages after them) and wards of the capital.
+their towns and villages after them) and wards of the capital. Each job runs twice: cold (no
+city counts remembered) and again with the counts the cold run left beside the settings file.
 
 Run alone, it replaces the "## The time left" section of bench/RESULTS.md (or adds it).
 """
@@ -36,7 +37,10 @@ JOBS = [
     ("2", "高知県", ["--prefectures", "39"]),
 ]
 MARKS = (10, 25, 50)
-TARGET = 25  # the time left within this many per cent of the real remainder, from 10 % on
+TARGET = 25  # cold: the time left within this many per cent of the real remainder, from 10 % on
+TARGET_REMEMBERED = 10  # with the cities' counts remembered
+# The cities' counts the command line remembers, beside its settings file (the portable layout).
+COUNTS = os.path.join(os.path.dirname(common.CLI), "db", "city_counts.txt")
 LINE = re.compile(r"\s*(\d+)%.*?残り (?:(\d+):)?(\d+):(\d+)")
 
 
@@ -87,11 +91,25 @@ def run_job(site, selection, origins, pace, out):
 def measure(server, pace=PACE):
     out = os.path.join(common.WORK, "time_left.csv")
     rows = []
-    for site, name, selection in JOBS:
-        common.log(f"the time left: site {site}, {name}")
-        status, total, seen = run_job(site, selection, server.origin, pace, out)
-        rows.append({"site": site, "name": name, "status": status, "total": total,
-                     "seen": seen})
+    kept = None
+    if os.path.exists(COUNTS):
+        with open(COUNTS, "rb") as f:
+            kept = f.read()
+    try:
+        for site, name, selection in JOBS:
+            for counts in ("cold", "remembered"):
+                if counts == "cold" and os.path.exists(COUNTS):
+                    os.remove(COUNTS)
+                common.log(f"the time left: site {site}, {name}, {counts}")
+                status, total, seen = run_job(site, selection, server.origin, pace, out)
+                rows.append({"site": site, "name": name, "counts": counts, "status": status,
+                             "total": total, "seen": seen})
+    finally:
+        if os.path.exists(COUNTS):
+            os.remove(COUNTS)
+        if kept is not None:
+            with open(COUNTS, "wb") as f:
+                f.write(kept)
     return rows
 
 
@@ -101,11 +119,13 @@ def report_lines(rows, pace=PACE):
              "(bench/time_left_bench.py): the time left the progress line showed when 10 %, "
              "25 % and 50 % of the job's real time had passed, against the time the job really "
              "still took. The jobs' cities come in code order: a prefecture's cities first, then "
-             "its towns and villages.", "",
-             "| site | selection | exit | wall s | " +
+             "its towns and villages. Each job runs cold (no city counts remembered), then again "
+             "with the counts the cold run left beside the settings file.", "",
+             "| site | selection | counts | exit | wall s | " +
              " | ".join(f"at {m} %: shown / real s" for m in MARKS) + " |",
-             "|---:|---|---:|---:|" + "---:|" * len(MARKS)]
-    within = 0
+             "|---:|---|---|---:|---:|" + "---:|" * len(MARKS)]
+    within = {"cold": 0, "remembered": 0}
+    target = {"cold": TARGET, "remembered": TARGET_REMEMBERED}
     for r in rows:
         cells = []
         for mark in MARKS:
@@ -114,13 +134,16 @@ def report_lines(rows, pace=PACE):
                 continue
             real, shown = r["seen"][mark]
             error = 100.0 * (shown - real) / real
-            if mark == MARKS[0] and abs(error) <= TARGET:
-                within += 1
+            if mark == MARKS[0] and abs(error) <= target[r["counts"]]:
+                within[r["counts"]] += 1
             cells.append(f"{shown:.0f} / {real:.0f} ({error:+.0f} %)")
-        lines.append(f"| {r['site']} | {r['name']} | {r['status']} | {r['total']:.1f} | " +
-                     " | ".join(cells) + " |")
-    lines += ["", f"Within {TARGET} % of the real remainder at 10 % of the job: {within} of "
-              f"{len(rows)} jobs. Target: within {TARGET} % from 10 % of a job on."]
+        lines.append(f"| {r['site']} | {r['name']} | {r['counts']} | {r['status']} | "
+                     f"{r['total']:.1f} | " + " | ".join(cells) + " |")
+    jobs = len(rows) // 2
+    lines += ["", f"Cold: within {TARGET} % of the real remainder at 10 % of the job: "
+              f"{within['cold']} of {jobs} jobs. With the counts remembered: within "
+              f"{TARGET_REMEMBERED} % at 10 %: {within['remembered']} of {jobs} jobs (the target: "
+              "all of them)."]
     return lines
 
 

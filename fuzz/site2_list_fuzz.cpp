@@ -1,13 +1,21 @@
-// Site 2's result list: the hit count and the office keys of the links.
+// Site 2's result list: the hit count, the office keys of the links and the next page's link.
 #include <cstddef>
 
 #include "fuzz_checks.h"
 #include "sites/site2/page_tokens.h"
 #include "sites/site2/site2_list_page.h"
+#include "sites/site2/site2_next_page.h"
 #include "text/page_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace mv;
+  // A next page is only ever one on the page's own origin and list path.
+  static const std::string kPageUrl = "http://site2.example/agency/tokyo/area/13101/";
+  const std::string next = Site2NextPageUrl(fuzz::AsText(data, size), kPageUrl);
+  FUZZ_CHECK(next.empty() || next.rfind(kPageUrl, 0) == 0 ||
+             next.rfind("http://site2.example/agency/tokyo/area/13101?", 0) == 0 ||
+             next == "http://site2.example/agency/tokyo/area/13101");
+
   const PageTokens page = MakePageTokens(PageBuffer(fuzz::AsText(data, size)));
   const PageViews tokens = page.tokens;
 

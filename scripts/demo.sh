@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 BIN=build/bin
 OUT=build/demo
 PACE=${PACE:-0.1}
-# ALL_PAGES=1: site 1's wards are read whole, their result pages after the first included.
+# Site 2's wards are read whole: its result pages link the next one, and the job follows them.
+# ALL_PAGES=1: site 1's wards too, their result pages after the first included.
 ALL_PAGES=${ALL_PAGES:-0}
 mkdir -p "$OUT"
 
@@ -54,7 +55,7 @@ run() {  # run SITE OUTFILE SELECTION...
 site1_flags=()
 if [ "$ALL_PAGES" = 1 ]; then site1_flags=(--all-pages); fi
 run 1 "$OUT/miravel-demo.csv" --prefecture 13 --cities 千代田区,中央区,港区 "${site1_flags[@]}"
-run 2 "$OUT/tesska-demo.csv" --prefecture 13 --cities 千代田区,中央区
+run 2 "$OUT/tesska-demo.csv" --prefecture 13 --cities 千代田区,中央区 --all-pages
 echo
 echo "pages requested: $(wc -l <"$OUT/requests.log") (log: $OUT/requests.log)"
 

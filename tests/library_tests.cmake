@@ -3,12 +3,16 @@
 # (tests/library_on_windows); LIBRARY_TESTS_ONLINE run on Linux only.
 set(LIBRARY_TESTS_OFFLINE
   areadb/area_db_test.cpp
+  job/job_end_test.cpp
+  job/job_progress_test.cpp
   job/job_resume_test.cpp
+  net/link_address_test.cpp
   net/paced_duration_test.cpp
   net/proxy_choice_test.cpp
   net/site_origin_test.cpp
   officefile/office_comparison_test.cpp
   officefile/office_record_test.cpp
+  platform/file_removal_test.cpp
   platform/stop_flag_test.cpp
   platform/system_reason_test.cpp
   platform/utf8_file_names_test.cpp
@@ -17,6 +21,7 @@ set(LIBRARY_TESTS_OFFLINE
   sites/city_pages_test.cpp
   sites/page_tokens_test.cpp
   sites/site1_parsers_test.cpp
+  sites/site2_next_page_test.cpp
   sites/site2_parsers_test.cpp
   text/cp932_table_test.cpp
   text/text_rules_test.cpp)

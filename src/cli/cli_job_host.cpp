@@ -7,65 +7,16 @@
 #include "cli/text_output.h"
 #include "job/city_status.h"
 #include "job/crawl_job.h"
+#include "job/crawl_plan.h"
 
 namespace mv::cli {
 
-namespace {
-
-// The kinds of the cities of `job` from row `firstCity` of its area `firstArea` on, in crawl
-// order: every city of each ticked prefecture, or each ticked city of the one prefecture.
-std::vector<CityKind> PlannedCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity) {
-  const JobSelection& selection = job.selection;
-  std::vector<CityKind> cities;
-  int area = 0;
-  for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
-    if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
-      continue;
-    if (area >= firstArea) {
-      if (selection.cmbAreaIndex != 0) {
-        cities.push_back(CityKindOfName(SjisToUtf8(selection.clstAreaItems[i])));
-      } else {
-        const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
-        for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
-             r < rows.size(); ++r)
-          cities.push_back(CityKindOfName(SjisToUtf8(rows[r].cityName)));
-      }
-    }
-    ++area;
-  }
-  return cities;
-}
-
-// The offices the current city's crawl will hand over: those its list page reports; when only
-// the first list page is read, at most as many as that page lists.
-int ReadableOffices(const CrawlJob& job) {
-  if (job.gHitCount <= 0)
-    return 0;
-  if (job.allPages && job.selection.rdSelCtgr1)
-    return job.gHitCount;
-  return std::min(job.gHitCount, job.listedOnFirstPage);
-}
-
-}  // namespace
-
-CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity)
-    : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity) {}
+CliJobHost::CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity,
+                       CityCountMemory* counts)
+    : db_(db), out_(out), terminal_(terminal), verbosity_(verbosity), counts_(counts) {}
 
 void CliJobHost::ProgressInit(CrawlJob& job, int) {
-  // A resumed job crawls the cities after the last one it had finished; its share starts from
-  // the cities done before.
-  const std::vector<CityKind> all = PlannedCities(db_, job, 0, 0);
-  const std::vector<CityKind> planned =
-      job.resumedFrom
-          ? PlannedCities(db_, job, job.resumedFrom->nextArea, job.resumedFrom->nextCity)
-          : all;
-  const double doneBefore =
-      all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
-  // Site 1 asks for the prefecture's area page before each city's list.
-  progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
-  areasBegun_ = 0;
-  cityArea_ = 0;
-  started_ = std::chrono::steady_clock::now();
+  progress_.Begin(db_, job, counts_);
   if (terminal_ && verbosity_ != Verbosity::kQuiet && !line_)
     line_ = std::make_unique<TerminalProgress>(fileno(out_));
   // Where a resumed job goes on is told before its first page, not after its last.
@@ -75,35 +26,17 @@ void CliJobHost::ProgressInit(CrawlJob& job, int) {
 }
 
 void CliJobHost::ProgressStep(CrawlJob& job) {
-  ++areasBegun_;
+  progress_.AreaBegun();
   Show(job);
 }
 
-void CliJobHost::FollowCity(const CrawlJob& job) {
-  if (cityArea_ != areasBegun_ || cityIndex_ != job.gCityIndex) {
-    if (cityArea_ != 0)
-      progress_.CityFinished();
-    cityArea_ = areasBegun_;
-    cityIndex_ = job.gCityIndex;
-    handled_ = 0;
-  }
-  if (!progress_.ListReadForCity())
-    progress_.ListRead(ReadableOffices(job));
-  for (; handled_ < job.gGetCount; ++handled_)
-    progress_.OfficeHandled();
-  progress_.TimeReached(
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count());
-}
-
 void CliJobHost::ProgressText(CrawlJob& job, const SjisText&) {
-  FollowCity(job);
+  progress_.Follow(job);
   Show(job);
 }
 
 void CliJobHost::CityFinished(CrawlJob& job) {
-  FollowCity(job);
-  progress_.CityFinished();
-  cityArea_ = 0;
+  progress_.CityFinished(job);
   if (!terminal_ && verbosity_ != Verbosity::kQuiet) {
     // The window's status text for the city, without "取得中...".
     PrintLine(SjisToUtf8(CityStatus(job)));
@@ -112,8 +45,9 @@ void CliJobHost::CityFinished(CrawlJob& job) {
 }
 
 void CliJobHost::Finish(CrawlJob& job) {
-  if (!job.stopRequested.IsSet())
-    progress_.Complete();
+  progress_.Finish(job);
+  if (counts_)
+    progress_.RememberCounts(*counts_);
   Show(job);
   if (line_)
     line_->Close();

@@ -3,7 +3,6 @@
 // terminal, otherwise one line per finished city.
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,17 +10,19 @@
 
 #include "areadb/area_db.h"
 #include "cli/cli_options.h"
-#include "cli/job_progress.h"
 #include "cli/terminal_progress.h"
 #include "job/job_host.h"
+#include "job/job_progress_follower.h"
 
 namespace mv::cli {
 
 class CliJobHost : public JobHost {
  public:
   // `terminal`: `out` is a terminal. `verbosity`: -q shows no progress at all, -v adds a line
-  // per request.
-  CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity);
+  // per request. `counts`: the cities' counts of earlier jobs, for the estimate; the job's own
+  // are added to it when the job ends (the caller saves it). May be null.
+  CliJobHost(AreaDb& db, std::FILE* out, bool terminal, Verbosity verbosity,
+             CityCountMemory* counts = nullptr);
 
   void Synchronize(const std::function<void()>& op) override { op(); }
   AreaDb& Database() override { return db_; }
@@ -40,8 +41,6 @@ class CliJobHost : public JobHost {
   void PrintLine(const std::string& line);
 
  private:
-  // Moves the share on to where `job` stands in its current city.
-  void FollowCity(const CrawlJob& job);
   void Show(const CrawlJob& job);
 
   AreaDb& db_;
@@ -49,13 +48,8 @@ class CliJobHost : public JobHost {
   const bool terminal_;
   const Verbosity verbosity_;
   std::unique_ptr<TerminalProgress> line_;  // while a job shows its progress on a terminal
-  JobProgress progress_;
-  int areasBegun_ = 0;
-  // The city `progress_` is in: its area (counted from 1) and index; area 0 = none.
-  int cityArea_ = 0;
-  int cityIndex_ = 0;
-  int handled_ = 0;  // the offices of that city `progress_` has been told of
-  std::chrono::steady_clock::time_point started_;  // when the job began, for the steps' times
+  JobProgressFollower progress_;
+  CityCountMemory* counts_;
 };
 
 }  // namespace mv::cli

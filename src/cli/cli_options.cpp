@@ -85,8 +85,11 @@ const char* UsageText() {
       "unfinished\n"
       "                           job (without --resume or --restart such a file is refused: "
       "exit 64)\n"
-      "  --all-pages              site 1: also read each city's result pages after the first\n"
-      "                           (100 offices a page), up to the count the site reports\n"
+      "  --all-pages              also read each city's result pages after the first, up to "
+      "the\n"
+      "                           count the site reports (site 1: 100 offices a page; site 2: "
+      "the\n"
+      "                           page each page links as the next one)\n"
       "  -q                       print only failures, errors and offices left unread\n"
       "  -v                       also print one line per request: path, HTTP status, bytes, "
       "time\n"
@@ -249,12 +252,6 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     o.command = Command::kVersion;
   } else if (crawl->parsed()) {
     o.command = Command::kCrawl;
-    if (o.allPages && o.site == 2) {
-      error =
-          Tr("--all-pages reads site 1's later result pages; site 2's later pages are not "
-             "known");
-      return std::nullopt;
-    }
     SelectionFlags flags;
     if (!selection.Read(*crawl, flags, error))
       return std::nullopt;

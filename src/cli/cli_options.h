@@ -46,7 +46,7 @@ struct CliOptions {
   double pace = 1.0;                         // --pace
   bool resume = false;                       // --resume: go on with --out's unfinished job
   bool restart = false;                      // --restart: start over whatever job --out holds
-  bool allPages = false;                     // --all-pages: site 1's result pages after the first
+  bool allPages = false;                     // --all-pages: the result pages after the first
   Verbosity verbosity = Verbosity::kNormal;
 };
 

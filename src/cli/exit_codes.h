@@ -1,6 +1,8 @@
 // Exit statuses of miravel-cli.
 #pragma once
 
+#include "job/job_end.h"
+
 namespace mv::cli {
 
 inline constexpr int kExitDone = 0;         // done, at least one office written
@@ -15,5 +17,26 @@ inline constexpr int kExitNoInput =
     66;  // the area database, settings or an input file cannot be used
 inline constexpr int kExitSoftware = 70;  // an unexpected error ended the job
 inline constexpr int kExitNoOrigin = 78;  // the site's origin is not set; nothing requested
+
+// The exit status of a crawl that ended as `end` with `pagesFailed` pages it could not fetch: a
+// completed job that missed pages is incomplete, whether or not it found offices.
+inline int CrawlExitStatus(JobEnd end, int pagesFailed) {
+  switch (end) {
+    case JobEnd::kOutputFailed:
+      return kExitOutput;
+    case JobEnd::kCrawlError:
+      return kExitSoftware;
+    case JobEnd::kStopped:
+      return kExitInterrupted;
+    case JobEnd::kUnreachable:
+      return kExitUnreachable;
+    case JobEnd::kNoData:
+    case JobEnd::kDone:
+      break;
+  }
+  if (pagesFailed > 0)
+    return kExitIncomplete;
+  return end == JobEnd::kNoData ? kExitNoData : kExitDone;
+}
 
 }  // namespace mv::cli

@@ -44,8 +44,14 @@ std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
 std::string UnreadOfficesNotice(const CrawlJob& job) {
   const std::string cities = std::to_string(job.citiesOverFirstPage);
   const std::string offices = std::to_string(job.officesNotRead);
-  if (job.allPages) {
+  if (job.allPages && job.selection.rdSelCtgr1) {
     return Fill(Tr("{1} cities were not read whole: {2} offices were not read."),
+                {cities, offices});
+  }
+  if (job.allPages) {
+    // Site 2's later pages are known only from its pages' next links.
+    return Fill(Tr("{1} cities were not read whole: {2} offices were not read (later pages are "
+                   "read where the site links them)."),
                 {cities, offices});
   }
   if (job.selection.rdSelCtgr1) {
@@ -54,7 +60,8 @@ std::string UnreadOfficesNotice(const CrawlJob& job) {
                 {cities, offices});
   }
   return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
-                 "{2} offices were not read."),
+                 "{2} offices were not read (--all-pages reads them where the site links its "
+                 "later pages)."),
               {cities, offices});
 }
 

@@ -29,13 +29,14 @@
 #include "cli/unfinished_job_check.h"
 #include "job/crawl_driver.h"
 #include "job/crawl_job.h"
+#include "job/job_end.h"
 #include "job/job_resume.h"
 #include "net/proxy_setting_place.h"
 #include "net/site_origin.h"
 #include "platform/file_path.h"
 #include "platform/private_temp_dir.h"
-#include "settings/ini_file.h"
 #include "settings/path_environment.h"
+#include "settings/settings_keys.h"
 #include "text/page_file.h"
 
 namespace mv::cli {
@@ -61,8 +62,8 @@ const char* SiteName(int site) {
 // not one is an unusable setting.
 bool ResolveOrigins(const CliOptions& o, Environment& env) {
   const std::string& ini = env.paths.settingsFile;
-  env.site1Origin = o.site1Origin ? *o.site1Origin : ReadIniString(ini, "Sites", "Site1Origin");
-  env.site2Origin = o.site2Origin ? *o.site2Origin : ReadIniString(ini, "Sites", "Site2Origin");
+  env.site1Origin = o.site1Origin ? *o.site1Origin : ReadSetting(ini, kSite1OriginSetting);
+  env.site2Origin = o.site2Origin ? *o.site2Origin : ReadSetting(ini, kSite2OriginSetting);
   for (std::string* origin : {&env.site1Origin, &env.site2Origin}) {
     if (!IsValidOrigin(*origin)) {
       Error(Fill(Tr("the origin '{1}' in {2} must be http(s)://host[:port]: {3}"),
@@ -78,7 +79,7 @@ bool ResolveOrigins(const CliOptions& o, Environment& env) {
 // cannot be read is an unusable setting (a job without it would fail at the first page).
 bool ResolveCaFile(const CliOptions& o, Environment& env) {
   const std::string& ini = env.paths.settingsFile;
-  env.caFile = o.caFile ? *o.caFile : ReadIniString(ini, "Sites", "CaFile");
+  env.caFile = o.caFile ? *o.caFile : ReadSetting(ini, kCaFileSetting);
   std::error_code ec;
   if (env.caFile.empty() || std::filesystem::is_regular_file(PathFromUtf8(env.caFile), ec))
     return true;
@@ -223,6 +224,43 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
   return true;
 }
 
+// Why the site could not be reached and what to do about it: said also with -q.
+void SayUnreachable(const CliOptions& o, const Environment& env, const CrawlJob& job) {
+  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
+  if (job.ProxySeemsWrong()) {
+    // The proxy failed, not the site: the proxy setting is what to look at.
+    say(Fill(Tr("Site {1} ({2}) could not be reached through the proxy: {3}."),
+             {std::to_string(o.site), SiteName(o.site), LastFailureCause(job)}));
+    say(Fill(Tr("Check the proxy setting, not the site's origin: {1}."),
+             {JapaneseRun() ? ProxySettingPlaceJapanese() : ProxySettingPlaceEnglish()}));
+    if (job.officesWritten > 0) {
+      say(Fill(Tr("{1} offices written to {2} (unfinished)."),
+               {std::to_string(job.officesWritten), o.out}));
+    }
+    return;
+  }
+  if (job.OriginSeemsWrong()) {
+    // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
+    // help, the setting might.
+    const std::string site = std::to_string(o.site);
+    const std::string& origin = o.site == 1 ? env.site1Origin : env.site2Origin;
+    say(Fill(Tr("Site {1} ({2}) could not be reached at {3}: {4}."),
+             {site, SiteName(o.site), origin, LastFailureCause(job)}));
+    say(Fill(Tr("Check the site's origin: 'miravel-cli config' shows it; --site{1}-origin URL "
+                "sets another for one run, 'miravel-cli config --site{1}-origin URL' stores it."),
+             {site}));
+    return;
+  }
+  const std::string cause = LastFailureCause(job);
+  say(cause.empty() ? std::string(Tr("The site could not be reached."))
+                    : Fill(Tr("The site could not be reached ({1})."), {cause}));
+  if (job.officesWritten > 0) {
+    say(Fill(Tr("{1} offices written to {2} (unfinished)."),
+             {std::to_string(job.officesWritten), o.out}));
+  }
+  say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveOrigins(o, env) || !ResolveCaFile(o, env))
@@ -238,16 +276,16 @@ int RunCrawl(const CliOptions& o) {
     Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
-  auto job = std::make_shared<CrawlJob>();
+  JobInputs inputs;
   try {
-    if (!BuildSelection(o, *db, job->selection))
+    if (!BuildSelection(o, *db, inputs.selection))
       return kExitUsage;
   } catch (const std::exception& e) {
     Error(AreaDbFailureText(e, env.dbPath));
     return kExitNoInput;
   }
   // Nothing is touched when the file holds an unfinished job the flags do not decide about.
-  const std::string refusal = UnfinishedJobRefusal(o.out, job->selection, o.resume, o.restart);
+  const std::string refusal = UnfinishedJobRefusal(o.out, inputs.selection, o.resume, o.restart);
   if (!refusal.empty()) {
     Error(refusal);
     return kExitUsage;
@@ -257,20 +295,26 @@ int RunCrawl(const CliOptions& o) {
     Error(Tr("cannot create a temporary folder"));
     return kExitOutput;
   }
-  job->FSaveFile = o.out;
-  job->gTmpFile = tmp.path() + "/tmp.dat";
-  job->site1Origin = env.site1Origin;
-  job->site2Origin = env.site2Origin;
-  job->caFile = env.caFile;
-  job->pace = o.pace;
-  job->resume = o.resume;
-  job->allPages = o.allPages;
+  inputs.outputFile = o.out;
+  inputs.pageFile = tmp.path() + "/tmp.dat";
+  inputs.site1Origin = env.site1Origin;
+  inputs.site2Origin = env.site2Origin;
+  inputs.caFile = env.caFile;
+  inputs.pace = o.pace;
+  inputs.resume = o.resume;
+  inputs.allPages = o.allPages;
+  const std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
 
-  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity);
+  // What earlier jobs found in each city makes the time left right from the start; a memory
+  // that cannot be read or written only leaves the estimate without it.
+  CityCountMemory counts(CityCountMemory::PathBeside(env.paths.settingsFile));
+  CliJobHost host(*db, stderr, IsTerminal(stderr), o.verbosity, &counts);
   auto worker = std::make_shared<CrawlDriver>(job, host);
   InstallStopHandlers(&job->stopRequested);
   worker->Execute();
   ReleaseStopFlag();
+  if (PrepareSettingsFolder(env.paths))
+    counts.Save();
   // -q keeps only what went wrong: the outcome is in the exit status.
   const bool quiet = o.verbosity == Verbosity::kQuiet;
   const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
@@ -283,67 +327,41 @@ int RunCrawl(const CliOptions& o) {
     say(UnreadOfficesNotice(*job));
 
   const std::string written = std::to_string(job->officesWritten);
-  if (!job->outputError.empty()) {
-    Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
-    return kExitOutput;
+  const JobEnd end = DecideJobEnd(*job, StopRequested());
+  const int status = CrawlExitStatus(end, job->pagesFailed);
+  switch (end) {
+    case JobEnd::kOutputFailed:
+      Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
+      return status;
+    case JobEnd::kCrawlError:
+      Error(job->errorMessage);
+      return status;
+    case JobEnd::kStopped:
+      if (!quiet) {
+        say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
+        say(
+            Tr("The same command with --resume goes on from the city after the last one "
+               "finished."));
+      }
+      return status;
+    case JobEnd::kUnreachable:
+      SayUnreachable(o, env, *job);
+      return status;
+    case JobEnd::kNoData:
+    case JobEnd::kDone:
+      break;
   }
-  if (!job->errorMessage.empty()) {
-    Error(job->errorMessage);
-    return kExitSoftware;
-  }
-  if (StopRequested()) {
-    if (!quiet) {
-      say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
-      say(Tr("The same command with --resume goes on from the city after the last one finished."));
-    }
-    return kExitInterrupted;
-  }
-  if (job->FGetStatus == kGetStatusUnreachable) {
-    if (job->ProxySeemsWrong()) {
-      // The proxy failed, not the site: the proxy setting is what to look at.
-      say(Fill(Tr("Site {1} ({2}) could not be reached through the proxy: {3}."),
-               {std::to_string(o.site), SiteName(o.site), LastFailureCause(*job)}));
-      say(Fill(Tr("Check the proxy setting, not the site's origin: {1}."),
-               {JapaneseRun() ? ProxySettingPlaceJapanese() : ProxySettingPlaceEnglish()}));
-      if (job->officesWritten > 0)
-        say(Fill(Tr("{1} offices written to {2} (unfinished)."), {written, o.out}));
-      return kExitUnreachable;
-    }
-    if (job->OriginSeemsWrong()) {
-      // Nothing arrived and the failure says the origin itself may be wrong: waiting will not
-      // help, the setting might.
-      const std::string site = std::to_string(o.site);
-      const std::string& origin = o.site == 1 ? env.site1Origin : env.site2Origin;
-      say(Fill(Tr("Site {1} ({2}) could not be reached at {3}: {4}."),
-               {site, SiteName(o.site), origin, LastFailureCause(*job)}));
-      say(Fill(Tr("Check the site's origin: 'miravel-cli config' shows it; --site{1}-origin URL "
-                  "sets another for one run, 'miravel-cli config --site{1}-origin URL' stores it."),
-               {site}));
-      return kExitUnreachable;
-    }
-    const std::string cause = LastFailureCause(*job);
-    say(cause.empty() ? std::string(Tr("The site could not be reached."))
-                      : Fill(Tr("The site could not be reached ({1})."), {cause}));
-    if (job->officesWritten > 0)
-      say(Fill(Tr("{1} offices written to {2} (unfinished)."), {written, o.out}));
-    say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
-    return kExitUnreachable;
-  }
-  if (job->pagesFailed > 0) {
-    if (!quiet) {
-      say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
-               {written, o.out, std::to_string(job->pagesFailed)}));
-    }
-    return kExitIncomplete;
-  }
-  if (job->FGetStatus == kGetStatusNone) {
-    if (!quiet)
-      say(Tr("No office matched the selection."));
-    return kExitNoData;
-  }
-  if (!quiet)
+  if (quiet)
+    return status;
+  if (status == kExitIncomplete) {
+    say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
+             {written, o.out, std::to_string(job->pagesFailed)}));
+  } else if (end == JobEnd::kNoData) {
+    say(Tr("No office matched the selection."));
+  } else {
     say(Fill(Tr("{1} offices written to {2}."), {written, o.out}));
-  return kExitDone;
+  }
+  return status;
 }
 
 int RunRebuild(const CliOptions& o) {
@@ -403,10 +421,12 @@ int RunConfig(const CliOptions& o) {
       Error(Fill(Tr("cannot create the folder of {1}"), {ini}));
       return kExitNoInput;
     }
-    const std::pair<const std::optional<std::string>*, const char*> stores[] = {
-        {&o.site1Origin, "Site1Origin"}, {&o.site2Origin, "Site2Origin"}, {&o.caFile, "CaFile"}};
+    const std::pair<const std::optional<std::string>*, SettingKey> stores[] = {
+        {&o.site1Origin, kSite1OriginSetting},
+        {&o.site2Origin, kSite2OriginSetting},
+        {&o.caFile, kCaFileSetting}};
     for (const auto& [origin, key] : stores) {
-      if (*origin && !WriteIniString(ini, "Sites", key, **origin)) {
+      if (*origin && !WriteSetting(ini, key, **origin)) {
         Error(Fill(Tr("cannot write {1}"), {ini}));
         return kExitNoInput;
       }
@@ -415,15 +435,14 @@ int RunConfig(const CliOptions& o) {
   PrintText(stdout, "%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
   PrintText(stdout, "%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
   for (int site : {1, 2}) {
-    const std::string key = "Site" + std::to_string(site) + "Origin";
-    const std::string origin = ReadIniString(ini, "Sites", key);
+    const std::string origin = ReadSetting(ini, SiteOriginSetting(site));
     PrintText(stdout, "%s\n",
               Fill(Tr("site {1} ({2}) origin: {3}"),
                    {std::to_string(site), SiteName(site),
                     origin.empty() ? std::string(Tr("(not set)")) : origin})
                   .c_str());
   }
-  const std::string caFile = ReadIniString(ini, "Sites", "CaFile");
+  const std::string caFile = ReadSetting(ini, kCaFileSetting);
   PrintText(
       stdout, "%s\n",
       Fill(Tr("CA file: {1}"), {caFile.empty() ? std::string(Tr("(not set)")) : caFile}).c_str());

@@ -31,21 +31,8 @@ std::string Bar(double share, int cells) {
 
 }  // namespace
 
-std::string FormatTimeLeft(double seconds) {
-  const long s = static_cast<long>(std::min(seconds, 359999.0) + 0.5);
-  char buf[32];
-  if (s >= 3600) {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
-  } else {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
-  }
-  return buf;
-}
-
 std::optional<double> SecondsLeft(const ProgressView& view, double elapsedSeconds) {
-  if (view.requestsDone <= 0 || elapsedSeconds <= 0)
-    return std::nullopt;
-  return elapsedSeconds * view.requestsAhead / view.requestsDone;
+  return mv::SecondsLeft(view.requestsDone, view.requestsAhead, elapsedSeconds);
 }
 
 std::string ComposeProgressLine(const ProgressView& view, double elapsedSeconds, int columns) {

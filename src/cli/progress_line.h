@@ -4,7 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "job/job_progress_follower.h"
+
 namespace mv::cli {
+
+using mv::FormatTimeLeft;
 
 struct ProgressView {
   double share = 0;          // 0..1, the job's share done
@@ -23,8 +27,5 @@ std::optional<double> SecondsLeft(const ProgressView& view, double elapsedSecond
 // job started. Where it does not fit, the label is cut with "…" and the bar shortened or left
 // out; the share and the time left stay.
 std::string ComposeProgressLine(const ProgressView& view, double elapsedSeconds, int columns);
-
-// "1:05", "12:00", "1:02:03".
-std::string FormatTimeLeft(double seconds);
 
 }  // namespace mv::cli

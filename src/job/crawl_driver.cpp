@@ -12,6 +12,7 @@
 
 #include "areadb/area_db.h"
 #include "job/city_status.h"
+#include "job/crawl_plan.h"
 #include "job/job_resume.h"
 #include "job/job_workbook.h"
 #include "officefile/office_record.h"
@@ -118,7 +119,7 @@ void CrawlDriver::Execute() {
 void CrawlDriver::CrawlAreas() {
   CrawlJob& job = *job_;
   const JobSelection& sel = job.selection;
-  std::vector<SjisText> areas;
+  const std::vector<SjisText> areas = PlannedAreas(sel);
 
   // A new file with its header line, or the file of an unfinished job cut back to its last
   // finished city (job_resume.h).
@@ -127,11 +128,6 @@ void CrawlDriver::CrawlAreas() {
 
   const int m = sel.cmbAreaIndex;
   if (!job.stopRequested.IsSet() && m == 0) {
-    for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
-      if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
-        areas.push_back(std::to_string(i + 1));
-      }
-    }
     job.gAreaCount = static_cast<int>(areas.size());
     SyncProgressInit();
     for (std::size_t a = 0; a < areas.size(); ++a) {
@@ -165,11 +161,6 @@ void CrawlDriver::CrawlAreas() {
         break;
     }
   } else if (!job.stopRequested.IsSet()) {
-    for (std::size_t i = 0; i < sel.clstAreaItems.size(); ++i) {
-      if (i < sel.clstAreaChecked.size() && sel.clstAreaChecked[i]) {
-        areas.push_back(sel.clstAreaItems[i]);
-      }
-    }
     job.gAreaCount = static_cast<int>(areas.size());
     SyncProgressInit();
     if (!sel.rdSelCtgr1)
@@ -215,10 +206,7 @@ void CrawlDriver::CrawlCity() {
 void CrawlDriver::SyncCityList() {
   Synchronize([this] {
     CrawlJob& job = *job_;
-    AreaDb& db = host_.Database();
-    const int m = job.selection.cmbAreaIndex;
-    const std::vector<CityRow> rows =
-        m == 0 ? db.SelectCitiesOfArea(job.gAreaCode) : db.SelectCitiesByName(m, job.gAreaCode);
+    const std::vector<CityRow> rows = CitiesOfArea(host_.Database(), job.selection, job.gAreaCode);
     job.gCityList.clear();
     for (const CityRow& row : rows)
       job.gCityList.push_back(row.cityCode + "," + row.cityName);

@@ -90,4 +90,18 @@ void CrawlJob::OutputFailed(const std::string& what) {
   stopRequested.Set();
 }
 
+std::shared_ptr<CrawlJob> NewCrawlJob(JobInputs inputs) {
+  auto job = std::make_shared<CrawlJob>();
+  job->selection = std::move(inputs.selection);
+  job->FSaveFile = std::move(inputs.outputFile);
+  job->gTmpFile = std::move(inputs.pageFile);
+  job->site1Origin = std::move(inputs.site1Origin);
+  job->site2Origin = std::move(inputs.site2Origin);
+  job->caFile = std::move(inputs.caFile);
+  job->pace = inputs.pace;
+  job->allPages = inputs.allPages;
+  job->resume = inputs.resume;
+  return job;
+}
+
 }  // namespace mv

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ class CrawlJob {
   double pace = 1.0;   // factor applied to every pause (0 = no pauses)
   long connectTimeoutMs = 15000;
   long stallTimeoutMs = 30000;
-  bool allPages = false;  // site 1: read the result pages after the first as well
+  bool allPages = false;  // read the result pages after the first as well
 
   // --- job fields shared with the window ---
   int FGetStatus = kGetStatusNone;
@@ -86,6 +87,7 @@ class CrawlJob {
   int officesNotRead = 0;         // the offices of those cities the job did not read
   int listedOnFirstPage = 0;      // the current city's entries on its first list page
   bool listPageFailed = false;    // the current city's list page could not be fetched
+  bool nextPageLinked = false;    // site 2: the current city's first list page links a next one
   int failedInARow = 0;           // pages failed one after another since the last that arrived
   bool endedUnreachable = false;  // the job ended early: too many pages in a row failed
   FetchResult lastFailure;        // the last page that failed after all its attempts
@@ -133,5 +135,22 @@ class CrawlJob {
   // first page, `read` of them handled over all its pages. What is still missing is not read.
   void NoteCityPagesRead(int reported, int read);
 };
+
+// What a job is started with: the window gathers it from its controls and settings, the command
+// line from its flags and settings, and NewCrawlJob makes the job of it for both.
+struct JobInputs {
+  JobSelection selection;
+  std::string outputFile;   // the CSV or workbook to write
+  std::string pageFile;     // full path of the temporary page file
+  std::string site1Origin;  // "scheme://host[:port]", empty when not configured
+  std::string site2Origin;
+  std::string caFile;     // an extra CA file for TLS (UTF-8 path); empty = none
+  double pace = 1.0;      // factor applied to every pause (0 = no pauses)
+  bool allPages = false;  // site 1: read the result pages after the first as well
+  bool resume = false;    // go on with the output's unfinished job of this selection, if any
+};
+
+// A new job of `inputs`.
+std::shared_ptr<CrawlJob> NewCrawlJob(JobInputs inputs);
 
 }  // namespace mv

@@ -10,16 +10,21 @@
 
 namespace mv {
 
-void ParseSite1Detail(CrawlDriver& worker, const SjisText& officeCode) {
+bool ParseSite1Detail(CrawlDriver& worker, const SjisText& officeCode) {
   CrawlJob& job = worker.Job();
   const std::string url = Site1DetailUrl(job.site1Origin, officeCode);
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!FetchJobPage(worker, url))
-    ++job.incompleteRecords;
+  const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageLines page = LoadJobPageLines(job);
-  WriteOfficeRecord(job,
-                    ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag()));
+  const OfficeRecord record =
+      ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag());
+  if (worker.Terminated())
+    return false;
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!arrived)
+    ++job.incompleteRecords;
+  WriteOfficeRecord(job, record);
+  return true;
 }
 
 void ParseSite1ListEntry(CrawlDriver& worker, int firstLine, PageViews lines,
@@ -28,16 +33,21 @@ void ParseSite1ListEntry(CrawlDriver& worker, int firstLine, PageViews lines,
   WriteOfficeRecord(job, ParseSite1ListEntryLines(lines, firstLine, url, job.stopRequested.Flag()));
 }
 
-void ParseSite2Office(CrawlDriver& worker, const SjisText& officeKey) {
+bool ParseSite2Office(CrawlDriver& worker, const SjisText& officeKey) {
   CrawlJob& job = worker.Job();
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!FetchJobPage(worker, url))
-    ++job.incompleteRecords;
+  const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageTokens page = LoadPageTokens(job.gTmpFile);
-  WriteOfficeRecord(job,
-                    ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag()));
+  const OfficeRecord record =
+      ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag());
+  if (worker.Terminated())
+    return false;
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!arrived)
+    ++job.incompleteRecords;
+  WriteOfficeRecord(job, record);
+  return true;
 }
 
 }  // namespace mv

@@ -24,8 +24,13 @@ void WalkSite1ListPage(CrawlDriver& worker, PageViews lines, const std::string& 
     if (IsSite1EntryStart(lines[i])) {
       // The search for the detail button tells where the next entry can start at the earliest.
       const SjisText officeCode = FindSite1OfficeCode(lines, i, job.stopRequested.Flag(), &next);
+      // A stop inside the entry (its search or its detail page) writes nothing for it: the
+      // city is unfinished, and a resumed job reads it again.
+      if (worker.Terminated())
+        break;
       if (!officeCode.empty()) {
-        ParseSite1Detail(worker, officeCode);
+        if (!ParseSite1Detail(worker, officeCode))
+          break;
       } else {
         ParseSite1ListEntry(worker, static_cast<int>(i), lines, entryUrl);
       }

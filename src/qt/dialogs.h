@@ -40,18 +40,13 @@ struct SaveFileChoice {
 };
 
 // The "接続先の設定" dialog's fields as it shows and returns them: both sites' origins, the
-// extra CA file and the all-pages choice.
+// extra CA file.
 struct SiteOrigins {
-  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, bool all = false, int focus = 0)
-      : site1(std::move(s1)),
-        site2(std::move(s2)),
-        caFile(std::move(ca)),
-        allPages(all),
-        focusSite(focus) {}
+  SiteOrigins(QString s1 = {}, QString s2 = {}, QString ca = {}, int focus = 0)
+      : site1(std::move(s1)), site2(std::move(s2)), caFile(std::move(ca)), focusSite(focus) {}
   QString site1;
   QString site2;
   QString caFile;
-  bool allPages = false;
   int focusSite = 0;  // opening: the site (1, 2) whose field has the focus; 0 = the first field
 };
 

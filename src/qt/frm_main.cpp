@@ -154,6 +154,7 @@ void TFrmMain::BuildControls() {
   prgBar = static_cast<QProgressBar*>(widgets_.at(Control::prgBar));
   btnUpdateArea = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea));
   btnUpdateArea2 = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea2));
+  chkAllPages = static_cast<QCheckBox*>(widgets_.at(Control::chkAllPages));
   btnCompare = static_cast<QPushButton*>(widgets_.at(Control::btnCompare));
 
   // Tab order: the table's order, group boxes left out.
@@ -182,6 +183,8 @@ void TFrmMain::ConnectControls() {
   });
   connect(cmbArea, &QComboBox::activated, this, [logic](int index) { logic->cmbAreaClick(index); });
   connect(chkArea, &QCheckBox::toggled, this, [logic](bool on) { logic->chkAreaClick(on); });
+  connect(chkAllPages, &QCheckBox::toggled, this,
+          [logic](bool on) { logic->chkAllPagesClick(on); });
   connect(clstArea, &QListWidget::itemChanged, this, [this, logic](QListWidgetItem* item) {
     logic->clstAreaClickCheck(clstArea->row(item), item->checkState() == Qt::Checked);
   });
@@ -372,13 +375,12 @@ std::string TFrmMain::DocumentsFolder() {
 }
 
 std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginSettings& current) {
-  const std::optional<SiteOrigins> answer =
-      dialogs_.EditOrigins(this, SiteOrigins{Q(current.site1), Q(current.site2), Q(current.caFile),
-                                             current.allPages, current.focusSite});
+  const std::optional<SiteOrigins> answer = dialogs_.EditOrigins(
+      this, SiteOrigins{Q(current.site1), Q(current.site2), Q(current.caFile), current.focusSite});
   if (!answer)
     return std::nullopt;
   return window::OriginSettings{answer->site1.toStdString(), answer->site2.toStdString(),
-                                answer->caFile.toStdString(), answer->allPages};
+                                answer->caFile.toStdString()};
 }
 
 // --- desktop ---

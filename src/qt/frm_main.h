@@ -54,6 +54,7 @@ class TFrmMain final : public QWidget, public window::WindowView {
   QProgressBar* prgBar = nullptr;
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
+  QCheckBox* chkAllPages = nullptr;
   QPushButton* btnSites = nullptr;    // 接続先の設定
   QPushButton* btnCompare = nullptr;  // 前回と比較
   SaveFileRequest saveDlg;            // the save dialog's title and file types

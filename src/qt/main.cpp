@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/single_copy_lock.h"
 #include "qt/dialogs.h"
 #include "qt/frm_main.h"
 #include "qt/japanese_ui.h"
 #include "qt/running_copy.h"
-#include "qt/single_instance.h"
 #include "qt/startup_timing.h"
 #include "settings/path_environment.h"
 #include "settings/version.h"
@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
   // A second copy ends at once, before any window exists, and shows nothing of its own: it asks
   // the running copy to come to the front. A lock that cannot be created anywhere does not keep
   // the program from running.
-  SingleInstanceLock lock;
-  if (lock.Acquire() == LockResult::HeldByAnotherCopy) {
+  mv::SingleCopyLock lock;
+  if (lock.Acquire() == mv::LockResult::HeldByAnotherCopy) {
     QCoreApplication second(argc, argv);
     std::vector<std::string> sockets;
-    for (const std::string& path : SingleInstanceLockPaths())
+    for (const std::string& path : mv::SingleCopyLockPlaces())
       sockets.push_back(RunningCopySocketPath(path));
     AskRunningCopyToShow(sockets);
     return 1;

@@ -1,7 +1,5 @@
 // The "接続先の設定" dialog on the screen: a text field per site with the example of an origin
-// under them, the extra CA file's field with its browse button, the all-pages box, OK and
-// キャンセル.
-#include <QCheckBox>
+// under them, the extra CA file's field with its browse button, OK and キャンセル.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -60,10 +58,6 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
     if (pick.exec() == QDialog::Accepted && !pick.selectedFiles().isEmpty())
       caFile->setText(pick.selectedFiles().constFirst());
   });
-  auto* allPages = new QCheckBox(QString::fromUtf8(window::kOriginAllPagesLabel), &dlg);
-  allPages->setObjectName(QStringLiteral("allPages"));
-  allPages->setChecked(current.allPages);
-  form->addRow(allPages);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
@@ -74,7 +68,7 @@ std::optional<SiteOrigins> QtDialogs::EditOrigins(QWidget* parent, const SiteOri
     (current.focusSite == 1 ? site1 : site2)->setFocus();
   if (dlg.exec() != QDialog::Accepted)
     return std::nullopt;
-  return SiteOrigins{site1->text(), site2->text(), caFile->text(), allPages->isChecked()};
+  return SiteOrigins{site1->text(), site2->text(), caFile->text()};
 }
 
 }  // namespace mv::qt

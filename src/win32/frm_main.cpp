@@ -322,6 +322,9 @@ void FrmMain::OnCommand(int id, int code) {
   } else if (is(Control::chkArea)) {
     logic.chkAreaClick(SendMessageW(controls_.at(Control::chkArea), BM_GETCHECK, 0, 0) ==
                        BST_CHECKED);
+  } else if (is(Control::chkAllPages)) {
+    logic.chkAllPagesClick(SendMessageW(controls_.at(Control::chkAllPages), BM_GETCHECK, 0, 0) ==
+                           BST_CHECKED);
   } else if (is(Control::btnSites)) {
     logic.btnSitesClick();
   } else if (is(Control::btnAction)) {

@@ -6,10 +6,9 @@
 #include <shellapi.h>
 
 #include <exception>
-#include <memory>
 #include <string>
 
-#include "platform/private_temp_dir.h"
+#include "platform/single_copy_lock.h"
 #include "platform/wide_text_win.h"
 #include "settings/path_environment.h"
 #include "win32/dialogs.h"
@@ -17,6 +16,7 @@
 #include "win32/running_window.h"
 #include "win32/window_snapshot.h"
 #include "window/window_layout.h"
+#include "window/window_paths.h"
 
 using namespace mv::win32;
 
@@ -44,13 +44,10 @@ void ShowError(const std::string& text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
-  // A second copy ends at once, before any window exists, and shows nothing of its own: any
-  // error of the call, "already exists" above all, means another copy runs, whose window it
-  // brings to the front.
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Miravel_Search");
-  if (!mutex || GetLastError() != ERROR_SUCCESS) {
-    if (mutex)
-      CloseHandle(mutex);
+  // A second copy ends at once, before any window exists, and shows nothing of its own: it brings
+  // the running copy's window to the front.
+  mv::SingleCopyLock lock;
+  if (lock.Acquire() == mv::LockResult::HeldByAnotherCopy) {
     BringRunningWindowToFront();
     return 1;
   }
@@ -61,22 +58,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   const std::string screenshot = ScreenshotSwitch();
 
   int exitCode = 0;
-  mv::RuntimePaths paths = mv::CurrentRuntimePaths();
-  // Installed, the page files go to a folder of this run's own, removed when the window ends.
-  std::unique_ptr<mv::PrivateTempDir> pageFolder;
-  if (paths.layout == mv::Layout::kInstalled) {
-    pageFolder = std::make_unique<mv::PrivateTempDir>();
-    if (pageFolder->path().empty()) {
-      ShowError("一時フォルダを作成できませんでした。");
-      ReleaseMutex(mutex);
-      CloseHandle(mutex);
-      return 1;
-    }
-    paths.UsePageFolder(pageFolder->path());
+  const mv::window::WindowPaths files(mv::CurrentRuntimePaths());
+  if (!files.Usable()) {
+    ShowError(mv::window::WindowPaths::Problem());
+    lock.Release();
+    return 1;
   }
   try {
     SystemDialogs dialogs;
-    FrmMain frm(paths, dialogs);
+    FrmMain frm(files.Paths(), dialogs);
     if (!screenshot.empty()) {
       frm.OnStartupFinished([&] {
         RedrawWindow(frm.Handle(), nullptr, nullptr,
@@ -98,8 +88,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   } catch (...) {
     ShowError(std::string());
   }
-  ReleaseMutex(mutex);
-  CloseHandle(mutex);
+  lock.Release();
   CoUninitialize();
   return exitCode;
 }

@@ -88,7 +88,6 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             reinterpret_cast<LPARAM>(WideFromUtf8(window::kOriginPlaceholder).c_str()));
       }
       SetDlgItemTextW(dlg, IDC_CA_BROWSE, WideFromUtf8(window::kOriginBrowseLabel).c_str());
-      CheckDlgButton(dlg, IDC_ALL_PAGES, state->values.allPages ? BST_CHECKED : BST_UNCHECKED);
       return TRUE;  // the focus goes to the first field
     }
     case WM_COMMAND:
@@ -96,7 +95,6 @@ INT_PTR CALLBACK OriginDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         state->values.site1 = FieldText(dlg, IDC_SITE1_ORIGIN);
         state->values.site2 = FieldText(dlg, IDC_SITE2_ORIGIN);
         state->values.caFile = FieldText(dlg, IDC_CA_FILE);
-        state->values.allPages = IsDlgButtonChecked(dlg, IDC_ALL_PAGES) == BST_CHECKED;
         EndDialog(dlg, IDOK);
         return TRUE;
       }

@@ -1,14 +1,6 @@
 #include "win32/win32_job_host.h"
 
-#include <exception>
-
 namespace mv::win32 {
-
-struct Win32JobHost::Call {
-  const std::function<void()>* op = nullptr;
-  bool ran = false;
-  std::exception_ptr error;
-};
 
 void JobHostRegistry::Add(window::JobId id, Win32JobHost* host) {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -38,61 +30,20 @@ Win32JobHost::Win32JobHost(window::MainWindow& window, window::JobId id, HWND hw
     : WindowJobHost(window, id),
       hwnd_(hwnd),
       windowThread_(GetWindowThreadProcessId(hwnd, nullptr)),
-      registry_(registry),
-      done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+      registry_(registry) {
   registry_.Add(id, this);
 }
 
 Win32JobHost::~Win32JobHost() {
   registry_.Remove(id_);
-  CloseHandle(done_);
 }
 
-void Win32JobHost::Synchronize(const std::function<void()>& op) {
-  if (closed_)
-    throw window::WindowClosedError();
-  if (GetCurrentThreadId() == windowThread_) {
-    op();
-    return;
-  }
-  Call call;
-  call.op = &op;
-  pending_.store(&call, std::memory_order_release);
-  if (!PostMessageW(hwnd_, kSyncMessage, 0, static_cast<LPARAM>(id_))) {
-    // The window is gone. When the window's thread dropped the call meanwhile, its signal is
-    // taken here so that the next call does not see it.
-    if (!pending_.exchange(nullptr, std::memory_order_acq_rel))
-      WaitForSingleObject(done_, INFINITE);
-    throw window::WindowClosedError();
-  }
-  WaitForSingleObject(done_, INFINITE);
-  if (!call.ran)
-    throw window::WindowClosedError();
-  if (call.error)
-    std::rethrow_exception(call.error);
+bool Win32JobHost::OnWindowThread() const {
+  return GetCurrentThreadId() == windowThread_;
 }
 
-void Win32JobHost::RunPendingCall() {
-  Call* const call = pending_.exchange(nullptr, std::memory_order_acq_rel);
-  if (!call)
-    return;
-  call->ran = true;
-  if (closed_) {
-    call->error = std::make_exception_ptr(window::WindowClosedError());
-  } else {
-    try {
-      (*call->op)();
-    } catch (...) {
-      call->error = std::current_exception();
-    }
-  }
-  SetEvent(done_);
-}
-
-void Win32JobHost::DropPendingCalls() {
-  // The posted message may still arrive; it then finds nothing waiting.
-  if (pending_.exchange(nullptr, std::memory_order_acq_rel))
-    SetEvent(done_);
+bool Win32JobHost::PostToWindowThread() {
+  return PostMessageW(hwnd_, kSyncMessage, 0, static_cast<LPARAM>(id_)) != 0;
 }
 
 }  // namespace mv::win32

@@ -1,14 +1,12 @@
-// A job's host in the Win32 window: the worker's synchronised operation is a message to the
-// window's thread, and the worker waits until the window's thread has run it.
+// A job's host in the Win32 window: the worker's synchronised operation is a message posted to
+// the window's thread (WindowJobHost waits for it).
 //
-// The message is posted and the worker waits on an event rather than in SendMessage: a call the
-// window drops unrun when it goes away (DropPendingCalls) must release its worker, and a sent
-// message cannot be taken back.
+// The message is posted rather than sent: a call the window drops unrun when it goes away
+// (DropPendingCalls) must release its worker, and a sent message cannot be taken back.
 #pragma once
 
 #include <windows.h>
 
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -40,22 +38,13 @@ class Win32JobHost : public window::WindowJobHost {
   Win32JobHost(window::MainWindow& window, window::JobId id, HWND hwnd, JobHostRegistry& registry);
   ~Win32JobHost() override;
 
-  void Synchronize(const std::function<void()>& op) override;
-  void DropPendingCalls() override;
-
  private:
-  friend class JobHostRegistry;
-  struct Call;
-  // Takes the waiting call and runs it (window's thread).
-  void RunPendingCall();
+  bool OnWindowThread() const override;
+  bool PostToWindowThread() override;
 
   HWND hwnd_;
   DWORD windowThread_;
   JobHostRegistry& registry_;
-  HANDLE done_;  // set when the waiting call has run or has been dropped
-  // The call the worker waits on, from Synchronize until the window's thread takes it. A host
-  // has one worker, so there is at most one.
-  std::atomic<Call*> pending_{nullptr};
 };
 
 }  // namespace mv::win32

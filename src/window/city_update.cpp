@@ -1,6 +1,6 @@
 // The two hidden maintenance buttons that refill the sites' city tables from the sites.
 #include "job/city_table_update.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/main_window.h"
 #include "window/window_layout.h"
 
@@ -21,7 +21,7 @@ void MainWindow::UpdateCityTable(int site) {
   settings.pageFile = paths_.rebuildPageFile;
   settings.pace = pace_;
   settings.fetch.cancel = &rebuildStop_;
-  settings.fetch.caFile = ReadIniString(IniPath(), "Sites", "CaFile");
+  settings.fetch.caFile = ReadSetting(IniPath(), kCaFileSetting);
   // Without a site to ask, the table is left as it is rather than emptied.
   if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
     Notice("Error", "サイトの接続先が設定されていません。\n" + IniPath() + " の [Sites] に Site" +

@@ -2,11 +2,12 @@
 // reports, and Clear. The phase (job_phase.h) decides what each of them does; JobWorkers owns
 // the worker threads; DescribeOutcome says what the user is told at the end.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "job/job_resume.h"
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
 #include "window/job_workers.h"
@@ -20,20 +21,22 @@ namespace {
 
 const char kStatusFetching[] = "ページ情報を取得中です。しばらくお待ちください。";
 
+// prgBar's range during a job: the share done in thousandths.
+constexpr int kProgressSteps = 1000;
+
+// "42%　残り 1:18", as the command line's progress line tells them ("残り --:--" before the
+// first office gives a rate).
+std::string ShareAndTimeLeft(double share, std::optional<double> secondsLeft) {
+  const int percent = static_cast<int>(std::floor(std::clamp(share, 0.0, 1.0) * 100));
+  return std::to_string(percent) + "%　残り " +
+         (secondsLeft ? FormatTimeLeft(*secondsLeft) : std::string("--:--"));
+}
+
 // True when something (a file, a folder, a link) is there under `path`.
 bool SomethingAt(const std::string& path) {
   std::error_code ec;
   const auto st = std::filesystem::symlink_status(PathFromUtf8(path), ec);
   return !ec && st.type() != std::filesystem::file_type::not_found;
-}
-
-// Removes the file at `path`; a folder is not removed. False when it is still there.
-bool RemoveFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = PathFromUtf8(path);
-  if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::directory)
-    return false;
-  return std::filesystem::remove(p, ec) && !ec;
 }
 
 bool IsFile(const std::string& path) {
@@ -94,13 +97,16 @@ void MainWindow::btnActionClick() {
       request.type = type;
       request.folder = lastSaveFolder_.empty() ? request.folder : lastSaveFolder_;
     }
-    if (!resume && SomethingAt(saveFile_) && !RemoveFile(saveFile_)) {
-      Notice("Error",
-             "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
-      return;
+    if (!resume) {
+      const RemovalFailure failure = RemoveFileToReplace(saveFile_);
+      if (failure != RemovalFailure::kNone) {
+        Notice("Error", ReplaceFailureText(failure, saveFile_));
+        return;
+      }
     }
 
     endCode_ = kEndDone;
+    cityStatus_.clear();
     view_.SetBusyCursor(true);
     busyCursor_ = true;
     view_.SetEnabled(Control::btnAction, false);
@@ -141,16 +147,17 @@ MainWindow::TargetChoice MainWindow::ConfirmTarget() {
 }
 
 void MainWindow::StartWorker(bool resume) {
-  auto job = std::make_shared<CrawlJob>();
-  job->selection = SnapshotSelection();
-  job->FSaveFile = saveFile_;
-  job->gTmpFile = paths_.jobPageFile;
-  job->site1Origin = SiteOrigin(1);
-  job->site2Origin = SiteOrigin(2);
-  job->caFile = ReadIniString(IniPath(), "Sites", "CaFile");
-  job->allPages = ReadIniInt(IniPath(), "Config", "AllPages", 0) == 1;
-  job->pace = pace_;
-  job->resume = resume;
+  JobInputs inputs;
+  inputs.selection = SnapshotSelection();
+  inputs.outputFile = saveFile_;
+  inputs.pageFile = paths_.jobPageFile;
+  inputs.site1Origin = SiteOrigin(1);
+  inputs.site2Origin = SiteOrigin(2);
+  inputs.caFile = ReadSetting(IniPath(), kCaFileSetting);
+  inputs.allPages = allPages_;
+  inputs.pace = pace_;
+  inputs.resume = resume;
+  std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
   job->FRunning = true;
   currentJob_ = ++lastJobId_;
   job_ = job;
@@ -236,6 +243,11 @@ void MainWindow::CompleteJob() {
   currentJob_ = 0;
   lastJob_ = std::move(job_);
   job_.reset();
+  // The cities' counts this job read, for the next job's estimate; a memory that cannot be
+  // written changes nothing else.
+  progress_.RememberCounts(cityCounts_);
+  if (PrepareSettingsFolder(paths_))
+    cityCounts_.Save();
   endCode_ = DescribeOutcome(endCode_, lastJob_.get()).endCode;
   FinishJob(endCode_);
 }
@@ -247,7 +259,12 @@ void MainWindow::FinishJob(int endCode) {
     view_.SetBusyCursor(false);
     busyCursor_ = false;
   }
-  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get());
+  // A file whose job can go on later: the messages and the status line say what it holds and
+  // how to go on.
+  const bool resumable =
+      (endCode == kEndStopped || endCode == kEndUnreachable || endCode == kEndOutputFailed) &&
+      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
+  const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get(), resumable);
   if (outcome.alert) {
     view_.Beep();
     view_.FlashTaskbarButton();
@@ -277,12 +294,12 @@ void MainWindow::FinishJob(int endCode) {
     view_.SetTaskbarProgressState(TaskbarState::None);
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
-  // A stopped job's file can go on later: the status line says what it holds and how.
-  const bool resumable =
-      endCode == kEndStopped &&
-      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
-  view_.SetText(Control::lblStatus,
-                endCode == kEndStopped ? StoppedStatus(lastJob_.get(), resumable) : "");
+  std::string status;
+  if (endCode == kEndStopped)
+    status = StoppedStatus(lastJob_.get(), resumable);
+  else if (endCode == kEndUnreachable)
+    status = UnreachableStatus(lastJob_.get(), resumable);
+  view_.SetText(Control::lblStatus, status);
   phase_ = JobPhase::Idle;
   UpdateStartEnabled();
   view_.SetEnabled(Control::btnClear, true);
@@ -324,27 +341,54 @@ void MainWindow::btnClearClick() {
 
 // --- the progress the current job reports (a job let go is not shown) ---
 
-void MainWindow::JobProgressInit(JobId id, int maximum) {
-  if (id != currentJob_)
+void MainWindow::JobProgressInit(JobId id, int) {
+  if (id != currentJob_ || !job_)
     return;
-  progressMaximum_ = std::max(maximum, 1);
+  // The bar moves by the share of the job done (offices read), not by areas begun; what earlier
+  // jobs found in each city makes the time left right from the start.
+  cityCounts_ = CityCountMemory(CityCountMemory::PathBeside(IniPath()));
+  progress_.Begin(Database(), *job_, &cityCounts_);
+  progressMaximum_ = kProgressSteps;
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
+  ShowJobProgress();  // a resumed job starts from the share done before
 }
 
 void MainWindow::JobProgressStep(JobId id) {
   if (id != currentJob_)
     return;
-  progressPosition_ = std::min(progressPosition_ + 1, progressMaximum_);
-  view_.SetProgress(progressPosition_, progressMaximum_);
-  if (taskbarReady_)
-    view_.SetTaskbarProgressValue(progressPosition_, progressMaximum_);
+  progress_.AreaBegun();
 }
 
 void MainWindow::JobProgressText(JobId id, const SjisText& text) {
-  if (id != currentJob_)
+  if (id != currentJob_ || !job_)
     return;
-  view_.SetText(Control::lblStatus, SjisToUtf8(text));
+  cityStatus_ = SjisToUtf8(text);
+  progress_.Follow(*job_);
+  ShowJobProgress();
+}
+
+void MainWindow::JobCityFinished(JobId id) {
+  if (id != currentJob_ || !job_)
+    return;
+  progress_.CityFinished(*job_);
+  ShowJobProgress();
+}
+
+void MainWindow::ShowJobProgress() {
+  const int position = std::clamp(
+      static_cast<int>(std::floor(progress_.Share() * progressMaximum_)), 0, progressMaximum_);
+  if (position != progressPosition_) {
+    progressPosition_ = position;
+    view_.SetProgress(progressPosition_, progressMaximum_);
+    if (taskbarReady_)
+      view_.SetTaskbarProgressValue(progressPosition_, progressMaximum_);
+  }
+  if (!cityStatus_.empty())
+    view_.SetText(
+        Control::lblStatus,
+        cityStatus_ + "　" +
+            ShareAndTimeLeft(progress_.Share(), progress_.SecondsLeft(progress_.Elapsed())));
 }
 
 }  // namespace mv::window

@@ -1,9 +1,11 @@
 #include "window/job_outcome.h"
 
+#include "job/job_end.h"
 #include "net/fetch_cause_ja.h"
 #include "net/proxy_setting_place.h"
 #include "platform/system_reason_ja.h"
 #include "window/job_end_code.h"
+#include "window/window_layout.h"
 
 namespace mv::window {
 
@@ -13,23 +15,26 @@ bool OutputFailed(const CrawlJob* job) {
   return job && job->FGetStatus == kGetStatusOutputFailed;
 }
 
-// The end code once the job's own result is known: a job that was not stopped ends as what it
-// found, and a file that could not be written is reported unless the program is ending (that
-// path reports it too, see DescribeOutcome).
+// The end code once the job's own result is known (DecideJobEnd). While the program is ending
+// the end code stays; that path reports a file that could not be written too (DescribeOutcome).
 int FinalEndCode(int endCode, const CrawlJob* job) {
-  if (!job)
+  if (!job || (endCode != kEndDone && endCode != kEndStopped))
     return endCode;
-  if (OutputFailed(job) && (endCode == kEndDone || endCode == kEndStopped))
-    return kEndOutputFailed;
-  if (endCode != kEndDone)
-    return endCode;
-  if (!job->errorMessage.empty())
-    return kEndCrawlError;
-  if (job->FGetStatus == kGetStatusUnreachable)
-    return kEndUnreachable;
-  if (job->FGetStatus == kGetStatusNone)
-    return kEndNoData;
-  return kEndDone;
+  switch (DecideJobEnd(*job, endCode == kEndStopped)) {
+    case JobEnd::kDone:
+      return kEndDone;
+    case JobEnd::kNoData:
+      return kEndNoData;
+    case JobEnd::kStopped:
+      return kEndStopped;
+    case JobEnd::kOutputFailed:
+      return kEndOutputFailed;
+    case JobEnd::kCrawlError:
+      return kEndCrawlError;
+    case JobEnd::kUnreachable:
+      return kEndUnreachable;
+  }
+  return endCode;
 }
 
 JobOutcome Notice(JobOutcome o, const std::string& caption, const std::string& text) {
@@ -39,9 +44,26 @@ JobOutcome Notice(JobOutcome o, const std::string& caption, const std::string& t
   return o;
 }
 
+const char* SiteName(const CrawlJob& job) {
+  return job.selection.rdSelCtgr1 ? "Miravel" : "Tesska";
+}
+
 }  // namespace
 
-std::string OutputFailureText(const CrawlJob& job) {
+std::string OutputFailureText(const CrawlJob& job, bool resumable) {
+  if (job.workbookFailed) {
+    // The lines are safe in the journal beside the workbook: the workbook is what is missing,
+    // most often because the previous one is open in Excel.
+    std::string text = "Excelブックを保存できませんでした。\n" + job.FSaveFile +
+                       "\n\n取得した事業所 " + std::to_string(job.officesWritten) +
+                       "件の行は失われていません。\n"
+                       "このファイルを Excel などで開いている場合は閉じてから、";
+    text += resumable ? "同じ保存先を指定して取得開始すると、続きからブックを作成できます。"
+                      : "もう一度取得開始してください。";
+    if (job.outputErrno != 0)
+      text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
+    return text;
+  }
   std::string text = "ファイルに書き込めませんでした。\n" + job.FSaveFile +
                      "\n\n保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。";
   if (job.outputErrno != 0)
@@ -58,11 +80,14 @@ std::string JobAccountLines(const CrawlJob* job) {
   if (job->citiesOverFirstPage > 0) {
     lines += "\n1ページ目に収まらなかった市区町村：" + std::to_string(job->citiesOverFirstPage) +
              "件（未取得の事業所 " + std::to_string(job->officesNotRead) + "件）";
+    if (!job->allPages)
+      lines += std::string("\n残りはエリアの選択の下の「") + kAllPagesCaption +
+               "」にチェックを入れて取得し直すと取得できます。";
   }
   return lines;
 }
 
-std::string UnreachableMessage(const CrawlJob* job) {
+std::string UnreachableMessage(const CrawlJob* job, bool resumable) {
   if (job && job->ProxySeemsWrong()) {
     // The proxy failed, not the site: its setting is what to look at, not the site's origin.
     return std::string(job->selection.rdSelCtgr1 ? "Miravel" : "Tesska") +
@@ -79,12 +104,23 @@ std::string UnreachableMessage(const CrawlJob* job) {
            "接続先が正しいか「接続先の設定」で確認してください。";
   }
   std::string text = "サイトへのアクセスができませんでした。\r\n";
-  if (job && job->pagesFailed > 0)
+  if (!job)
+    return text + "しばらく時間を置いてから再度実行してください。";
+  if (job->pagesFailed > 0)
     text += "（" + FetchCauseJapanese(job->lastFailure) + "）\r\n";
+  // What was kept, from which site, and how the rest is fetched.
+  if (job->officesWritten == 0)
+    return text + SiteName(*job) +
+           " から取得できた事業所はありません。\r\nしばらく時間を置いてから再度実行してください。";
+  text += std::string(SiteName(*job)) + " から書き出した事業所：" +
+          std::to_string(job->officesWritten) + "件（ファイルに保存済み）\r\n";
+  if (resumable)
+    return text +
+           "しばらく時間を置いてから、同じ保存先を指定して取得開始すると続きから再開できます。";
   return text + "しばらく時間を置いてから再度実行してください。";
 }
 
-JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
+JobOutcome DescribeOutcome(int endCode, const CrawlJob* job, bool resumable) {
   JobOutcome o;
   o.endCode = FinalEndCode(endCode, job);
   switch (o.endCode) {
@@ -103,7 +139,7 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
                     "条件に該当するデータは見つかりませんでした。" + JobAccountLines(job));
     case kEndOutputFailed:
       o.alert = true;
-      return Notice(o, "Error", OutputFailureText(*job));
+      return Notice(o, "Error", OutputFailureText(*job, resumable));
     case kEndCrawlError:
       o.alert = true;
       return Notice(o, "Error",
@@ -111,12 +147,12 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job) {
                     "保存したファイルには途中までの情報が含まれています。");
     case kEndUnreachable:
       o.alert = true;
-      return Notice(o, "Error", UnreachableMessage(job));
+      return Notice(o, "Error", UnreachableMessage(job, resumable));
     case kEndCloseRequested:
     case kEndCloseSent:
       o.endsProgram = true;
       if (OutputFailed(job))
-        return Notice(o, "Error", OutputFailureText(*job));
+        return Notice(o, "Error", OutputFailureText(*job, resumable));
       return o;
     default:  // stopped by the user: nothing is said
       return o;
@@ -130,6 +166,43 @@ std::string StoppedStatus(const CrawlJob* job, bool resumable) {
   if (resumable)
     text += "（同じ保存先で再開できます）";
   return text;
+}
+
+std::string UnreachableStatus(const CrawlJob* job, bool resumable) {
+  // Short, as the stopped status: the site, what the file holds, how to go on.
+  if (!job)
+    return "サイトに接続できず中断しました";
+  if (job->officesWritten == 0)
+    return std::string(SiteName(*job)) + "に接続できず中断しました";
+  std::string text = std::string(SiteName(*job)) + "に接続できず中断：" +
+                     std::to_string(job->officesWritten) + "件保存済み";
+  if (resumable)
+    text += "（同じ保存先で再開可）";
+  return text;
+}
+
+std::string ReplaceFailureText(RemovalFailure failure, const std::string& path) {
+  switch (failure) {
+    case RemovalFailure::kReadOnlyFile:
+      return "選択されたファイルは読み取り専用のため、置き換えることができませんでした。\n" + path +
+             "\n\n読み取り専用を解除するか、別の名前を指定してください。";
+    case RemovalFailure::kReadOnlyFolder:
+      return "保存先のフォルダに書き込めないため（読み取り専用、または書き込みの権限がありません）"
+             "、"
+             "ファイルを置き換えることができませんでした。\n" +
+             path + "\n\n別のフォルダを指定してください。";
+    case RemovalFailure::kFolder:
+      return "同じ名前のフォルダがあるため、保存できませんでした。\n" + path +
+             "\n\n別の名前を指定してください。";
+    case RemovalFailure::kNone:
+    case RemovalFailure::kInUse:
+    case RemovalFailure::kOther:
+      break;
+  }
+  return "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。\n" +
+         path +
+         "\n\nExcel などでこのファイルを開いている場合は閉じてから、もう一度取得開始してください。"
+         "別の名前を指定することもできます。";
 }
 
 std::string OpenFailedText(const std::string& path) {

@@ -8,7 +8,7 @@
 #include "areadb/area_db.h"
 #include "areadb/area_db_cause_ja.h"
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/job_end_code.h"
 #include "window/job_workers.h"
 #include "window/window_layout.h"
@@ -93,22 +93,25 @@ void MainWindow::LoadSettings() {
     return;
   }
   // Values outside their range are ignored: the control keeps its state.
-  const int selMode = ReadIniInt(path, "Config", "SelMode", 0);
+  if (ReadIntSetting(path, kAllPagesSetting, 0) == 1) {
+    allPages_ = true;
+    view_.SetChecked(Control::chkAllPages, true);
+  }
+  const int selMode = ReadIntSetting(path, kSelModeSetting, 0);
   if (selMode == 1)
     SetSite(2);
   // An Area that is not one of the list's entries is ignored, and with it SelArea, which
   // described the ticks of that area's list, not of the list shown now.
   const int entries = static_cast<int>(AreaEntries().size());
-  const int area = ReadIniInt(path, "Config", "Area", -1);
+  const int area = ReadIntSetting(path, kAreaSetting, -1);
   const bool areaRejected =
-      !ReadIniString(path, "Config", "Area").empty() && (area < 0 || area >= entries);
+      !ReadSetting(path, kAreaSetting).empty() && (area < 0 || area >= entries);
   if (area > 0 && area < entries) {
     areaIndex_ = area;
     view_.SetCurrentIndex(Control::cmbArea, area);
     LoadAreaList();
   }
-  const std::string selArea =
-      areaRejected ? std::string() : ReadIniString(path, "Config", "SelArea");
+  const std::string selArea = areaRejected ? std::string() : ReadSetting(path, kSelAreaSetting);
   int checked = 0;
   for (std::size_t i = 0; i < ticks_.size() && i < selArea.size(); ++i) {
     if (selArea[i] == '1') {
@@ -133,9 +136,9 @@ void MainWindow::SaveSettings() {
     std::string selArea;
     for (const bool tick : ticks_)
       selArea += tick ? '1' : '0';
-    WriteIniString(path, "Config", "Area", std::to_string(std::max(areaIndex_, 0)));
-    WriteIniString(path, "Config", "SelArea", selArea);
-    WriteIniString(path, "Config", "SelMode", site_ == 2 ? "1" : "0");
+    WriteSetting(path, kAreaSetting, std::to_string(std::max(areaIndex_, 0)));
+    WriteSetting(path, kSelAreaSetting, selArea);
+    WriteSetting(path, kSelModeSetting, site_ == 2 ? "1" : "0");
   });
 }
 

@@ -16,6 +16,7 @@
 
 #include "job/crawl_driver.h"
 #include "job/crawl_job.h"
+#include "job/job_progress_follower.h"
 #include "platform/stop_flag.h"
 #include "settings/runtime_paths.h"
 #include "text/sjis_text.h"
@@ -63,6 +64,7 @@ class MainWindow {
   void btnCancelClick();
   void btnClearClick();
   void btnSitesClick();
+  void chkAllPagesClick(bool checked);  // the user ticked or cleared 2ページ目以降も取得する
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
   // 前回と比較: the report of what changed between two office files (compare_files.cpp).
@@ -72,6 +74,7 @@ class MainWindow {
   void JobProgressInit(JobId id, int maximum);
   void JobProgressStep(JobId id);
   void JobProgressText(JobId id, const SjisText& text);
+  void JobCityFinished(JobId id);
   void JobFinished(JobId id);
   // A worker's thread has returned (posted by it to the window's thread).
   void WorkerEnded();
@@ -98,6 +101,8 @@ class MainWindow {
   const std::vector<SjisText>& AreaItems() const { return areaItems_; }
   const std::vector<bool>& AreaTicks() const { return ticks_; }
   bool SelectAll() const { return selectAll_; }
+  // 2ページ目以降も取得する: a job reads each city's later result pages too.
+  bool AllPages() const { return allPages_; }
   // The selection as a job takes it.
   JobSelection SnapshotSelection() const;
   // The settings file.
@@ -150,6 +155,9 @@ class MainWindow {
   void FinishJob(int endCode);
   void UpdateStartEnabled();
   void StopWorkers();
+  // prgBar, the taskbar button and the status line for where the current job stands, the
+  // status text of its city followed by the share done and the time left.
+  void ShowJobProgress();
 
   // City-table updates.
   void UpdateCityTable(int site);
@@ -168,6 +176,7 @@ class MainWindow {
   bool selectAll_ = false;
   int highlighted_ = -1;
   bool selectionEnabled_ = true;  // the site and area controls take the user's input
+  bool allPages_ = false;         // chkAllPages, as the settings file keeps it
 
   // The job's life: its phase and end code, the output file, the current job and its identity,
   // the job whose outcome FinishJob tells (null when its worker was let go), and the owner of
@@ -180,6 +189,9 @@ class MainWindow {
   bool busyCursor_ = false;
   int progressPosition_ = 0;  // prgBar
   int progressMaximum_ = 100;
+  JobProgressFollower progress_;  // the current job's share done and time left
+  CityCountMemory cityCounts_;    // the cities' counts earlier jobs found
+  std::string cityStatus_;        // the current city's status text (UTF-8)
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;
   std::shared_ptr<CrawlJob> job_;

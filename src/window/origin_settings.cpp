@@ -5,7 +5,7 @@
 
 #include "net/site_origin.h"
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/main_window.h"
 #include "window/window_layout.h"
 
@@ -71,18 +71,17 @@ std::string Trimmed(const std::string& text) {
 
 // Writes `value` under `key` unless the file already gives that value (a missing key reads as
 // `unset`): a setting left at its default adds nothing to the file.
-bool StoreIfChanged(const std::string& ini, const char* section, const char* key,
-                    const std::string& value, const std::string& unset) {
-  if (ReadIniString(ini, section, key, unset) == value)
+bool StoreIfChanged(const std::string& ini, SettingKey key, const std::string& value,
+                    const std::string& unset) {
+  if (ReadSetting(ini, key, unset) == value)
     return true;
-  return WriteIniString(ini, section, key, value);
+  return WriteSetting(ini, key, value);
 }
 
 }  // namespace
 
 std::string MainWindow::SiteOrigin(int site) const {
-  const std::string origin =
-      ReadIniString(IniPath(), "Sites", site == 1 ? "Site1Origin" : "Site2Origin");
+  const std::string origin = ReadSetting(IniPath(), SiteOriginSetting(site));
   if (!IsValidOrigin(origin))
     return {};
   return NormalizeOrigin(origin);
@@ -94,10 +93,9 @@ void MainWindow::btnSitesClick() {
 
 bool MainWindow::EditSiteOrigins(int focusSite) {
   const std::string& ini = IniPath();
-  OriginSettings values{ReadIniString(ini, "Sites", "Site1Origin"),
-                        ReadIniString(ini, "Sites", "Site2Origin"),
-                        ReadIniString(ini, "Sites", "CaFile"),
-                        ReadIniInt(ini, "Config", "AllPages", 0) == 1, focusSite};
+  OriginSettings values{ReadSetting(ini, kSite1OriginSetting),
+                        ReadSetting(ini, kSite2OriginSetting), ReadSetting(ini, kCaFileSetting),
+                        focusSite};
   for (;;) {
     const std::optional<OriginSettings> answer = view_.AskOrigins(values);
     if (!answer)
@@ -125,15 +123,24 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
       continue;
     }
     if (!PrepareSettingsFolder(paths_) ||
-        !WriteIniString(ini, "Sites", "Site1Origin", NormalizeOrigin(entered[0])) ||
-        !WriteIniString(ini, "Sites", "Site2Origin", NormalizeOrigin(entered[1])) ||
-        !StoreIfChanged(ini, "Sites", "CaFile", caFile, "") ||
-        !StoreIfChanged(ini, "Config", "AllPages", values.allPages ? "1" : "0", "0")) {
+        !WriteSetting(ini, kSite1OriginSetting, NormalizeOrigin(entered[0])) ||
+        !WriteSetting(ini, kSite2OriginSetting, NormalizeOrigin(entered[1])) ||
+        !StoreIfChanged(ini, kCaFileSetting, caFile, "")) {
       Notice("Error", "設定ファイルに書き込めませんでした。\n" + ini);
       return false;
     }
     return true;
   }
+}
+
+void MainWindow::chkAllPagesClick(bool checked) {
+  Guarded([this, checked] {
+    allPages_ = checked;
+    // Kept at once, as the origins are: the next start of the program reads the same pages. A
+    // settings file that cannot be written leaves the choice for this session only.
+    if (PrepareSettingsFolder(paths_))
+      StoreIfChanged(IniPath(), kAllPagesSetting, checked ? "1" : "0", "0");
+  });
 }
 
 bool MainWindow::EnsureSiteOrigin(int site) {

@@ -3,16 +3,13 @@
 #include <filesystem>
 
 #include "platform/file_path.h"
-#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "window/main_window.h"
 #include "window/output_file_name.h"
 
 namespace mv::window {
 
 namespace {
-
-const char kSaveTypeKey[] = "SaveType";
-const char kSaveFolderKey[] = "SaveFolder";
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -25,15 +22,14 @@ SaveFileRequest MainWindow::SaveDialog() const {
   SaveFileRequest request{"取得情報の保存先を指定してください", OutputFileTypes(), {}, 0, {}};
   // A type out of the list's range in the settings file is ignored.
   const int types = static_cast<int>(request.types.size());
-  const int savedType = ReadIniInt(IniPath(), "Config", kSaveTypeKey, 0);
+  const int savedType = ReadIntSetting(IniPath(), kSaveTypeSetting, 0);
   if (lastSaveType_ >= 0)
     request.type = lastSaveType_;
   else if (savedType >= 0 && savedType < types)
     request.type = savedType;
   // A folder that is gone (a removed stick, a deleted folder) is passed over; the program's own
   // folder is never offered for want of one.
-  for (const std::string& folder :
-       {lastSaveFolder_, ReadIniString(IniPath(), "Config", kSaveFolderKey)}) {
+  for (const std::string& folder : {lastSaveFolder_, ReadSetting(IniPath(), kSaveFolderSetting)}) {
     if (IsFolder(folder)) {
       request.folder = folder;
       return request;
@@ -50,8 +46,8 @@ void MainWindow::RememberSaveChoice(int type, const std::string& path) {
   lastSaveFolder_ = ec ? std::string() : PathToUtf8(full.parent_path());
   if (!PrepareSettingsFolder(paths_))
     return;
-  WriteIniString(IniPath(), "Config", kSaveTypeKey, std::to_string(type));
-  WriteIniString(IniPath(), "Config", kSaveFolderKey, lastSaveFolder_);
+  WriteSetting(IniPath(), kSaveTypeSetting, std::to_string(type));
+  WriteSetting(IniPath(), kSaveFolderSetting, lastSaveFolder_);
 }
 
 }  // namespace mv::window

@@ -44,14 +44,17 @@ inline constexpr int kClientHeight = 308;
 // lblStatus is right-aligned: its right edge stays here whatever its text.
 inline constexpr int kStatusRight = 386;
 
+// The check box under the buttons, beside the area selection: a job reads the later result
+// pages of each city too.
+inline constexpr const char kAllPagesCaption[] = "2ページ目以降も取得する";
+
 // The "接続先の設定" dialog's title and the labels of its fields, top to bottom: an origin field
-// per site, the example of an origin under them, the extra CA file's field with its browse
-// button, the all-pages check box; then OK and キャンセル.
+// per site, the example of an origin under them and the extra CA file's field with its browse
+// button; then OK and キャンセル.
 inline constexpr const char kOriginDialogTitle[] = "接続先の設定";
 inline constexpr const char kOriginSite1Label[] = "Miravel";
 inline constexpr const char kOriginSite2Label[] = "Tesska";
 inline constexpr const char kOriginCaFileLabel[] = "CAファイル";
-inline constexpr const char kOriginAllPagesLabel[] = "2ページ目以降も取得する（Miravel）";
 inline constexpr const char kOriginPlaceholder[] = "https://example.jp";
 inline constexpr const char kOriginExample[] = "例: https://example.jp";
 inline constexpr const char kOriginBrowseLabel[] = "参照...";

@@ -42,7 +42,8 @@ enum class Control {
   prgBar,
   btnUpdateArea,
   btnUpdateArea2,
-  btnCompare,  // 前回と比較
+  chkAllPages,  // 2ページ目以降も取得する
+  btnCompare,   // 前回と比較
 };
 
 // A message box: its text, caption, buttons and icon, as the window shows it.
@@ -93,10 +94,9 @@ struct SaveFileChoice {
 
 // The "接続先の設定" dialog's fields, as it opens with them and as OK returns them.
 struct OriginSettings {
-  std::string site1;      // site 1's origin as typed
-  std::string site2;      // site 2's origin as typed
-  std::string caFile;     // an extra CA file for TLS; empty = none
-  bool allPages = false;  // "2ページ目以降も取得する（Miravel）"
+  std::string site1;   // site 1's origin as typed
+  std::string site2;   // site 2's origin as typed
+  std::string caFile;  // an extra CA file for TLS; empty = none
   // Opening only: the site (1 or 2) whose field has the focus; 0 leaves the dialog's own order.
   int focusSite = 0;
 };

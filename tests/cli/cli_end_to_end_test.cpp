@@ -87,6 +87,47 @@ TEST_F(CliEndToEnd, CsvEqualsTheServersPrediction) {
   }
 }
 
+// Site 2's wards read whole by following each result page's next link, in every form the server
+// can write it; where the link may not be followed (another host) or is missing, only the first
+// page is read, as the prediction says.
+TEST_F(CliEndToEnd, Site2AllPagesFollowsEachFormOfNextLink) {
+  struct Case {
+    const char* form;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"text", true}, {"rel", true},  {"pager", true},       {"absolute", true}, {"relative", true},
+      {"amp", true},  {"back", true}, {"other-host", false}, {"none", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    SampleSiteProcess server(kSampleSite, kDb, {"--site2-next", c.form});
+    ASSERT_TRUE(server.ok());
+    const std::string got = TempPath("got.csv"), want = TempPath("want.csv");
+    const auto args =
+        CrawlArgs(server, kDb, 2, {"--prefecture", "13", "--cities", "千代田区,港区"}, got);
+    std::vector<std::string> crawl = {"crawl"};
+    crawl.insert(crawl.end(), args.begin(), args.end());
+    crawl.push_back("--all-pages");
+    std::vector<std::string> expect = {"expect"};
+    expect.insert(expect.end(), args.begin(), args.end());
+    expect[4] = want;
+    expect.insert(expect.end(), {"--all-pages", "--site2-next", c.form});
+
+    const ProcessResult run = RunProcess(kCli, crawl);
+    ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string gotBytes = ReadFileBytes(got), wantBytes = ReadFileBytes(want);
+    EXPECT_TRUE(gotBytes == wantBytes) << "the CSV differs from the prediction (" << gotBytes.size()
+                                       << " vs " << wantBytes.size() << " bytes)";
+    EXPECT_EQ(run.err.find("cities not read whole: 0 (offices not read: 0)") != std::string::npos,
+              c.whole)
+        << run.err;
+    std::remove(got.c_str());
+    std::remove(want.c_str());
+  }
+}
+
 // A site that cannot be reached at all on the first pages because of its origin (nothing
 // listens, the host is unknown, TLS cannot be spoken) exits 9 naming the origin and pointing at
 // the setting, not at a later try.

@@ -270,37 +270,54 @@ TEST_F(CliResume, UnfinishedJobIsRefusedWithoutResumeOrRestart) {
 }
 
 TEST_F(CliResume, ACityOfSeveralResultPagesIsResumedWhole) {
-  // 千代田区 lists 142 offices over two result pages, 港区 101.
-  StartServer();
-  std::vector<std::string> crawl = Args("crawl", 1, out_, "0.05", "千代田区,港区");
-  crawl.insert(crawl.end(), {"--all-pages", "--resume"});
-  const pid_t pid = StartProcess(kCli, crawl, TempPath("err.txt"));
-  ASSERT_GT(pid, 0);
-  // Killed on the first ward's second page.
-  EXPECT_TRUE(WaitUntil([&] { return OfficeLines(out_) >= 105; }));
-  ::kill(pid, SIGKILL);
-  EXPECT_EQ(WaitForExit(pid), -SIGKILL);
-  const std::optional<JobProgressRecord> record = ReadProgressRecord(out_);
-  ASSERT_TRUE(record);
-  ASSERT_EQ(record->nextArea, 0) << "the kill came after the first ward";
-  const std::size_t logFrom = ReadFileBytes(log_).size();
+  struct Case {
+    int site;
+    std::size_t killAfter;  // office lines: inside the first ward's second result page
+    const char* firstPage;  // the first ward's first and second result pages in the log
+    const char* secondPage;
+  };
+  // Site 1 lists 100 offices a page (千代田区 142, 港区 101), site 2 30 a page, linking the next.
+  const Case cases[] = {
+      {1, 105, "m_adr[]=13101 ", "m_adr[]=13101&page=2 "},
+      {2, 35, "/agency/tokyo/area/13101/ ", "/agency/tokyo/area/13101/?page=2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("site " + std::to_string(c.site));
+    Clean();
+    StartServer();
+    std::vector<std::string> crawl = Args("crawl", c.site, out_, "0.05", "千代田区,港区");
+    crawl.insert(crawl.end(), {"--all-pages", "--resume"});
+    const pid_t pid = StartProcess(kCli, crawl, TempPath("err.txt"));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return OfficeLines(out_) >= c.killAfter; }));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(WaitForExit(pid), -SIGKILL);
+    const std::optional<JobProgressRecord> record = ReadProgressRecord(out_);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->nextArea, 0) << "the kill came inside the first ward";
+    const std::size_t logFrom = ReadFileBytes(log_).size();
 
-  *(std::find(crawl.begin(), crawl.end(), "--pace") + 1) = "0";
-  const ProcessResult run = RunProcess(kCli, crawl);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("cities not read whole: 0 (offices not read: 0)"), std::string::npos)
-      << run.err;
-  std::vector<std::string> expect = Args("expect", 1, TempPath("want.csv"), "0", "千代田区,港区");
-  expect.push_back("--all-pages");
-  ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
-  const std::string got = ReadFileBytes(out_), want = ReadFileBytes(TempPath("want.csv"));
-  EXPECT_EQ(OfficeLines(TempPath("want.csv")), 243u);
-  EXPECT_TRUE(got == want) << "the resumed file differs from the prediction (" << got.size()
-                           << " vs " << want.size() << " bytes)";
-  // The ward is the unit: it was read again from its first page.
-  const std::string log = ReadFileBytes(log_).substr(logFrom);
-  EXPECT_NE(log.find("m_adr[]=13101 "), std::string::npos) << log.substr(0, 2000);
-  EXPECT_NE(log.find("m_adr[]=13101&page=2 "), std::string::npos);
+    *(std::find(crawl.begin(), crawl.end(), "--pace") + 1) = "0";
+    const ProcessResult run = RunProcess(kCli, crawl);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("cities not read whole: 0 (offices not read: 0)"), std::string::npos)
+        << run.err;
+    std::vector<std::string> expect =
+        Args("expect", c.site, TempPath("want.csv"), "0", "千代田区,港区");
+    expect.push_back("--all-pages");
+    ASSERT_EQ(RunProcess(kSampleSite, expect).exitCode, 0);
+    const std::string got = ReadFileBytes(out_), want = ReadFileBytes(TempPath("want.csv"));
+    if (c.site == 1) {
+      EXPECT_EQ(OfficeLines(TempPath("want.csv")), 243u);
+    }
+    EXPECT_TRUE(got == want) << "the resumed file differs from the prediction (" << got.size()
+                             << " vs " << want.size() << " bytes)";
+    // The ward is the unit: it was read again from its first page.
+    const std::string log = ReadFileBytes(log_).substr(logFrom);
+    EXPECT_NE(log.find(c.firstPage), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find(c.secondPage), std::string::npos);
+    server_.reset();
+  }
 }
 
 }  // namespace

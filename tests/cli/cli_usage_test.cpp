@@ -69,7 +69,6 @@ TEST(CliUsage, WrongUsageExits64WithAMessageOnStderr) {
       {"rebuild-cities", "--site", "1", "-q"},
       {"rebuild-cities", "--site", "1", "--resume"},
       {"rebuild-cities", "--site", "1", "--all-pages"},
-      {"crawl", "--site", "2", "--out", "x.csv", "--prefectures", "1", "--all-pages"},
       {"list-prefectures", "--site", "1"},
       {"list-cities"},  // no --prefecture
       {"list-cities", "--prefecture", "48"},
@@ -111,8 +110,6 @@ TEST(CliUsage, UsageErrorsSayWhatIsWrong) {
        "'fast'"},
       {{"crawl", "--site", "1", "--out", "x.csv", "--prefectures", "1", "--verbose"}, "--verbose"},
       {{"list-cities", "--prefecture", "0"}, "--prefecture"},
-      {{"crawl", "--site", "2", "--out", "x.csv", "--prefectures", "1", "--all-pages"},
-       "site 2's later pages are not known"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = RunProcess(kCli, c.args);

@@ -99,6 +99,7 @@ class FakeSite1 {
   std::set<int> brokenListPages;
   std::map<std::string, std::string> detailPages;
   std::map<std::string, bool> broken;
+  std::function<void(const std::string&)> onRequest;  // sees each path before its answer
 
  private:
   void Serve(const httplib::Request& req, httplib::Response& res, const std::string& page,
@@ -107,6 +108,8 @@ class FakeSite1 {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(req.target);
     }
+    if (onRequest)
+      onRequest(req.target);
     if (breakOff) {
       res.set_content_provider(1000, "text/html",
                                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
@@ -308,6 +311,29 @@ TEST_F(Site1CrawlerTest, StopAfterAnOfficeEndsTheCity) {
   EXPECT_EQ(records[0][0], "101");
   EXPECT_EQ(site_.Requests().size(), 3u);  // area, list, one detail page
   EXPECT_EQ(host_.texts.size(), 1u);
+}
+
+// A stop while an office's detail page is fetched writes nothing for the office and does not
+// count it as incomplete: its city is unfinished, and a resumed job reads it again.
+TEST_F(Site1CrawlerTest, AStopInsideADetailPageWritesNothingForTheOffice) {
+  for (const bool pageArrives : {true, false}) {
+    SCOPED_TRACE(pageArrives ? "the page arrives" : "the page breaks off");
+    SetUp();
+    site_.listPage = ListPage(kCount3, {Entry("A", "101"), Entry("B", "102"), Entry("C", "103")});
+    site_.detailPages["101"] = DetailPage("A", "03-1");
+    site_.detailPages["102"] = DetailPage("B", "03-2");
+    site_.broken["102"] = !pageArrives;
+    site_.onRequest = [this](const std::string& path) {
+      if (path.find("/agent/102") != std::string::npos)
+        job_->stopRequested.Set();
+    };
+
+    const std::vector<Columns> records = Crawl();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][0], "101");
+    EXPECT_EQ(job_->gGetCount, 1);
+    EXPECT_EQ(job_->incompleteRecords, 0);
+  }
 }
 
 TEST_F(Site1CrawlerTest, WithoutAnOriginNothingIsRequested) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -47,26 +48,34 @@ class DirectHost : public JobHost {
 };
 
 // A directory server on an ephemeral loopback port that serves fixed pages and records the
-// paths asked for. A path mapped to kAbort gets its headers and then a closed connection.
+// paths asked for (with their query). A path mapped to kAbort gets its headers and then a closed
+// connection; "{origin}" in a page stands for the server's own origin. `onRequest` (when set)
+// sees every path before it is answered.
 class PageServer {
  public:
   static constexpr const char* kAbort = "<abort>";
 
-  explicit PageServer(std::vector<std::pair<std::string, std::string>> pages)
-      : pages_(std::move(pages)) {
+  explicit PageServer(std::vector<std::pair<std::string, std::string>> pages,
+                      std::function<void(const std::string&)> onRequest = {})
+      : pages_(std::move(pages)), onRequest_(std::move(onRequest)) {
     server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        paths_.push_back(req.path);
+        paths_.push_back(req.target);
       }
+      if (onRequest_)
+        onRequest_(req.target);
       for (const auto& [path, body] : pages_) {
-        if (path != req.path)
+        if (path != req.target)
           continue;
         if (body == kAbort) {
           res.set_chunked_content_provider("text/html",
                                            [](std::size_t, httplib::DataSink&) { return false; });
         } else {
-          res.set_content(body, "text/html; charset=utf-8");
+          std::string text = body;
+          for (std::size_t at; (at = text.find("{origin}")) != std::string::npos;)
+            text.replace(at, 8, Origin());
+          res.set_content(text, "text/html; charset=utf-8");
         }
         return;
       }
@@ -90,6 +99,7 @@ class PageServer {
 
  private:
   std::vector<std::pair<std::string, std::string>> pages_;
+  std::function<void(const std::string&)> onRequest_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
@@ -110,14 +120,16 @@ std::string ClosedOrigin() {
   return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
-std::string ListPage(const std::string& count, const std::vector<std::string>& keys) {
+// A result list: the count, the office links and `pager` (links to other result pages).
+std::string ListPage(const std::string& count, const std::vector<std::string>& keys,
+                     const std::string& pager = "") {
   std::string page =
       "<html><body>\n<span class=\"MuiTypography-root css-1whcz1z\">" + count + "</span>件\n";
   for (const std::string& key : keys) {
     page += "<li><h3 class=\"MuiTypography-h3\">\n  <a href=\"/agency/" + key + "\">" + key +
             " 不動産</a>\n</h3></li>\n";
   }
-  return page + "</body></html>\n";
+  return page + "<nav>" + pager + "</nav></body></html>\n";
 }
 
 std::string DetailPage(const std::string& name, const std::string& boss) {
@@ -128,7 +140,12 @@ std::string DetailPage(const std::string& name, const std::string& boss) {
 
 class Site2CrawlerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { NewJob(); }
+
+  // A job of its own, on an empty output file, for each case of a table.
+  void NewJob() {
+    if (job_ && job_->gOutFile)
+      std::fclose(job_->gOutFile);
     const std::string dir = ::testing::TempDir();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     outPath_ = dir + "site2_" + name + ".csv";
@@ -144,6 +161,8 @@ class Site2CrawlerTest : public ::testing::Test {
     job_->gCityIndex = 0;
     job_->gAreaLabel = Sjis("東京都 - 千代田区");
     worker_ = std::make_shared<CrawlDriver>(job_, host_);
+    host_.texts.clear();
+    host_.onText = nullptr;
   }
   void TearDown() override {
     if (job_->gOutFile)
@@ -286,6 +305,260 @@ TEST_F(Site2CrawlerTest, CityRowWithoutCommaIsTheCodeAndCancelStopsBeforeTheNext
   EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/agency/tokyo/area/99999/", "/agency/A1/"}));
   EXPECT_EQ(job_->gGetCount, 1);
   EXPECT_EQ(Lines().size(), 1u);
+}
+
+// --- later result pages ----------------------------------------------------------------------
+
+const std::string kList = "/agency/tokyo/area/13101/";
+
+// The keys of the office lines.
+std::vector<std::string> Keys(const std::vector<std::vector<std::string>>& lines) {
+  std::vector<std::string> keys;
+  for (const auto& line : lines)
+    keys.push_back(line[kColCompanyCode]);
+  return keys;
+}
+
+// The list pages among the paths a server was asked for.
+std::vector<std::string> ListPaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> lists;
+  for (const std::string& p : paths) {
+    if (p.find("/area/") != std::string::npos)
+      lists.push_back(p);
+  }
+  return lists;
+}
+
+// `pages` and the detail pages of offices A1 to A9.
+std::vector<std::pair<std::string, std::string>> WithDetails(
+    std::vector<std::pair<std::string, std::string>> pages) {
+  for (int i = 1; i <= 9; ++i)
+    pages.push_back({"/agency/A" + std::to_string(i) + "/", DetailPage("不動産", "山田")});
+  return pages;
+}
+
+TEST_F(Site2CrawlerTest, FollowsTheNextLinkInEveryFormOfList) {
+  const std::string p2 = kList + "?page=2", p3 = kList + "?page=3";
+  struct Case {
+    const char* what;
+    std::string link1, link2;  // the links on pages 1 and 2
+    std::string page2, page3;  // where pages 2 and 3 are served
+    std::vector<std::string> wantLists;
+    std::vector<std::string> wantOffices;
+  };
+  const std::vector<std::string> all = {"A1", "A2", "A3", "A4", "A5"};
+  const std::string nested = "\"><span class=\"x\">\n<span>次へ</span></span></a>";
+  const Case cases[] = {
+      {"rel=next",
+       "<a rel=\"next\" href=\"?page=2\">2</a>",
+       "<a rel=\"next\" href=\"?page=3\">3</a>",
+       p2,
+       p3,
+       {kList, p2, p3},
+       all},
+      {"次へ in a nested span",
+       "<a href=\"?page=2" + nested,
+       "<a href=\"?page=3" + nested,
+       p2,
+       p3,
+       {kList, p2, p3},
+       all},
+      {"numbered pager with the current page marked",
+       "<a aria-current=\"page\" href=\"" + kList +
+           "\">1</a><a href=\"?page=2\">2</a><a href=\"?page=3\">3</a>",
+       "<a href=\"" + kList +
+           "\">1</a><a aria-current=\"page\" href=\"?page=2\">2</a><a href=\"?page=3\">3</a>",
+       p2,
+       p3,
+       {kList, p2, p3},
+       all},
+      {"absolute href",
+       "<a href=\"{origin}" + p2 + "\">次へ</a>",
+       "<a href=\"{origin}" + p3 + "\">次へ</a>",
+       p2,
+       p3,
+       {kList, p2, p3},
+       all},
+      {"relative href",
+       "<a href=\"./?page=2\">次へ</a>",
+       "<a href=\"../13101/?page=3\">次へ</a>",
+       p2,
+       p3,
+       {kList, p2, p3},
+       all},
+      {"href with &amp;",
+       "<a href=\"?s=a&amp;page=2\">次へ</a>",
+       "<a href=\"?s=a&amp;page=3\">次へ</a>",
+       kList + "?s=a&page=2",
+       kList + "?s=a&page=3",
+       {kList, kList + "?s=a&page=2", kList + "?s=a&page=3"},
+       all},
+      {"a link to another host is not followed",
+       "<a href=\"http://partner.example" + p2 + "\">次へ</a>",
+       "",
+       p2,
+       p3,
+       {kList},
+       {"A1", "A2"}},
+      {"a link to another path is not followed",
+       "<a href=\"/agency/tokyo/area/13102/?page=2\">次へ</a>",
+       "",
+       p2,
+       p3,
+       {kList},
+       {"A1", "A2"}},
+      {"a link back to page 1 is not followed",
+       "<a href=\"?page=2\">次へ</a>",
+       "<a href=\"" + kList + "\">次へ</a>",
+       p2,
+       p3,
+       {kList, p2},
+       {"A1", "A2", "A3", "A4"}},
+      {"no link", "", "", p2, p3, {kList}, {"A1", "A2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewJob();
+    job_->allPages = true;
+    PageServer server(WithDetails({
+        {kList, ListPage("5", {"A1", "A2"}, c.link1)},
+        {c.page2, ListPage("5", {"A3", "A4"}, c.link2)},
+        {c.page3, ListPage("5", {"A5"})},
+    }));
+    job_->site2Origin = server.Origin();
+    CrawlSite2City(*worker_);
+    EXPECT_EQ(ListPaths(server.Paths()), c.wantLists);
+    EXPECT_EQ(Keys(Lines()), c.wantOffices);
+    EXPECT_EQ(job_->pagesRequested, static_cast<int>(c.wantLists.size() + c.wantOffices.size()));
+    EXPECT_EQ(job_->officesNotRead, 5 - static_cast<int>(c.wantOffices.size()));
+  }
+}
+
+TEST_F(Site2CrawlerTest, WithoutTheChoiceANextLinkIsNotFollowed) {
+  PageServer server(WithDetails({
+      {kList, ListPage("5", {"A1", "A2"}, "<a rel=\"next\" href=\"?page=2\">次へ</a>")},
+      {kList + "?page=2", ListPage("5", {"A3", "A4"})},
+  }));
+  job_->site2Origin = server.Origin();
+  CrawlSite2City(*worker_);
+  EXPECT_EQ(ListPaths(server.Paths()), std::vector<std::string>{kList});
+  EXPECT_EQ(Keys(Lines()), (std::vector<std::string>{"A1", "A2"}));
+  EXPECT_EQ(job_->citiesOverFirstPage, 1);
+  EXPECT_EQ(job_->officesNotRead, 3);
+}
+
+TEST_F(Site2CrawlerTest, TheWalkEndsWhereTheStopRulesSay) {
+  const std::string p2 = kList + "?page=2", p3 = kList + "?page=3";
+  const std::string to2 = "<a href=\"?page=2\">次へ</a>", to3 = "<a href=\"?page=3\">次へ</a>";
+  struct Case {
+    const char* what;
+    std::string count;
+    std::string page2;  // the body of page 2 (page 3 lists A5 and links no further)
+    std::vector<std::string> wantLists;
+    std::vector<std::string> wantOffices;
+  };
+  const Case cases[] = {
+      {"the reported count is reached on page 2",
+       "3",
+       ListPage("3", {"A3", "A4"}, to3),
+       {kList, p2},
+       {"A1", "A2", "A3"}},
+      {"a page without office links", "5", ListPage("5", {}, to3), {kList, p2}, {"A1", "A2"}},
+      {"a page that repeats page 1's offices",
+       "5",
+       ListPage("5", {"A1", "A2"}, to3),
+       {kList, p2},
+       {"A1", "A2"}},
+      {"a page that links itself",
+       "5",
+       ListPage("5", {"A3", "A4"}, to2),
+       {kList, p2},
+       {"A1", "A2", "A3", "A4"}},
+      {"a page that shifted: only its new offices are read",
+       "5",
+       ListPage("5", {"A2", "A3"}, to3),
+       {kList, p2, p3},
+       {"A1", "A2", "A3", "A5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewJob();
+    job_->allPages = true;
+    PageServer server(WithDetails({
+        {kList, ListPage(c.count, {"A1", "A2"}, to2)},
+        {p2, c.page2},
+        {p3, ListPage(c.count, {"A5"})},
+    }));
+    job_->site2Origin = server.Origin();
+    CrawlSite2City(*worker_);
+    EXPECT_EQ(ListPaths(server.Paths()), c.wantLists);
+    EXPECT_EQ(Keys(Lines()), c.wantOffices);
+    EXPECT_EQ(job_->gGetCount, static_cast<int>(c.wantOffices.size()));
+  }
+}
+
+TEST_F(Site2CrawlerTest, AFailedLaterPageIsCountedAndTheOfficesReadStay) {
+  job_->allPages = true;
+  PageServer server(WithDetails({
+      {kList, ListPage("5", {"A1", "A2"}, "<a href=\"?page=2\">次へ</a>")},
+      {kList + "?page=2", PageServer::kAbort},
+  }));
+  job_->site2Origin = server.Origin();
+  CrawlSite2City(*worker_);
+  EXPECT_EQ(Keys(Lines()), (std::vector<std::string>{"A1", "A2"}));
+  EXPECT_EQ(job_->pagesRequested, 4);
+  EXPECT_EQ(job_->pagesFailed, 1);
+  EXPECT_EQ(job_->retries, 3);
+  EXPECT_EQ(job_->incompleteRecords, 0);
+  EXPECT_EQ(job_->citiesOverFirstPage, 1);
+  EXPECT_EQ(job_->officesNotRead, 3);
+  EXPECT_FALSE(worker_->Terminated()) << "the city is done: the job goes on with the next";
+}
+
+TEST_F(Site2CrawlerTest, AtMostAHundredResultPagesAreRead) {
+  // Every page lists one new office and links the next, far beyond the hundredth.
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (int n = 1; n <= 102; ++n) {
+    const std::string key = "B" + std::to_string(n);
+    pages.push_back(
+        {n == 1 ? kList : kList + "?page=" + std::to_string(n),
+         ListPage("500", {key}, "<a rel=\"next\" href=\"?page=" + std::to_string(n + 1) + "\">")});
+    pages.push_back({"/agency/" + key + "/", DetailPage("不動産", "山田")});
+  }
+  job_->allPages = true;
+  PageServer server(pages);
+  job_->site2Origin = server.Origin();
+  CrawlSite2City(*worker_);
+  const std::vector<std::string> lists = ListPaths(server.Paths());
+  ASSERT_EQ(lists.size(), 100u);
+  EXPECT_EQ(lists.back(), kList + "?page=100");
+  EXPECT_EQ(Lines().size(), 100u);
+  EXPECT_EQ(job_->officesNotRead, 400);
+}
+
+// A stop while an office's detail page is fetched writes nothing for the office and does not
+// count it as incomplete: its city is unfinished, and a resumed job reads it again.
+TEST_F(Site2CrawlerTest, AStopInsideADetailPageWritesNothingForTheOffice) {
+  for (const bool pageArrives : {true, false}) {
+    SCOPED_TRACE(pageArrives ? "the page arrives" : "the page breaks off");
+    NewJob();
+    PageServer server(
+        {
+            {kList, ListPage("3", {"A1", "A2", "A3"})},
+            {"/agency/A1/", DetailPage("一番不動産", "山田")},
+            {"/agency/A2/", pageArrives ? DetailPage("二番不動産", "佐藤") : PageServer::kAbort},
+        },
+        [this](const std::string& path) {
+          if (path == "/agency/A2/")
+            worker_->Terminate();
+        });
+    job_->site2Origin = server.Origin();
+    CrawlSite2City(*worker_);
+    EXPECT_EQ(Keys(Lines()), std::vector<std::string>{"A1"});
+    EXPECT_EQ(job_->gGetCount, 1);
+    EXPECT_EQ(job_->incompleteRecords, 0);
+    EXPECT_EQ(server.Paths().back(), "/agency/A2/");
+  }
 }
 
 }  // namespace

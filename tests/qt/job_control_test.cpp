@@ -119,7 +119,8 @@ bool Idle(const TFrmMain& f) {
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
          f.clstArea->isEnabled() && f.btnCompare->isEnabled() && f.prgBar->value() == 0 &&
-         (f.lblStatus->text().isEmpty() || f.lblStatus->text().startsWith(QStringLiteral("中断")));
+         f.chkAllPages->isEnabled() &&
+         (f.lblStatus->text().isEmpty() || f.lblStatus->text().contains(QStringLiteral("中断")));
 }
 
 bool Running(const TFrmMain& f) {
@@ -252,16 +253,17 @@ class JobControlTest : public QObject {
              QStringLiteral("info|検索終了|条件に該当するデータは見つかりませんでした。"));
   }
 
-  void fileInUse() {
-    // Something at the chosen name that cannot be removed; the user agrees to replace it.
+  void aFileThatCannotBeReplaced() {
+    // A folder at the chosen name cannot be removed; the user agrees to replace it.
     QVERIFY(QDir(folder_->Path({})).mkpath(QStringLiteral("busy.csv/inside")));
     dialogs_.answers[QStringLiteral("名前を付けて保存の確認")] = true;
     SelectTwoTokyoCities();
     dialogs_.saveAs = Out(QStringLiteral("busy.csv"));
     frm_->btnAction->click();
     QCOMPARE(dialogs_.log.last(),
-             QStringLiteral("info|Error|選択されたファイルが他のアプリケーションで使用中の為\n"
-                            "開くことができませんでした。"));
+             QStringLiteral("info|Error|同じ名前のフォルダがあるため、保存できませんでした。\n") +
+                 Out(QStringLiteral("busy.csv")) +
+                 QStringLiteral("\n\n別の名前を指定してください。"));
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->btnCancel->isEnabled());
     QVERIFY(!frm_->CurrentJob());
@@ -295,6 +297,8 @@ class JobControlTest : public QObject {
                "question|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
                "取得できなかったページ：2件\n"
                "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+               "残りはエリアの選択の下の「2ページ目以降も取得する」にチェックを入れて取得し直すと"
+               "取得できます。\n"
                "保存したファイルを開きますか？")}
         << 2;
     // Nothing listens at the origins: the message names the origin (its port is the test's own).
@@ -363,10 +367,17 @@ class JobControlTest : public QObject {
     QCOMPARE(frm_->lblStatus->text(),
              QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
     QTRY_VERIFY_WITH_TIMEOUT(gate.entered == 1, kJobTimeoutMs);
-    QTRY_COMPARE(frm_->lblStatus->text(), QStringLiteral("東京都 - 千代田区 : 2/7件 取得中..."));
-    QCOMPARE(frm_->prgBar->maximum(), 2);
-    QCOMPARE(frm_->prgBar->value(), 1);
+    // The city's status, then the share done and the time left; the bar by the offices read.
+    QTRY_VERIFY(frm_->lblStatus->text().startsWith(
+        QStringLiteral("東京都 - 千代田区 : 2/7件 取得中...　")));
+    QVERIFY(frm_->lblStatus->text().contains(QStringLiteral("%　残り ")));
+    QCOMPARE(frm_->prgBar->maximum(), 1000);
+    QVERIFY(frm_->prgBar->value() > 0);
+    QVERIFY(frm_->prgBar->value() < 1000);
     QCOMPARE(frm_->lblStatus->geometry().right() + 1, 386);
+    QVERIFY(frm_->lblStatus->geometry().left() >= 0);
+    QVERIFY(frm_->lblStatus->width() >=
+            frm_->lblStatus->fontMetrics().horizontalAdvance(frm_->lblStatus->text()));
     gate.release = true;
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(gate.entered.load(), 2);

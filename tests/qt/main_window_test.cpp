@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 #include <memory>
 
@@ -116,7 +118,8 @@ class MainWindowTest : public QObject {
     row("btnAction", QStringLiteral("取得開始 (&R)"), QRect(8, 170, 150, 30));
     row("btnClear", QStringLiteral("クリア (&N)"), QRect(8, 202, 150, 30));
     row("btnCancel", QStringLiteral("キャンセル (&C)"), QRect(8, 234, 150, 30), true, false);
-    row("btnCompare", QStringLiteral("前回と比較 (&P)"), QRect(8, 266, 150, 22));
+    row("chkAllPages", QStringLiteral("2ページ目以降も取得する"), QRect(8, 264, 156, 13));
+    row("btnCompare", QStringLiteral("前回と比較 (&P)"), QRect(165, 274, 200, 16));
     row("lblStatus", QStringLiteral("　　"), QRect(370, 277, 16, 12));
     row("prgBar", QString(), QRect(0, 290, 393, 18));
     row("btnUpdateArea", QStringLiteral("mira"), QRect(88, -5, 35, 17), false, false);
@@ -264,6 +267,34 @@ class MainWindowTest : public QObject {
       QCOMPARE(frm.lblStatus->geometry().top(), 277);
       QVERIFY(frm.lblStatus->width() >= frm.lblStatus->fontMetrics().horizontalAdvance(text));
     }
+  }
+
+  // The later pages' box under the buttons, beside the area selection: clear of every other
+  // control, its caption whole, its tick kept in the settings file and restored.
+  void laterPagesBoxBesideTheAreaSelection() {
+    AppFolder folder;
+    auto frm = Open(folder);
+    QVERIFY(frm);
+    QCheckBox* box = frm->chkAllPages;
+    QVERIFY(!box->isChecked());
+    const QRect boxRect = box->geometry();
+    for (const ControlLayout& c : window::FormLayout()) {
+      QWidget* w = frm->findChild<QWidget*>(QString::fromLatin1(c.name));
+      if (w == box || w->isHidden())
+        continue;
+      const QRect other(w->mapTo(frm.get(), QPoint(0, 0)), w->size());
+      QVERIFY2(!other.intersects(boxRect), c.name);
+    }
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
+                          box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    QVERIFY(indicator + box->fontMetrics().horizontalAdvance(box->text()) <= boxRect.width());
+    box->click();
+    QVERIFY(folder.ReadIni().contains(QStringLiteral("AllPages=1")));
+    frm.reset();
+    frm = Open(folder);
+    QVERIFY(frm->chkAllPages->isChecked());
   }
 
   void missingDatabaseShowsTheSettingsErrorAndEnds() {

@@ -160,13 +160,12 @@ class OriginDialogTest : public QObject {
     QVERIFY(dialogs_.log.first().startsWith(QStringLiteral("save|")));
   }
 
-  // The real dialog: the four fields open with the stored values, in order, under the example
-  // of an origin; the CA file is picked with the browse button; OK returns what was typed,
-  // picked and ticked.
+  // The real dialog: the three fields open with the stored values, in order, under the example
+  // of an origin; the CA file is picked with the browse button; OK returns what was typed and
+  // picked. The later pages' choice is beside the area selection, not here.
   void theDialogOnTheScreen() {
     QtDialogs real;
     QStringList seen;
-    bool ticked = true;
     const QString picked = folder_->Path(QStringLiteral("proxy-ca.pem"));
     QFile pem(picked);
     QVERIFY(pem.open(QIODevice::WriteOnly));
@@ -181,10 +180,7 @@ class OriginDialogTest : public QObject {
       QCOMPARE(edits.size(), 3);
       for (QLineEdit* e : edits)
         seen << e->text();
-      auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("allPages"));
-      QVERIFY(box);
-      QCOMPARE(box->text(), QStringLiteral("2ページ目以降も取得する（Miravel）"));
-      ticked = box->isChecked();
+      QVERIFY(dlg->findChildren<QCheckBox*>().isEmpty());
       auto* example = dlg->findChild<QLabel*>(QStringLiteral("originExample"));
       QVERIFY(example);
       QCOMPARE(example->text(), QStringLiteral("例: https://example.jp"));
@@ -203,7 +199,6 @@ class OriginDialogTest : public QObject {
       });
       browse->click();
       QCOMPARE(edits[2]->text(), picked);
-      box->setChecked(true);
       dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     const std::optional<SiteOrigins> got = real.EditOrigins(
@@ -211,12 +206,10 @@ class OriginDialogTest : public QObject {
         SiteOrigins{QString(), QStringLiteral("https://t.example"), QStringLiteral("/a.pem")});
     QCOMPARE(seen, (QStringList{QString(), QStringLiteral("https://t.example"),
                                 QStringLiteral("/a.pem")}));
-    QVERIFY(!ticked);
     QVERIFY(got);
     QCOMPARE(got->site1, QStringLiteral("https://m.example"));
     QCOMPARE(got->site2, QStringLiteral("https://t.example"));
     QCOMPARE(got->caFile, picked);
-    QVERIFY(got->allPages);
     QCOMPARE(pickTitle, QStringLiteral("CAファイルの選択"));
     QCOMPARE(pickFilters, (QStringList{QStringLiteral("証明書 (*.pem *.crt *.cer)"),
                                        QStringLiteral("すべてのファイル (*)")}));

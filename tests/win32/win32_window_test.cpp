@@ -477,6 +477,41 @@ TEST_F(Win32Window, SelectionNotificationsReachTheLogic) {
   EXPECT_FALSE(Checked(Control::rdSelCtgr2));
 }
 
+TEST_F(Win32Window, TheLaterPagesBoxSitsBesideTheAreaSelectionAndKeepsItsTick) {
+  HWND box = Ctl(Control::chkAllPages);
+  EXPECT_EQ(GetDlgCtrlID(box), 119);
+  EXPECT_EQ(GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+  EXPECT_EQ(GetParent(box), frm_->Handle());
+  wchar_t caption[64] = {};
+  GetWindowTextW(box, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L"2ページ目以降も取得する");
+  // Clear of every other visible control, and its caption fits its width.
+  RECT mine{};
+  GetWindowRect(box, &mine);
+  for (const window::ControlLayout& c : window::FormLayout()) {
+    HWND other = Ctl(c.id);
+    if (other == box || !IsWindowVisible(other) || c.kind == window::ControlKind::GroupBox)
+      continue;
+    RECT theirs{}, overlap{};
+    GetWindowRect(other, &theirs);
+    EXPECT_FALSE(IntersectRect(&overlap, &mine, &theirs)) << c.name;
+  }
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, caption, static_cast<int>(wcslen(caption)), &text);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  const int check = GetSystemMetricsForDpi(SM_CXMENUCHECK, GetDpiForWindow(box));
+  EXPECT_LE(text.cx + check, mine.right - mine.left);
+
+  Click(Control::chkAllPages);
+  EXPECT_TRUE(frm_->Logic().AllPages());
+  std::ifstream ini(folder_ / "db" / "mv.ini");
+  const std::string stored((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("AllPages=1"), std::string::npos);
+}
+
 TEST_F(Win32Window, ButtonsAskThroughTheSeam) {
   // Start with nothing ticked: the notice, and no save dialog.
   Click(Control::btnAction);
@@ -908,15 +943,14 @@ TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
     browseText = Text(browse);
     SendMessageW(GetDlgItem(dlg, IDC_SITE1_ORIGIN), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"https://site1.example"));
-    SendMessageW(GetDlgItem(dlg, IDC_ALL_PAGES), BM_SETCHECK, BST_CHECKED, 0);
     // The browse button's open dialog runs inside this click; the field holds its answer after.
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_CA_BROWSE, BN_CLICKED),
                  reinterpret_cast<LPARAM>(browse));
     pickedShown = Text(GetDlgItem(dlg, IDC_CA_FILE));
     PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
-  const std::optional<window::OriginSettings> got = RunOriginDialog(
-      nullptr, window::OriginSettings{"", "http://127.0.0.1:8082", "C:\\ca.pem", false});
+  const std::optional<window::OriginSettings> got =
+      RunOriginDialog(nullptr, window::OriginSettings{"", "http://127.0.0.1:8082", "C:\\ca.pem"});
   answer.join();
   pick.join();
   EXPECT_EQ(example, L"例: https://example.jp");
@@ -926,7 +960,6 @@ TEST(Win32Dialogs, TheOriginDialogHasItsFieldsAndReturnsWhatWasEntered) {
   EXPECT_EQ(got->site1, "https://site1.example");
   EXPECT_EQ(got->site2, "http://127.0.0.1:8082");
   EXPECT_EQ(got->caFile, Utf8FromWide(picked.wstring()));
-  EXPECT_TRUE(got->allPages);
   fs::remove(picked);
 
   std::thread cancel = AnswerDialog(L"接続先の設定", [](HWND dlg) {

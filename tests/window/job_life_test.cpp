@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "job/office_output.h"
@@ -40,6 +42,20 @@ void WriteOneOfficeMissingPages(CrawlDriver& w) {
   WriteOneOffice(w);
   ++w.Job().pagesFailed;
   w.Job().NoteFirstListPage(40, 30);
+}
+
+// One office, then the site stops answering: the job ends early as unreachable.
+void WriteOneOfficeThenUnreachable(CrawlDriver& w) {
+  WriteOneOffice(w);
+  CrawlJob& job = w.Job();
+  ++job.pagesRequested;
+  ++job.pagesFetched;
+  job.pagesFailed = 5;
+  job.lastFailure.kind = FetchFailure::kHttpStatus;
+  job.lastFailure.httpStatus = 503;
+  job.failedInARow = 5;
+  job.endedUnreachable = true;
+  job.stopRequested.Set();
 }
 
 // Holds the worker inside the crawler until the test lets it go (or the job is told to stop).
@@ -82,11 +98,12 @@ class JobLife : public WindowFixture {
 struct CompletionCase {
   const char* name;
   int crawler;    // 0 one office per city, 1 none, 2 the real crawlers (nothing listens), 3 missing
-                  // pages
+                  // pages, 4 the site stops answering after an office
   bool openIt;    // the answer to 処理終了
   bool fileGone;  // the file disappears before the answer
   std::vector<std::string> end;  // the log after the save dialog
   bool opens = true;             // the desktop has a program for the file
+  std::string status = {};       // the status line afterwards
 };
 
 TEST_F(JobLife, CompletionTable) {
@@ -116,7 +133,19 @@ TEST_F(JobLife, CompletionTable) {
         "question-no|処理終了|情報の取得が完了しました。\n書き出した事業所：2件\n"
         "取得できなかったページ：2件\n"
         "1ページ目に収まらなかった市区町村：2件（未取得の事業所 20件）\n"
+        "残りはエリアの選択の下の「2ページ目以降も取得する」にチェックを入れて取得し直すと"
+        "取得できます。\n"
         "保存したファイルを開きますか？"}},
+      {"the site stops answering: what was kept and how to go on",
+       4,
+       false,
+       false,
+       {"beep", "flash",
+        "message|Error|サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
+        "Miravel から書き出した事業所：1件（ファイルに保存済み）\r\n"
+        "しばらく時間を置いてから、同じ保存先を指定して取得開始すると続きから再開できます。"},
+       true,
+       "Miravelに接続できず中断：1件保存済み（同じ保存先で再開可）"},
       {"nothing listens at the origin: the origin named with the setting",
        2,
        false,
@@ -124,7 +153,9 @@ TEST_F(JobLife, CompletionTable) {
        {"beep", "flash",
         "message|Error|Miravel の接続先 http://127.0.0.1:9 に接続できませんでした。\r\n"
         "（接続が拒否されました）\r\n"
-        "接続先が正しいか「接続先の設定」で確認してください。"}},
+        "接続先が正しいか「接続先の設定」で確認してください。"},
+       true,
+       "Miravelに接続できず中断しました"},
   };
   for (const CompletionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +165,8 @@ TEST_F(JobLife, CompletionTable) {
       Crawlers([](CrawlDriver&) {});
     else if (c.crawler == 3)
       Crawlers(WriteOneOfficeMissingPages);
+    else if (c.crawler == 4)
+      Crawlers(WriteOneOfficeThenUnreachable);
     else
       window->SetSiteCrawlers(SiteCrawlers{});
     window->SetPace(0);
@@ -153,11 +186,12 @@ TEST_F(JobLife, CompletionTable) {
         line.replace(at, 5, out);
     }
     EXPECT_EQ(AfterSave(), want);
+    EXPECT_EQ(view.text[Control::lblStatus], c.status);
     EXPECT_FALSE(window->CurrentJob());
     EXPECT_FALSE(window->FThread());
-    EXPECT_EQ(window->gEndCode(), c.crawler == 2   ? kEndUnreachable
-                                  : c.crawler == 1 ? kEndNoData
-                                                   : kEndDone);
+    EXPECT_EQ(window->gEndCode(), c.crawler == 2 || c.crawler == 4 ? kEndUnreachable
+                                  : c.crawler == 1                 ? kEndNoData
+                                                                   : kEndDone);
   }
 }
 
@@ -174,29 +208,74 @@ TEST_F(JobLife, AFileThatCannotBeCreatedIsTold) {
       << view.log[3];
 }
 
-TEST_F(JobLife, ProgressAndTheTaskbarButton) {
+TEST_F(JobLife, TheBarMovesByOfficesReadAndTheStatusTellsTheTimeLeft) {
   view.Reset();
   view.taskbarAvailable = true;
   Open(DeadOrigins());
   Run("area:13 tick:0-3");
-  Gate gate;
-  Crawlers(gate.Crawler());
+  // One office per city; the worker waits inside the second city until the test lets it go.
+  std::atomic<int> cities{0};
+  std::atomic<bool> release{false};
+  Crawlers([&](CrawlDriver& w) {
+    WriteOneOffice(w);
+    if (++cities == 2) {
+      while (!release && !w.Terminated())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   view.saveAs = folder->Path("out.csv");
   view.log.clear();
   Run("start");
   EXPECT_EQ(view.text[Control::lblStatus], "ページ情報を取得中です。しばらくお待ちください。");
-  ASSERT_TRUE(view.PumpUntil([&] { return gate.entered == 1; }));
+  ASSERT_TRUE(view.PumpUntil([&] { return cities == 2; }));
   view.Pump();
-  EXPECT_EQ(view.progress, 1);
-  EXPECT_EQ(view.progressMax, 4);
-  gate.release = true;
+  // One city of four done and the second read: the bar stands between, by the offices read.
+  EXPECT_EQ(view.progressMax, 1000);
+  EXPECT_GT(view.progress, 250);
+  EXPECT_LT(view.progress, 1000);
+  const std::string status = view.text[Control::lblStatus];
+  EXPECT_NE(status.find(" : 1/1件 取得中...　"), std::string::npos) << status;
+  EXPECT_NE(status.find("%　残り "), std::string::npos) << status;
+  release = true;
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(
-      view.log,
-      (std::vector<std::string>{
-          view.log[0], "taskbar|1/4", "taskbar|2/4", "taskbar|3/4", "taskbar|4/4", "beep", "flash",
-          "message|検索終了|条件に該当するデータは見つかりませんでした。", "taskbar|none"}));
+  // The taskbar button follows the bar, never back, and is full when the job is.
+  std::vector<int> shown;
+  for (const std::string& line : view.log) {
+    if (line.rfind("taskbar|", 0) == 0 && line != "taskbar|none") {
+      EXPECT_EQ(line.substr(line.find('/')), "/1000");
+      shown.push_back(std::stoi(line.substr(8)));
+    }
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_EQ(shown.back(), 1000);
+  EXPECT_EQ(view.log.back(), "taskbar|none");
   EXPECT_EQ(view.progress, 0);
+}
+
+TEST_F(JobLife, EachCitysCountIsRememberedForTheNextJobsEstimate) {
+  // Tokyo's first two cities, one office each (the list page reports one, lists one).
+  Crawlers([](CrawlDriver& w) {
+    w.Job().listedOnFirstPage = 1;
+    WriteOneOffice(w);
+  });
+  window->SetPace(0);
+  const std::string counts = folder->Path("db/city_counts.txt");
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  std::ifstream in(counts, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "1|13|中央区\t1\t1\n1|13|千代田区\t1\t1\n");
+
+  // A memory that can be neither read nor written (a folder in its place) stops nothing.
+  std::filesystem::remove(counts);
+  std::filesystem::create_directories(counts);
+  std::filesystem::remove(out);
+  view.log.clear();
+  Run("start");
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(view.log.back(), kDone);
+  EXPECT_TRUE(std::filesystem::is_directory(counts));
 }
 
 struct CancelCase {

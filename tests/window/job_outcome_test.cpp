@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "job/job_end_cases.h"
 #include "net/proxy_setting_place.h"
 #include "window/job_end_code.h"
 #include "window/job_outcome.h"
@@ -111,6 +112,16 @@ TEST(JobOutcomeTest, EveryEndCodeAndResult) {
   }
 }
 
+// The end code of each way a job ends, from the table the command line shares.
+TEST(JobOutcomeTest, EndCodeOfEveryJobEnd) {
+  for (const job_end_table::JobEndCase& c : job_end_table::kJobEndCases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<CrawlJob> job = job_end_table::JobLeaving(c);
+    EXPECT_EQ(DescribeOutcome(c.stopped ? kEndStopped : kEndDone, job.get()).endCode,
+              c.windowEndCode);
+  }
+}
+
 TEST(JobOutcomeTest, TheCompletionQuestionCountsTheOfficesBeforeTheAccountLines) {
   CrawlJob job;
   job.FGetStatus = kGetStatusData;
@@ -119,6 +130,118 @@ TEST(JobOutcomeTest, TheCompletionQuestionCountsTheOfficesBeforeTheAccountLines)
   EXPECT_EQ(DescribeOutcome(kEndDone, &job).text,
             "情報の取得が完了しました。\n書き出した事業所：1234件\n"
             "取得できなかったページ：2件\n保存したファイルを開きますか？");
+}
+
+TEST(JobOutcomeTest, OfficesLeftUnreadNameTheCheckBoxThatReadsThem) {
+  const std::string kOver = "1ページ目に収まらなかった市区町村：2件（未取得の事業所 35件）";
+  const std::string kHint =
+      "\n残りはエリアの選択の下の「2ページ目以降も取得する」にチェックを入れて取得し直すと"
+      "取得できます。";
+  for (const bool allPages : {false, true}) {
+    SCOPED_TRACE(allPages);
+    CrawlJob job;
+    job.FGetStatus = kGetStatusData;
+    job.citiesOverFirstPage = 2;
+    job.officesNotRead = 35;
+    job.allPages = allPages;
+    // With the box ticked the rest lies beyond what any page gives: no hint.
+    EXPECT_EQ(JobAccountLines(&job), "\n" + kOver + (allPages ? "" : kHint));
+  }
+}
+
+TEST(JobOutcomeTest, EachEndSaysWhatWasKeptAndHowToGoOn) {
+  // The site's name, the offices written, and whether the same file goes on.
+  const struct {
+    const char* name;
+    bool site1;
+    int written;
+    bool resumable;
+    int endCode;  // as the completion path sees it
+    bool workbook;
+    std::string text;
+    std::string status;  // the status line after it (unreachable only)
+  } cases[] = {
+      {"unreachable mid-job, resumable", true, 57, true, kEndDone, false,
+       "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
+       "Miravel から書き出した事業所：57件（ファイルに保存済み）\r\n"
+       "しばらく時間を置いてから、同じ保存先を指定して取得開始すると続きから再開できます。",
+       "Miravelに接続できず中断：57件保存済み（同じ保存先で再開可）"},
+      {"unreachable, nothing to resume", false, 0, false, kEndDone, false,
+       "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
+       "Tesska から取得できた事業所はありません。\r\n"
+       "しばらく時間を置いてから再度実行してください。",
+       "Tesskaに接続できず中断しました"},
+      {"unreachable after some offices, the record gone", false, 8, false, kEndDone, false,
+       "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
+       "Tesska から書き出した事業所：8件（ファイルに保存済み）\r\n"
+       "しばらく時間を置いてから再度実行してください。",
+       "Tesskaに接続できず中断：8件保存済み"},
+      {"workbook not put in place, resumable", true, 120, true, kEndDone, true,
+       "Excelブックを保存できませんでした。\n/home/user/出力.xlsx\n\n"
+       "取得した事業所 120件の行は失われていません。\n"
+       "このファイルを Excel などで開いている場合は閉じてから、同じ保存先を指定して取得開始すると、"
+       "続きからブックを作成できます。\n（アクセスが拒否されました）",
+       ""},
+      {"workbook not put in place on a stop", true, 3, false, kEndStopped, true,
+       "Excelブックを保存できませんでした。\n/home/user/出力.xlsx\n\n"
+       "取得した事業所 3件の行は失われていません。\n"
+       "このファイルを Excel などで開いている場合は閉じてから、もう一度取得開始してください。\n"
+       "（アクセスが拒否されました）",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrawlJob job;
+    job.selection.rdSelCtgr1 = c.site1;
+    job.officesWritten = c.written;
+    if (c.workbook) {
+      job.FSaveFile = "/home/user/出力.xlsx";
+      job.FGetStatus = kGetStatusOutputFailed;
+      job.workbookFailed = true;
+      job.outputErrno = EACCES;
+    } else {
+      job.FGetStatus = kGetStatusUnreachable;
+      job.pagesFetched = 4;
+      job.pagesFailed = 5;
+      job.lastFailure.kind = FetchFailure::kHttpStatus;
+      job.lastFailure.httpStatus = 503;
+    }
+    const JobOutcome o = DescribeOutcome(c.endCode, &job, c.resumable);
+    EXPECT_EQ(o.caption, "Error");
+    EXPECT_EQ(o.text, c.text);
+    if (!c.status.empty()) {
+      EXPECT_EQ(UnreachableStatus(&job, c.resumable), c.status);
+    }
+  }
+  EXPECT_EQ(UnreachableStatus(nullptr, true), "サイトに接続できず中断しました");
+}
+
+TEST(JobOutcomeTest, AFileThatCannotBeReplacedSaysWhyAndWhatToDo) {
+  const std::string path = "C:\\Users\\事務\\Miravel事業所一覧.csv";
+  const std::string kInUse =
+      "選択されたファイルが他のアプリケーションで使用中の為\n"
+      "開くことができませんでした。\n" +
+      path +
+      "\n\nExcel などでこのファイルを開いている場合は閉じてから、もう一度"
+      "取得開始してください。別の名前を指定することもできます。";
+  const struct {
+    RemovalFailure failure;
+    std::string text;
+  } cases[] = {
+      {RemovalFailure::kInUse, kInUse},
+      {RemovalFailure::kOther, kInUse},
+      {RemovalFailure::kReadOnlyFile,
+       "選択されたファイルは読み取り専用のため、置き換えることができませんでした。\n" + path +
+           "\n\n読み取り専用を解除するか、別の名前を指定してください。"},
+      {RemovalFailure::kReadOnlyFolder,
+       "保存先のフォルダに書き込めないため（読み取り専用、または書き込みの権限がありません）、"
+       "ファイルを置き換えることができませんでした。\n" +
+           path + "\n\n別のフォルダを指定してください。"},
+      {RemovalFailure::kFolder, "同じ名前のフォルダがあるため、保存できませんでした。\n" + path +
+                                    "\n\n別の名前を指定してください。"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReplaceFailureText(c.failure, path), c.text);
 }
 
 TEST(JobOutcomeTest, StatusAfterAStopSaysWhatTheFileHoldsAndHowToGoOn) {
@@ -160,9 +283,9 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
        "（証明書を確認できませんでした。社内のプロキシが通信を中継している場合は、その認証局の"
        "証明書ファイルを「接続先の設定」（設定ファイルの [Sites] CaFile）で指定してください）"},
       {"refused after pages arrived: the site went away", true, FetchFailure::kConnectionRefused, 0,
-       3, kLater + "（接続が拒否されました）\r\nしばらく時間を置いてから"},
+       3, kLater + "（接続が拒否されました）\r\nMiravel から取得できた事業所はありません。"},
       {"busy site", true, FetchFailure::kHttpStatus, 503, 0,
-       kLater + "（HTTP 503）\r\nしばらく時間を置いてから"},
+       kLater + "（HTTP 503）\r\nMiravel から取得できた事業所はありません。"},
       // A failure at the proxy points at the proxy setting, also after pages arrived.
       {"proxy refused", true, FetchFailure::kProxyRefused, 0, 0,
        "Miravel にプロキシ経由で接続できませんでした。\r\n"

@@ -1,5 +1,6 @@
 // The "接続先の設定" dialog's checks: origins refused with the reason where they are entered, the
-// extra CA file refused when it is not there, and what OK stores.
+// extra CA file refused when it is not there, and what OK stores; the later pages' check box
+// beside the area selection and the stored choices a job takes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,52 +31,51 @@ TEST_F(OriginDialog, Table) {
   const OriginCase cases[] = {
       {"valid: both stored, trimmed and normalised, [Config] kept",
        config,
-       {{" http://127.0.0.1:8081/ ", "https://t.example", "", false}},
-       {"origins||||0"},
+       {{" http://127.0.0.1:8081/ ", "https://t.example", ""}},
+       {"origins|||"},
        config + "[Sites]\nSite1Origin=http://127.0.0.1:8081\nSite2Origin=https://t.example\n"},
-      {"キャンセル stores nothing", "", {}, {"origins||||0"}, ""},
+      {"キャンセル stores nothing", "", {}, {"origins|||"}, ""},
       {"an origin refused with why, reopened with what was entered",
        "[Sites]\nSite1Origin=https://m.example\n",
-       {{"https://m.example", "http://127.0.0.1:99999", "", false}},
-       {"origins|https://m.example|||0",
+       {{"https://m.example", "http://127.0.0.1:99999", ""}},
+       {"origins|https://m.example||",
         "message|接続先の設定|Tesska の接続先が正しくありません。\n"
         "ポート番号は1～65535で指定してください。" +
             kExample,
-        "origins|https://m.example|http://127.0.0.1:99999||0"},
+        "origins|https://m.example|http://127.0.0.1:99999|"},
        "[Sites]\nSite1Origin=https://m.example\n"},
       {"refused, then corrected",
        "",
-       {{"http://[::1", "", "", false}, {"http://[::1]:8081", "", "", false}},
-       {"origins||||0",
+       {{"http://[::1", "", ""}, {"http://[::1]:8081", "", ""}},
+       {"origins|||",
         "message|接続先の設定|Miravel の接続先が正しくありません。\nURLの形式になっていません。" +
             kExample,
-        "origins|http://[::1|||0"},
+        "origins|http://[::1||"},
        "[Sites]\nSite1Origin=http://[::1]:8081\nSite2Origin=\n"},
       {"an empty host (a slash too many) refused",
        "",
-       {{"http:///m.example", "", "", false}},
-       {"origins||||0",
+       {{"http:///m.example", "", ""}},
+       {"origins|||",
         "message|接続先の設定|Miravel の接続先が正しくありません。\nホスト名がありません。" +
             kExample,
-        "origins|http:///m.example|||0"},
+        "origins|http:///m.example||"},
        ""},
       {"a CA file that is not there is refused",
        "",
-       {{"https://m.example", "", missing, true}},
-       {"origins||||0", "message|接続先の設定|CAファイルが見つかりません。\n" + missing,
-        "origins|https://m.example||" + missing + "|1"},
+       {{"https://m.example", "", missing}},
+       {"origins|||", "message|接続先の設定|CAファイルが見つかりません。\n" + missing,
+        "origins|https://m.example||" + missing},
        ""},
-      {"the CA file and the later pages stored",
+      {"the CA file stored",
        "",
-       {{"https://m.example", "", " " + ca + " ", true}},
-       {"origins||||0"},
-       "[Sites]\nSite1Origin=https://m.example\nSite2Origin=\nCaFile=" + ca +
-           "\n[Config]\nAllPages=1\n"},
-      {"both shown as stored, and cleared",
+       {{"https://m.example", "", " " + ca + " "}},
+       {"origins|||"},
+       "[Sites]\nSite1Origin=https://m.example\nSite2Origin=\nCaFile=" + ca + "\n"},
+      {"shown as stored and cleared; the later pages' choice is not the dialog's",
        "[Sites]\nCaFile=" + ca + "\n[Config]\nAllPages=1\n",
-       {{"", "", "", false}},
-       {"origins|||" + ca + "|1"},
-       "[Sites]\nCaFile=\nSite1Origin=\nSite2Origin=\n[Config]\nAllPages=0\n"},
+       {{"", "", ""}},
+       {"origins|||" + ca},
+       "[Sites]\nCaFile=\nSite1Origin=\nSite2Origin=\n[Config]\nAllPages=1\n"},
   };
   for (const OriginCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +94,7 @@ TEST_F(OriginDialog, Table) {
 
 TEST_F(OriginDialog, TheJobTakesTheStoredChoices) {
   Open(DeadOrigins() + "CaFile=/etc/proxy-ca.pem\n[Config]\nAllPages=1\n");
+  EXPECT_TRUE(view.checked[Control::chkAllPages]);
   window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   Run("tick:0");
   view.saveAs = folder->Path("out.csv");
@@ -103,8 +104,26 @@ TEST_F(OriginDialog, TheJobTakesTheStoredChoices) {
   EXPECT_TRUE(window->CurrentJob()->allPages);
   EXPECT_EQ(window->CurrentJob()->site1Origin, "http://127.0.0.1:9");
   EXPECT_FALSE(view.Enabled(Control::btnSites));  // not during a job
+  EXPECT_FALSE(view.Enabled(Control::chkAllPages));
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(view.Enabled(Control::btnSites));
+  EXPECT_TRUE(view.Enabled(Control::chkAllPages));
+}
+
+TEST_F(OriginDialog, TheLaterPagesBoxKeepsItsChoiceAtOnceAndTheJobTakesIt) {
+  Open(DeadOrigins());
+  EXPECT_FALSE(view.checked[Control::chkAllPages]);
+  window->chkAllPagesClick(true);
+  EXPECT_NE(folder->ReadIni().find("[Config]\nAllPages=1\n"), std::string::npos);
+  window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
+  Run("tick:0");
+  view.saveAs = folder->Path("out.csv");
+  Run("start");
+  ASSERT_TRUE(window->CurrentJob());
+  EXPECT_TRUE(window->CurrentJob()->allPages);
+  ASSERT_TRUE(WaitIdle());
+  window->chkAllPagesClick(false);
+  EXPECT_NE(folder->ReadIni().find("AllPages=0"), std::string::npos);
 }
 
 TEST_F(OriginDialog, TheUpdateButtonsNeedTheSitesOrigin) {

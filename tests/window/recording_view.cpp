@@ -147,8 +147,7 @@ std::optional<std::string> RecordingView::AskOpenFileName(const OpenFileRequest&
 }
 
 std::optional<OriginSettings> RecordingView::AskOrigins(const OriginSettings& c) {
-  log.push_back("origins|" + c.site1 + "|" + c.site2 + "|" + c.caFile + "|" +
-                (c.allPages ? "1" : "0") +
+  log.push_back("origins|" + c.site1 + "|" + c.site2 + "|" + c.caFile +
                 (c.focusSite ? "|focus " + std::to_string(c.focusSite) : std::string()));
   if (originAnswers.empty())
     return std::nullopt;
@@ -183,54 +182,16 @@ class RecordingJobHost : public WindowJobHost {
   RecordingJobHost(RecordingView& view, MainWindow& window, JobId id)
       : WindowJobHost(window, id), view_(view), windowThread_(std::this_thread::get_id()) {}
 
-  void Synchronize(const std::function<void()>& op) override {
-    if (closed_)
-      throw WindowClosedError();
-    if (std::this_thread::get_id() == windowThread_) {
-      op();
-      return;
-    }
-    struct State {
-      std::mutex m;
-      std::condition_variable cv;
-      bool finished = false;
-      bool ran = false;
-      std::exception_ptr error;
-    };
-    auto state = std::make_shared<State>();
-    const auto finish = [state](bool ran, std::exception_ptr error) {
-      std::lock_guard<std::mutex> lock(state->m);
-      state->finished = true;
-      state->ran = ran;
-      state->error = error;
-      state->cv.notify_all();
-    };
-    view_.Post(RecordingView::Posted{this,
-                                     [this, &op, finish] {
-                                       std::exception_ptr error;
-                                       if (closed_) {
-                                         error = std::make_exception_ptr(WindowClosedError());
-                                       } else {
-                                         try {
-                                           op();
-                                         } catch (...) {
-                                           error = std::current_exception();
-                                         }
-                                       }
-                                       finish(true, error);
-                                     },
-                                     [finish] { finish(false, nullptr); }});
-    std::unique_lock<std::mutex> lock(state->m);
-    state->cv.wait(lock, [&] { return state->finished; });
-    if (!state->ran)
-      throw WindowClosedError();
-    if (state->error)
-      std::rethrow_exception(state->error);
-  }
-
-  void DropPendingCalls() override { view_.DropCallsOf(this); }
+  // A call still queued when the host goes is not run.
+  ~RecordingJobHost() override { view_.DropCallsOf(this); }
 
  private:
+  bool OnWindowThread() const override { return std::this_thread::get_id() == windowThread_; }
+  bool PostToWindowThread() override {
+    view_.Post(RecordingView::Posted{this, [this] { RunPendingCall(); }, {}});
+    return true;
+  }
+
   RecordingView& view_;
   const std::thread::id windowThread_;
 };

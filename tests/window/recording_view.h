@@ -6,7 +6,7 @@
 // Lines: "message|caption|text" (OK), "question|caption|text" (No preselected: "question-no|…";
 // with キャンセル: "question3|…"), "closed|caption", "save|title|types|name",
 // "choose|title|types|name" (the open dialog),
-// "origins|site1|site2|caFile|allPages" (the focus in a site's field: "…|focus N"), "open|path",
+// "origins|site1|site2|caFile" (the focus in a site's field: "…|focus N"), "open|path",
 // "beep", "flash", "taskbar|none", "taskbar|3/4", "close".
 #pragma once
 

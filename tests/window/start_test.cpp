@@ -215,9 +215,9 @@ TEST_F(StartRules, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   }
 }
 
-TEST_F(StartRules, AFileInUseStopsStart) {
+TEST_F(StartRules, AFileThatCannotBeReplacedStopsStartWithWhy) {
   OpenWithOrigins();
-  // Something at the chosen name that cannot be removed; the user agrees to replace it.
+  // A folder at the chosen name cannot be removed; the user agrees to replace it.
   std::filesystem::create_directories(folder->Path("busy.csv/inside"));
   view.answers["名前を付けて保存の確認"] = true;
   Run("tick:0");
@@ -225,8 +225,8 @@ TEST_F(StartRules, AFileInUseStopsStart) {
   view.log.clear();
   Run("start");
   EXPECT_EQ(view.log.back(),
-            "message|Error|選択されたファイルが他のアプリケーションで使用中の為\n"
-            "開くことができませんでした。");
+            "message|Error|同じ名前のフォルダがあるため、保存できませんでした。\n" +
+                folder->Path("busy.csv") + "\n\n別の名前を指定してください。");
   EXPECT_TRUE(Idle());
   EXPECT_FALSE(window->CurrentJob());
 }
@@ -246,24 +246,24 @@ TEST_F(StartRules, ASiteWithoutAnOriginIsNamedAndItsFieldHasTheFocus) {
        "[Sites]\nSite2Origin=https://t.example\n",
        "tick:0",
        std::nullopt,
-       {kNoSite1, "origins||https://t.example||0|focus 1"}},
+       {kNoSite1, "origins||https://t.example||focus 1"}},
       {"OK with an origin goes on to the save dialog",
        "[Sites]\nSite2Origin=https://t.example\n",
        "tick:0",
-       OriginSettings{"https://m.example", "https://t.example", "", false},
-       {kNoSite1, "origins||https://t.example||0|focus 1", kSaveTitle + "Miravel事業所一覧.csv"}},
+       OriginSettings{"https://m.example", "https://t.example", ""},
+       {kNoSite1, "origins||https://t.example||focus 1", kSaveTitle + "Miravel事業所一覧.csv"}},
       {"OK without one returns to idle",
        "[Sites]\nSite2Origin=https://t.example\n",
        "tick:0",
-       OriginSettings{"", "https://t.example", "", false},
-       {kNoSite1, "origins||https://t.example||0|focus 1"}},
+       OriginSettings{"", "https://t.example", ""},
+       {kNoSite1, "origins||https://t.example||focus 1"}},
       {"site 2 without one, site 1 with one",
        "[Sites]\nSite1Origin=https://m.example\n",
        "site2 tick:0",
        std::nullopt,
        {"message|接続先の設定|Tesska の接続先が設定されていません。\n"
         "接続先の設定で入力してください。",
-        "origins|https://m.example|||0|focus 2"}},
+        "origins|https://m.example|||focus 2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -83,16 +83,17 @@ class WindowFixture : public ::testing::Test {
   }
 
   // The window is idle: Start, Clear and the selection usable, Cancel not, no progress shown,
-  // the status line empty or, after a stop, telling what the file holds.
+  // the status line empty or, after a stop or a site that stopped answering, telling what the
+  // file holds.
   bool Idle() {
     return view.Enabled(Control::btnAction) && view.Enabled(Control::btnClear) &&
            !view.Enabled(Control::btnCancel) && view.Enabled(Control::clstArea) &&
            view.Enabled(Control::cmbArea) && view.Enabled(Control::chkArea) &&
            view.Enabled(Control::rdSelCtgr1) && view.Enabled(Control::lblSelCtgr2) &&
-           view.Enabled(Control::btnSites) && view.Enabled(Control::btnCompare) &&
-           view.progress == 0 &&
+           view.Enabled(Control::btnSites) && view.Enabled(Control::chkAllPages) &&
+           view.Enabled(Control::btnCompare) && view.progress == 0 &&
            (view.text[Control::lblStatus].empty() ||
-            view.text[Control::lblStatus].rfind("中断", 0) == 0) &&
+            view.text[Control::lblStatus].find("中断") != std::string::npos) &&
            !view.busy;
   }
 

@@ -10,7 +10,8 @@
 namespace mv::sample {
 
 ExpectedChanges PredictChanges(const CityCatalog& catalog, Site site,
-                               const std::vector<City>& cities, bool allPages) {
+                               const std::vector<City>& cities, bool allPages,
+                               Site2NextLink site2Next) {
   ExpectedChanges out;
   const int month = DirectoryMonth();
   SetDirectoryMonth(1);
@@ -26,8 +27,11 @@ ExpectedChanges PredictChanges(const CityCatalog& catalog, Site site,
     const std::vector<Office> offices = GenerateOffices(site, *prefecture, *listed);
     const int first = static_cast<int>(offices.size());
     if (!CityChangesLater(site, first)) {
+      // Site 2's later pages are read where its pages link them.
       const int readable =
-          site == Site::kSite1 ? (allPages ? kSite1MaxPages : 1) * kSite1PageLimit : kSite2PageSize;
+          site == Site::kSite1
+              ? (allPages ? kSite1MaxPages : 1) * kSite1PageLimit
+              : (allPages && Site2NextLinkLeadsOn(site2Next) ? first : kSite2PageSize);
       out.unchanged += std::min(first, readable);
       continue;
     }

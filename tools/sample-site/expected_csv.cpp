@@ -190,7 +190,7 @@ ExpectedRecord ExpectedSite2Office(const Office& office, const std::string& orig
 
 std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
                                                 const City& city, const std::string& origin,
-                                                bool allPages) {
+                                                bool allPages, Site2NextLink site2Next) {
   std::vector<ExpectedRecord> records;
   if (site == Site::kSite1) {
     // The crawler asks for the offices sorted by address, 100 a page: the first page, or with
@@ -213,8 +213,9 @@ std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site
     }
     return records;
   }
-  // Site 2 is asked for the city under the prefecture's path segment; only the first result
-  // page is read.
+  // Site 2 is asked for the city under the prefecture's path segment: the first result page,
+  // or with the later pages every page, where each links the next one (a sample city has at most
+  // five pages, well under the crawler's hundred).
   const Prefecture* byCode = catalog.PrefectureByCode(city.prefecture);
   const Prefecture* prefecture = byCode ? catalog.PrefectureByAlpha(byCode->alpha) : nullptr;
   const City* listed =
@@ -222,7 +223,9 @@ std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site
   if (!listed)
     return records;
   const std::vector<Office> offices = GenerateOffices(Site::kSite2, *prefecture, *listed);
-  const std::size_t handled = std::min<std::size_t>(offices.size(), kSite2PageSize);
+  const std::size_t handled = allPages && Site2NextLinkLeadsOn(site2Next)
+                                  ? offices.size()
+                                  : std::min<std::size_t>(offices.size(), kSite2PageSize);
   for (std::size_t i = 0; i < handled; ++i)
     records.push_back(ExpectedSite2Office(offices[i], origin));
   return records;

@@ -9,6 +9,7 @@
 #include "sample-site/city_catalog.h"
 #include "sample-site/csv_writer.h"
 #include "sample-site/office_generator.h"
+#include "sample-site/site2_pages.h"
 
 namespace mv::sample {
 
@@ -29,11 +30,12 @@ bool SelectedCities(const CityCatalog& catalog, const Selection& selection,
                     std::vector<City>& cities, std::string& error);
 
 // The records of the offices one city yields, in the order the crawler writes them.
-// `origin` is the site's origin without a trailing slash. `allPages`: site 1's result pages
-// after the first are read too.
+// `origin` is the site's origin without a trailing slash. `allPages`: the result pages after the
+// first are read too (site 2: where the pages link the next one in the form `site2Next`).
 std::vector<ExpectedRecord> ExpectedCityRecords(const CityCatalog& catalog, Site site,
                                                 const City& city, const std::string& origin,
-                                                bool allPages = false);
+                                                bool allPages = false,
+                                                Site2NextLink site2Next = Site2NextLink::kText);
 
 // The records of single offices (exposed for tests). The page URL is the URL of the result page
 // that lists the office, "&page=" and its number included.

@@ -49,7 +49,8 @@ int RunExpect(const ToolOptions& o) {
   }
   const Site site = o.selection.site;
   if (o.changes) {
-    const std::string lines = FormatChanges(PredictChanges(catalog, site, cities, o.allPages));
+    const std::string lines =
+        FormatChanges(PredictChanges(catalog, site, cities, o.allPages, o.site2Next));
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
   }
@@ -57,7 +58,7 @@ int RunExpect(const ToolOptions& o) {
   std::vector<ExpectedRecord> records;
   for (const City& city : cities) {
     const std::vector<ExpectedRecord> more =
-        ExpectedCityRecords(catalog, site, city, origin, o.allPages);
+        ExpectedCityRecords(catalog, site, city, origin, o.allPages, o.site2Next);
     records.insert(records.end(), more.begin(), more.end());
   }
   const std::string csv = ExpectedCsv(records);

@@ -129,6 +129,7 @@ class SiteServer {
         log_(log),
         stop_(stop),
         catalog_(catalog),
+        scheme_(options.tlsCert.empty() ? "http://" : "https://"),
         http_(options.tlsCert.empty() ? std::make_unique<httplib::Server>()
                                       : std::make_unique<httplib::SSLServer>(
                                             options.tlsCert.c_str(), options.tlsKey.c_str())) {
@@ -180,7 +181,8 @@ class SiteServer {
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
     const std::uint64_t n = ++requests_;
-    const Page page = router_.Render(site_, req.path, req.params);
+    const Page page =
+        router_.Render(site_, req.path, req.params, scheme_ + req.get_header_value("Host"));
     const bool faultable = page.kind == PageKind::kList || page.kind == PageKind::kDetail;
     const bool redirected = req.has_param("r") && req.get_param_value("r") == "1";
     Fault fault;
@@ -281,6 +283,7 @@ class SiteServer {
   RequestLog& log_;
   StopSignal& stop_;
   const CityCatalog& catalog_;
+  const std::string scheme_;  // "http://" or "https://"
   std::unique_ptr<httplib::Server> http_;
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<bool> listenEnded_{false};
@@ -311,7 +314,7 @@ int RunServe(const ServeOptions& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "sample-site: cannot create the log file %s\n", options.log.c_str());
     return 73;
   }
-  const SiteRouter router(*catalog);
+  const SiteRouter router(*catalog, options.site2Next);
   StopSignal stop;
   SiteServer site1(Site::kSite1, router, options, log, stop, *catalog);
   SiteServer site2(Site::kSite2, router, options, log, stop, *catalog);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sample-site/fault_plan.h"
+#include "sample-site/site2_pages.h"
 
 namespace mv::sample {
 
@@ -20,6 +21,7 @@ struct ServeOptions {
   std::string db;
   std::string log;  // empty: no request log
   FaultOptions faults;
+  Site2NextLink site2Next = Site2NextLink::kText;  // how site 2's result pages link the next one
   // A certificate (PEM, with its chain) and its key: both sites then speak HTTPS. Empty: HTTP.
   std::string tlsCert;
   std::string tlsKey;

@@ -61,7 +61,68 @@ std::string NotFoundPage(const Office& office, const Prefecture& prefecture, con
          Site2Bottom("/agency/[id]", DataJson(office.code, prefecture, city));
 }
 
+// The link from result page `page` of `pages` to the next one in the chosen form; empty when
+// the form has none or the page is the last (where the "back" form links page 1 instead).
+std::string NextLink(Site2NextLink form, const std::string& origin, const std::string& listPath,
+                     int page, int pages) {
+  const std::string next = "?page=" + std::to_string(page + 1);
+  std::string href;
+  switch (form) {
+    case Site2NextLink::kText:
+    case Site2NextLink::kBackToFirst:
+      href = listPath + next;
+      break;
+    case Site2NextLink::kAbsolute:
+      href = origin + listPath + next;
+      break;
+    case Site2NextLink::kRelative:
+      href = "./" + next;
+      break;
+    case Site2NextLink::kEntity:
+      href = listPath + "?sort=addr&amp;page=" + std::to_string(page + 1);
+      break;
+    case Site2NextLink::kOtherHost:
+      href = "https://partner.example" + listPath + next;
+      break;
+    case Site2NextLink::kRel:
+    case Site2NextLink::kPager:
+    case Site2NextLink::kNone:
+      return {};
+  }
+  if (page >= pages) {
+    if (form != Site2NextLink::kBackToFirst || pages < 2)
+      return {};
+    href = listPath;
+  }
+  return "<a class=\"MuiButton-root MuiButton-text " + Site2Class("next") + "\" href=\"" + href +
+         "\"><span class=\"MuiButton-label\"><span class=\"" + Site2Class("nextlabel") +
+         "\">次へ</span></span></a>";
+}
+
 }  // namespace
+
+std::optional<Site2NextLink> Site2NextLinkNamed(const std::string& name) {
+  static const std::pair<const char*, Site2NextLink> kForms[] = {
+      {"text", Site2NextLink::kText},
+      {"rel", Site2NextLink::kRel},
+      {"pager", Site2NextLink::kPager},
+      {"absolute", Site2NextLink::kAbsolute},
+      {"relative", Site2NextLink::kRelative},
+      {"amp", Site2NextLink::kEntity},
+      {"other-host", Site2NextLink::kOtherHost},
+      {"back", Site2NextLink::kBackToFirst},
+      {"none", Site2NextLink::kNone},
+  };
+  for (const auto& [n, form] : kForms) {
+    if (name == n)
+      return form;
+  }
+  return std::nullopt;
+}
+
+bool Site2NextLinkLeadsOn(Site2NextLink form) {
+  return form != Site2NextLink::kOtherHost && form != Site2NextLink::kNone;
+}
 
 std::string Site2HoursText(const Office& office) {
   if (office.openTime.empty())
@@ -70,7 +131,8 @@ std::string Site2HoursText(const Office& office) {
 }
 
 std::string Site2ListPage(const Prefecture& prefecture, const City& city,
-                          const std::vector<Office>& offices, int page) {
+                          const std::vector<Office>& offices, int page, Site2NextLink next,
+                          const std::string& origin) {
   const int total = static_cast<int>(offices.size());
   const int first = std::min(total, (page - 1) * kSite2PageSize);
   const int last = std::min(total, first + kSite2PageSize);
@@ -112,11 +174,19 @@ std::string Site2ListPage(const Prefecture& prefecture, const City& city,
           "\"><ul class=\""
           "MuiPagination-ul\">";
   for (int p = 1; p <= pages; ++p) {
-    html += "<li><a class=\"MuiPaginationItem-root " + Site2Class("pageitem") + "\" href=\"" +
-            listPath + (p > 1 ? "?page=" + std::to_string(p) : std::string()) + "\">" +
+    // The pager's own marks, in the forms that use them: rel="next" on the next page's item,
+    // aria-current on the current one.
+    std::string marks;
+    if (next == Site2NextLink::kRel && p == page + 1)
+      marks = " rel=\"next\"";
+    if (next == Site2NextLink::kPager && p == page)
+      marks = " aria-current=\"true\"";
+    html += "<li><a class=\"MuiPaginationItem-root " + Site2Class("pageitem") + "\"" + marks +
+            " href=\"" + listPath + (p > 1 ? "?page=" + std::to_string(p) : std::string()) + "\">" +
             std::to_string(p) + "</a></li>";
   }
-  html += "</ul></nav><div class=\"" + Site2Class("count2") +
+  html += "</ul>" + NextLink(next, origin, listPath, page, pages) + "</nav><div class=\"" +
+          Site2Class("count2") +
           "\"><span class=\""
           "MuiTypography-root css-1whcz1z\">" +
           WithCommas(total) + "</span>件中 " + std::to_string(total > 0 ? first + 1 : 0) + "〜" +

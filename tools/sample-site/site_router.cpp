@@ -96,8 +96,9 @@ Page SiteRouter::NotFound(Site site) const {
               site == Site::kSite1 ? Site1ErrorPage(404, catalog_) : Site2ErrorPage(404)};
 }
 
-Page SiteRouter::Render(Site site, const std::string& path, const QueryParams& params) const {
-  return site == Site::kSite1 ? RenderSite1(path, params) : RenderSite2(path, params);
+Page SiteRouter::Render(Site site, const std::string& path, const QueryParams& params,
+                        const std::string& origin) const {
+  return site == Site::kSite1 ? RenderSite1(path, params) : RenderSite2(path, params, origin);
 }
 
 Page SiteRouter::RenderSite1(const std::string& path, const QueryParams& params) const {
@@ -150,7 +151,8 @@ Page SiteRouter::RenderSite1(const std::string& path, const QueryParams& params)
   return NotFound(Site::kSite1);
 }
 
-Page SiteRouter::RenderSite2(const std::string& path, const QueryParams& params) const {
+Page SiteRouter::RenderSite2(const std::string& path, const QueryParams& params,
+                             const std::string& origin) const {
   if (path == "/")
     return Page{200, PageKind::kHome, Site2Home()};
   if (!StartsWith(path, "/agency/"))
@@ -180,9 +182,9 @@ Page SiteRouter::RenderSite2(const std::string& path, const QueryParams& params)
     if (!city)
       return NotFound(Site::kSite2);
     const int page = std::max(1, Number(Param(params, "page")));
-    return Page{
-        200, PageKind::kList,
-        Site2ListPage(*prefecture, *city, GenerateOffices(Site::kSite2, *prefecture, *city), page)};
+    return Page{200, PageKind::kList,
+                Site2ListPage(*prefecture, *city, GenerateOffices(Site::kSite2, *prefecture, *city),
+                              page, next_, origin)};
   }
   return NotFound(Site::kSite2);
 }

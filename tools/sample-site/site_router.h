@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sample-site/city_catalog.h"
+#include "sample-site/site2_pages.h"
 
 namespace mv::sample {
 
@@ -30,17 +31,23 @@ using QueryParams = std::multimap<std::string, std::string>;
 
 class SiteRouter {
  public:
-  explicit SiteRouter(const CityCatalog& catalog) : catalog_(catalog) {}
+  // `next`: how site 2's result pages link the page after them.
+  explicit SiteRouter(const CityCatalog& catalog, Site2NextLink next = Site2NextLink::kText)
+      : catalog_(catalog), next_(next) {}
 
-  // The page for a GET of `path` (decoded, without the query) on `site`.
-  Page Render(Site site, const std::string& path, const QueryParams& params) const;
+  // The page for a GET of `path` (decoded, without the query) on `site`; `origin` is the one the
+  // request named ("http://" and its Host header).
+  Page Render(Site site, const std::string& path, const QueryParams& params,
+              const std::string& origin = "") const;
 
  private:
   Page RenderSite1(const std::string& path, const QueryParams& params) const;
-  Page RenderSite2(const std::string& path, const QueryParams& params) const;
+  Page RenderSite2(const std::string& path, const QueryParams& params,
+                   const std::string& origin) const;
   Page NotFound(Site site) const;
 
   const CityCatalog& catalog_;
+  Site2NextLink next_;
 };
 
 }  // namespace mv::sample

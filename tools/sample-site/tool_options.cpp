@@ -53,6 +53,15 @@ const CLI::Validator kSiteNumber(
     [](std::string& v) { return v == "1" || v == "2" ? "" : "must be 1 or 2, not '" + v + "'"; },
     "1|2");
 
+const CLI::Validator kNextLinkForm(
+    [](std::string& v) {
+      return Site2NextLinkNamed(v) ? ""
+                                   : "takes text, rel, pager, absolute, relative, amp, "
+                                     "other-host, back or none, not '" +
+                                         v + "'";
+    },
+    "FORM");
+
 // A prefecture number: 1 to 47, at most two digits.
 bool ParsePrefecture(const std::string& text, int& number) {
   long n = 0;
@@ -308,6 +317,8 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   for (const auto& [flag, field] : periods)
     serve->add_option(flag, *field)->check(kPeriod);
   serve->add_option("--stall-seconds", f.stallSeconds)->check(kSeconds);
+  std::string site2Next = "text";
+  serve->add_option("--site2-next", site2Next)->check(kNextLinkForm);
   serve->add_option("--big-mb", f.bigMb)->check(kMegabytes);
 
   CLI::App* expect = app.add_subcommand("expect");
@@ -327,6 +338,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
   // Accepted for the crawl's argument list; the prediction does not depend on it.
   expect->add_option("--pace", pace);
   expect->add_flag("--all-pages", o.allPages);
+  expect->add_option("--site2-next", site2Next)->check(kNextLinkForm);
 
   CLI::App* cities = app.add_subcommand("cities");
   cities->add_option("--site", site)->check(kSiteNumber)->required();
@@ -348,6 +360,7 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   o.selection.site = site == 1 ? Site::kSite1 : Site::kSite2;
+  o.serve.site2Next = o.site2Next = *Site2NextLinkNamed(site2Next);
   if (help->parsed()) {
     o.command = ToolCommand::kHelp;
   } else if (serve->parsed()) {
@@ -358,10 +371,6 @@ std::optional<ToolOptions> ParseToolOptions(const std::vector<std::string>& args
     o.command = ToolCommand::kCities;
   } else if (expect->parsed()) {
     o.command = ToolCommand::kExpect;
-    if (o.allPages && site == 2) {
-      error = "--all-pages reads site 1's later result pages; site 2's later pages are not known";
-      return std::nullopt;
-    }
     if (!ReadSelection(*expect, prefectures, prefecture, cityNames, o.selection, error))
       return std::nullopt;
     o.site1Origin = WithoutTrailingSlash(site1Origin);
@@ -388,13 +397,13 @@ const char* ToolUsage() {
   return "Usage:\n"
          "  sample-site serve --site1 127.0.0.1:PORT --site2 127.0.0.2:PORT [--db FILE] "
          "[--log FILE]\n"
-         "                    [--month 1|2]\n"
+         "                    [--month 1|2] [--site2-next FORM]\n"
          "                    [--tls-cert FILE --tls-key FILE] [fault switches]\n"
          "  sample-site expect --site 1|2 --out FILE [--db FILE] --site1-origin URL "
          "--site2-origin URL\n"
          "                    ( --prefectures all|N[,N...] | --prefecture N --cities "
          "NAME[,NAME...] ) [--pace X]\n"
-         "                    [--all-pages] [--month 1|2]\n"
+         "                    [--all-pages [--site2-next FORM]] [--month 1|2]\n"
          "  sample-site expect --changes --site 1|2 [--db FILE] ( selection as above ) "
          "[--all-pages]\n"
          "  sample-site cities --site 1|2 [--db FILE]\n"
@@ -407,6 +416,10 @@ const char* ToolUsage() {
          "status (and the fault, if any). --tls-cert and --tls-key (PEM) make both sites speak\n"
          "HTTPS with that certificate. Connections are kept alive for up to 1000 requests and\n"
          "75 s without one.\n"
+         "--site2-next FORM: how site 2's result pages link the next one: text (default; 次へ in\n"
+         "nested spans), rel (rel=\"next\" on the pager), pager (numbered, current page marked),\n"
+         "absolute, relative, amp (an href with &amp;), other-host (not to be followed), back\n"
+         "(the last page links page 1), none.\n"
          "\n"
          "Fault switches: each applies to the list and detail page requests whose number n,\n"
          "counted from 1 over all requests of that site, is a multiple of N. When several match,\n"
@@ -427,7 +440,8 @@ const char* ToolUsage() {
          "\n"
          "expect: writes the CSV file that 'miravel-cli crawl' with the same arguments must write\n"
          "against an unfaulted server (computed from the generated data, not from the pages).\n"
-         "--all-pages: site 1's result pages after the first are read too (100 offices a page).\n"
+         "--all-pages: the result pages after the first are read too (site 1: 100 offices a\n"
+         "page; site 2: 30 a page, where the page links the next one in the --site2-next form).\n"
          "The Linux and the Windows builds write the same file.\n"
          "--month 2 (serve, expect): the directory a month later: in every city whose offices\n"
          "fit on its first result page with one more, one office opens, the offices numbered\n"

@@ -19,11 +19,12 @@ struct ToolOptions {
   ServeOptions serve;
   // expect
   std::string out;
-  std::string site1Origin, site2Origin;  // without a trailing slash
-  Selection selection;                   // also carries --site for expect and cities
-  bool allPages = false;                 // expect --all-pages: site 1's later result pages too
-  int month = 1;                         // serve, expect: --month 2 shows the directory later
-  bool changes = false;                  // expect --changes: the comparison of months 1 and 2
+  std::string site1Origin, site2Origin;            // without a trailing slash
+  Selection selection;                             // also carries --site for expect and cities
+  bool allPages = false;                           // expect --all-pages: the later result pages too
+  Site2NextLink site2Next = Site2NextLink::kText;  // expect: the form `serve --site2-next` uses
+  int month = 1;         // serve, expect: --month 2 shows the directory later
+  bool changes = false;  // expect --changes: the comparison of months 1 and 2
 };
 
 // Parses the arguments after the program name. Returns nullopt with `error` set on wrong usage

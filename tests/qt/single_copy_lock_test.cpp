@@ -14,9 +14,10 @@
 
 #include <thread>
 
+#include "platform/single_copy_lock.h"
 #include "qt/running_copy.h"
-#include "qt/single_instance.h"
 
+using namespace mv;
 using namespace mv::qt;
 
 namespace {
@@ -44,14 +45,14 @@ class EnvVar {
 
 }  // namespace
 
-class SingleInstanceTest : public QObject {
+class SingleCopyLockTest : public QObject {
   Q_OBJECT
 
  private slots:
   void lockIsHeldByOneOwnerAtATime() {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("Miravel_Search.lock")).toStdString();
-    SingleInstanceLock first(path), second(path);
+    SingleCopyLock first(path), second(path);
     QCOMPARE(first.Acquire(), LockResult::Acquired);
     QCOMPARE(second.Acquire(), LockResult::HeldByAnotherCopy);
     first.Release();
@@ -130,9 +131,9 @@ class SingleInstanceTest : public QObject {
     if (used)
       want.push_back(runtime.toStdString() + "/Miravel_Search.lock");
     want.push_back(inTmp);
-    QCOMPARE(SingleInstanceLockPaths(), want);
+    QCOMPARE(SingleCopyLockPlaces(), want);
 
-    SingleInstanceLock lock;
+    SingleCopyLock lock;
     QCOMPARE(lock.Acquire(), LockResult::Acquired);
     QCOMPARE(lock.HeldPaths(), want);
   }
@@ -141,16 +142,16 @@ class SingleInstanceTest : public QObject {
     QTemporaryDir dir;
     const std::string a = dir.filePath(QStringLiteral("a.lock")).toStdString();
     const std::string b = dir.filePath(QStringLiteral("b.lock")).toStdString();
-    SingleInstanceLock other(b);
+    SingleCopyLock other(b);
     QCOMPARE(other.Acquire(), LockResult::Acquired);
-    SingleInstanceLock mine(std::vector<std::string>{a, b});
+    SingleCopyLock mine(std::vector<std::string>{a, b});
     QCOMPARE(mine.Acquire(), LockResult::HeldByAnotherCopy);
     QVERIFY(mine.HeldPaths().empty());
-    QCOMPARE(SingleInstanceLock(a).Acquire(), LockResult::Acquired);  // the first one let go
+    QCOMPARE(SingleCopyLock(a).Acquire(), LockResult::Acquired);  // the first one let go
   }
 
   void lockThatCannotBeCreatedAnywhereLetsTheProgramRun() {
-    SingleInstanceLock lock(
+    SingleCopyLock lock(
         std::vector<std::string>{"/nonexistent-folder/a.lock", "/nonexistent-folder/b.lock"});
     QCOMPARE(lock.Acquire(), LockResult::Unavailable);
     QVERIFY(lock.HeldPaths().empty());
@@ -183,8 +184,8 @@ class SingleInstanceTest : public QObject {
     first.start(QStringLiteral(MV_MIRAVEL_PATH), {});
     QVERIFY(first.waitForStarted(5000));
     // Wait until the first copy holds the lock.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        SingleInstanceLock(lockPath).Acquire() == LockResult::HeldByAnotherCopy, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(SingleCopyLock(lockPath).Acquire() == LockResult::HeldByAnotherCopy,
+                             10000);
 
     // It listens beside its lock for a second start.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(RunningCopySocketPath(lockPath))),
@@ -206,9 +207,9 @@ class SingleInstanceTest : public QObject {
     first.kill();
     first.waitForFinished(5000);
     // The lock goes with its owner.
-    QCOMPARE(SingleInstanceLock(lockPath).Acquire(), LockResult::Acquired);
+    QCOMPARE(SingleCopyLock(lockPath).Acquire(), LockResult::Acquired);
   }
 };
 
-QTEST_MAIN(SingleInstanceTest)
-#include "single_instance_test.moc"
+QTEST_MAIN(SingleCopyLockTest)
+#include "single_copy_lock_test.moc"

@@ -9,25 +9,35 @@
 // cities come before its towns, so the mean of the first cities would say far too much of the
 // towns after them. What a list step costs against an office step is learned from the time the
 // steps so far took (at first: its requests against one); the work done and ahead are told in
-// office steps. Each piece of work done moves the share by its part of the work then ahead, so a
-// better estimate changes the speed of the share from then on, never the share already shown.
+// office steps. A city an earlier job read is expected to hand over what it handed over then
+// (city_count_memory.h), so a repeated job is estimated from its start. Each piece of work done
+// moves the share by its part of the work then ahead, so a better estimate changes the speed of
+// the share from then on, never the share already shown.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-namespace mv::cli {
+namespace mv {
 
 // What a city's name (UTF-8) says of its size.
 enum class CityKind { kWard, kCity, kTown, kVillage, kOther };
 CityKind CityKindOfName(std::string_view name);
+
+// A city of a job's plan: its kind and, when an earlier job read it, the offices it handed over.
+struct PlannedCity {
+  CityKind kind = CityKind::kOther;
+  std::optional<int> remembered;
+};
 
 class JobProgress {
  public:
   // A job over these cities, in the order they are crawled, each costing `listRequests` before
   // its offices; `doneBefore` is the share an earlier run of the job already did (a resumed
   // job), where the share starts.
+  void Begin(const std::vector<PlannedCity>& cities, int listRequests, double doneBefore = 0);
   void Begin(const std::vector<CityKind>& cities, int listRequests, double doneBefore = 0);
   // The same for `cities` cities of which nothing is known.
   void Begin(int cities, int listRequests, double doneBefore = 0);
@@ -45,6 +55,8 @@ class JobProgress {
   void TimeReached(double seconds);
 
   bool ListReadForCity() const { return listRead_; }
+  // The city being crawled (or the next one), counted in the plan from 0.
+  std::size_t CurrentCity() const { return current_; }
   // What a list step costs, in office steps.
   double ListCost() const { return listCost_; }
   // The offices a city of `kind` not read yet is expected to hand over.
@@ -62,10 +74,14 @@ class JobProgress {
   // Fits the time of the steps to (list steps, office steps) by least squares.
   void Learn(double lists, double offices, double seconds);
 
-  std::vector<CityKind> cities_;      // the job's cities in crawl order
-  std::size_t current_ = 0;           // the city being crawled, or the next one
-  std::array<int, kKinds> unread_{};  // cities not read yet (the current one included), by kind
-  std::array<int, kKinds> read_{};    // cities whose list page has been read, by kind
+  std::vector<PlannedCity> cities_;  // the job's cities in crawl order
+  std::size_t current_ = 0;          // the city being crawled, or the next one
+  // Cities not read yet (the current one included) whose offices are not remembered, by kind;
+  // those that are: how many, and their offices.
+  std::array<int, kKinds> unread_{};
+  int rememberedUnread_ = 0;
+  double rememberedAhead_ = 0;
+  std::array<int, kKinds> read_{};          // cities whose list page has been read, by kind
   std::array<long, kKinds> readOffices_{};  // their readable offices
   double readWeight_ = 0;                   // the usual weights of the kinds of the cities read
 
@@ -82,4 +98,4 @@ class JobProgress {
   double share_ = 0;       // 0..1
 };
 
-}  // namespace mv::cli
+}  // namespace mv

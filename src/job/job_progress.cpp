@@ -1,8 +1,8 @@
-#include "cli/job_progress.h"
+#include "job/job_progress.h"
 
 #include <algorithm>
 
-namespace mv::cli {
+namespace mv {
 
 namespace {
 
@@ -33,14 +33,29 @@ CityKind CityKindOfName(std::string_view name) {
   return CityKind::kOther;
 }
 
-void JobProgress::Begin(const std::vector<CityKind>& cities, int listRequests, double doneBefore) {
+void JobProgress::Begin(const std::vector<PlannedCity>& cities, int listRequests,
+                        double doneBefore) {
   *this = JobProgress();
   cities_ = cities;
-  for (CityKind kind : cities_)
-    ++unread_[KindIndex(kind)];
+  for (const PlannedCity& city : cities_) {
+    if (city.remembered) {
+      ++rememberedUnread_;
+      rememberedAhead_ += std::max(*city.remembered, 0);
+    } else {
+      ++unread_[KindIndex(city.kind)];
+    }
+  }
   listRequests_ = std::max(listRequests, 1);
   listCost_ = listRequests_;
   share_ = std::clamp(doneBefore, 0.0, 1.0);
+}
+
+void JobProgress::Begin(const std::vector<CityKind>& cities, int listRequests, double doneBefore) {
+  std::vector<PlannedCity> planned;
+  planned.reserve(cities.size());
+  for (CityKind kind : cities)
+    planned.push_back(PlannedCity{kind, std::nullopt});
+  Begin(planned, listRequests, doneBefore);
 }
 
 void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
@@ -49,7 +64,7 @@ void JobProgress::Begin(int cities, int listRequests, double doneBefore) {
 }
 
 CityKind JobProgress::CurrentKind() const {
-  return current_ < cities_.size() ? cities_[current_] : CityKind::kOther;
+  return current_ < cities_.size() ? cities_[current_].kind : CityKind::kOther;
 }
 
 double JobProgress::ExpectedOffices(CityKind kind) const {
@@ -63,7 +78,7 @@ double JobProgress::ExpectedOffices(CityKind kind) const {
 }
 
 double JobProgress::RequestsAhead() const {
-  double ahead = officesLeft_;
+  double ahead = officesLeft_ + rememberedUnread_ * listCost_ + rememberedAhead_;
   for (std::size_t k = 0; k < kKinds; ++k) {
     if (unread_[k] > 0)
       ahead += unread_[k] * (listCost_ + ExpectedOffices(static_cast<CityKind>(k)));
@@ -85,8 +100,12 @@ void JobProgress::ListRead(int readable) {
   listRead_ = true;
   officesLeft_ = std::max(readable, 0);
   const std::size_t k = KindIndex(CurrentKind());
-  if (current_ < cities_.size() && unread_[k] > 0)
+  if (current_ < cities_.size() && cities_[current_].remembered) {
+    --rememberedUnread_;
+    rememberedAhead_ = std::max(rememberedAhead_ - std::max(*cities_[current_].remembered, 0), 0.0);
+  } else if (current_ < cities_.size() && unread_[k] > 0) {
     --unread_[k];
+  }
   ++read_[k];
   readOffices_[k] += officesLeft_;
   readWeight_ += kUsualWeight[k];
@@ -144,10 +163,12 @@ void JobProgress::Learn(double lists, double offices, double seconds) {
 
 void JobProgress::Complete() {
   unread_.fill(0);
+  rememberedUnread_ = 0;
+  rememberedAhead_ = 0;
   current_ = cities_.size();
   listRead_ = false;
   officesLeft_ = 0;
   share_ = 1.0;
 }
 
-}  // namespace mv::cli
+}  // namespace mv

@@ -1,9 +1,14 @@
 // The share of a job done: weighted by what can be read, never going backwards.
 #include <gtest/gtest.h>
 
-#include "cli/job_progress.h"
+#include <filesystem>
+#include <fstream>
 
-namespace mv::cli {
+#include "job/city_count_memory.h"
+#include "job/job_progress.h"
+#include "platform/file_path.h"
+
+namespace mv {
 namespace {
 
 // Runs cities with these readable offices through `progress`, checking after every step that
@@ -42,6 +47,66 @@ TEST(JobProgress, ShareNeverGoesBackAndEndsAtOne) {
     EXPECT_EQ(progress.Share(), 1.0);
     EXPECT_EQ(progress.RequestsAhead(), 0);
   }
+}
+
+TEST(JobProgress, RememberedCitiesAreEstimatedFromTheStart) {
+  // Three cities: two an earlier job read (40 and 0 offices), one it did not.
+  JobProgress progress;
+  progress.Begin({{CityKind::kCity, 40}, {CityKind::kTown, std::nullopt}, {CityKind::kVillage, 0}},
+                 1);
+  EXPECT_EQ(progress.RequestsAhead(), 3 + 40);  // the unknown town costs its list page only
+  progress.ListRead(38);                        // the first city has fewer now
+  EXPECT_EQ(progress.RequestsAhead(), 38 + (1 + progress.ExpectedOffices(CityKind::kTown)) + 1);
+  for (int i = 0; i < 38; ++i)
+    progress.OfficeHandled();
+  progress.CityFinished();
+  progress.ListRead(5);
+  EXPECT_EQ(progress.RequestsAhead(), 5 + 1 + 0);  // the remembered village: its list page only
+  RunCities(progress, {});
+  progress.Complete();
+  EXPECT_EQ(progress.RequestsAhead(), 0);
+  EXPECT_EQ(progress.Share(), 1.0);
+}
+
+TEST(CityCountMemory, KeptBesideTheSettingsAndRereadLineByLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "city_counts_設定";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = CityCountMemory::PathBeside(PathToUtf8(dir / "mv.ini"));
+  EXPECT_EQ(PathFromUtf8(path), dir / "city_counts.txt");
+
+  CityCountMemory missing(path);  // no file yet: nothing known
+  EXPECT_FALSE(missing.Find(CityCountMemory::Key(1, 13, "千代田区")));
+  missing.Remember(CityCountMemory::Key(1, 13, "千代田区"), CityCount{120, 50});
+  missing.Remember(CityCountMemory::Key(2, 13, "千代田区"), CityCount{7, 7});
+  ASSERT_TRUE(missing.Save());
+  ASSERT_TRUE(missing.Save());  // and again over the first
+  {
+    // Lines that are not the program's are skipped, the rest read.
+    std::ofstream more(PathFromUtf8(path), std::ios::app | std::ios::binary);
+    more << "no tab\n\t1\t2\n1|1|札幌市\tmany\t3\n1|1|函館市\t-4\t3\n1|47|那覇市\t9\t9\r\n";
+  }
+  const CityCountMemory read(path);
+  const std::optional<CityCount> first = read.Find(CityCountMemory::Key(1, 13, "千代田区"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->reported, 120);
+  EXPECT_EQ(first->listed, 50);
+  EXPECT_EQ(read.Find(CityCountMemory::Key(2, 13, "千代田区"))->reported, 7);
+  EXPECT_FALSE(read.Find("1|1|札幌市"));
+  EXPECT_FALSE(read.Find("1|1|函館市"));
+  EXPECT_FALSE(read.Find("1|47|那覇市"));  // a count with a stray character
+
+  // No folder, or a folder where the file should be: nothing is written, nothing breaks.
+  EXPECT_FALSE(CityCountMemory(PathToUtf8(dir / "none" / "city_counts.txt")).Save());
+  fs::remove(PathFromUtf8(path));
+  fs::create_directories(PathFromUtf8(path));
+  CityCountMemory blocked(path);
+  EXPECT_FALSE(blocked.Find(CityCountMemory::Key(1, 13, "千代田区")));
+  blocked.Remember(CityCountMemory::Key(1, 13, "千代田区"), CityCount{1, 1});
+  EXPECT_FALSE(blocked.Save());
+  EXPECT_FALSE(CityCountMemory().Save());
+  fs::remove_all(dir);
 }
 
 TEST(JobProgress, WorkAheadIsWhatTheFirstListPageHolds) {
@@ -148,4 +213,4 @@ TEST(JobProgress, AResumedJobStartsFromTheShareDoneBefore) {
 }
 
 }  // namespace
-}  // namespace mv::cli
+}  // namespace mv

@@ -1,4 +1,4 @@
-#include "qt/single_instance.h"
+#include "platform/single_copy_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace mv::qt {
+namespace mv {
 
 bool UsableRuntimeFolder(const std::string& dir) {
   struct stat st {};
@@ -16,7 +16,7 @@ bool UsableRuntimeFolder(const std::string& dir) {
          st.st_uid == ::getuid() && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::vector<std::string> SingleInstanceLockPaths() {
+std::vector<std::string> SingleCopyLockPlaces() {
   std::vector<std::string> paths;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && UsableRuntimeFolder(runtime))
@@ -27,25 +27,25 @@ std::vector<std::string> SingleInstanceLockPaths() {
   return paths;
 }
 
-SingleInstanceLock::SingleInstanceLock(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+SingleCopyLock::SingleCopyLock(std::vector<std::string> places) : places_(std::move(places)) {}
 
-SingleInstanceLock::SingleInstanceLock(std::string path)
-    : paths_(std::vector<std::string>{std::move(path)}) {}
+SingleCopyLock::SingleCopyLock(std::string place)
+    : places_(std::vector<std::string>{std::move(place)}) {}
 
-SingleInstanceLock::~SingleInstanceLock() {
+SingleCopyLock::~SingleCopyLock() {
   Release();
 }
 
-LockResult SingleInstanceLock::Acquire() {
-  if (!fds_.empty())
+LockResult SingleCopyLock::Acquire() {
+  if (!handles_.empty())
     return LockResult::Acquired;
-  for (const std::string& path : paths_) {
+  for (const std::string& path : places_) {
     // O_NOFOLLOW: a link planted under the shared temporary folder's name is not followed.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
       continue;  // this place cannot hold the lock
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      fds_.push_back(fd);
+      handles_.push_back(fd);
       held_.push_back(path);
       continue;
     }
@@ -56,16 +56,16 @@ LockResult SingleInstanceLock::Acquire() {
       return LockResult::HeldByAnotherCopy;
     }
   }
-  return fds_.empty() ? LockResult::Unavailable : LockResult::Acquired;
+  return handles_.empty() ? LockResult::Unavailable : LockResult::Acquired;
 }
 
-void SingleInstanceLock::Release() {
-  for (const int fd : fds_) {
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
+void SingleCopyLock::Release() {
+  for (const std::intptr_t fd : handles_) {
+    ::flock(static_cast<int>(fd), LOCK_UN);
+    ::close(static_cast<int>(fd));
   }
-  fds_.clear();
+  handles_.clear();
   held_.clear();
 }
 
-}  // namespace mv::qt
+}  // namespace mv
