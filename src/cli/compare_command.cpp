@@ -5,28 +5,13 @@
 #include "cli/failure_text.h"
 #include "cli/text_output.h"
 #include "cli/translation.h"
+#include "job/comparison_area_names.h"
 #include "officefile/comparison_report.h"
 #include "officefile/office_comparison.h"
 
 namespace mv::cli {
 
 namespace {
-
-// Every prefecture and municipality name of both city tables.
-AreaNames ReadAreaNames(AreaDb& db) {
-  AreaNames names;
-  for (const SjisText& p : db.SelectAreaNames())
-    names.prefectures.push_back(SjisToUtf8(p));
-  names.cities.resize(names.prefectures.size());
-  for (std::size_t p = 0; p < names.prefectures.size(); ++p) {
-    const int prefecture = static_cast<int>(p + 1);
-    for (const SjisText& city : db.SelectCityNames(prefecture))
-      names.cities[p].push_back(SjisToUtf8(city));
-    for (const CityRow& city : db.SelectSite2Cities(prefecture))
-      names.cities[p].push_back(SjisToUtf8(city.cityName));
-  }
-  return names;
-}
 
 // Reads one input; prints why it cannot be compared and sets `status` when it is refused.
 bool ReadInput(const std::string& path, OfficeList& list, std::FILE* err, int& status) {

@@ -113,6 +113,18 @@ std::optional<SaveFileChoice> QtDialogs::SaveFileName(QWidget* parent,
   return SaveFileChoice{dlg.selectedFiles().constFirst(), type < 0 ? 0 : type};
 }
 
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const OpenFileRequest& request) {
+  QFileDialog dlg(parent, request.title, request.folder, request.filter);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  if (!request.fileName.isEmpty())
+    dlg.selectFile(request.fileName);
+  dlg.setSizeGripEnabled(true);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dlg.selectedFiles().constFirst();
+}
+
 bool QtDialogs::OpenFile(const QString& path) {
   // The desktop's opener, whose exit status tells whether a program took the file (the
   // toolkit's own call only says the opener started). An opener that keeps running has handed

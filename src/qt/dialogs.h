@@ -25,6 +25,14 @@ struct SaveFileRequest {
   QStringList suffixes;  // each type's extension without its dot ("csv"), in the filter's order
 };
 
+// The open dialog's settings: an existing file only.
+struct OpenFileRequest {
+  QString title;
+  QString filter;    // "取得したファイル (*.csv *.xlsx);;…", the first chosen at first
+  QString fileName;  // the proposed file (a full path), or empty
+  QString folder;    // the folder the dialog opens in
+};
+
 // The file chosen in the save dialog and the index of the type chosen in its filter.
 struct SaveFileChoice {
   QString path;
@@ -61,6 +69,9 @@ class Dialogs {
   virtual std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                                      const SaveFileRequest& request) = 0;
 
+  // Asks for an existing file. Nothing when the user cancelled.
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const OpenFileRequest& request) = 0;
+
   // Opens `path` with the desktop's program for its type. False when that failed.
   virtual bool OpenFile(const QString& path) = 0;
 
@@ -77,6 +88,7 @@ class QtDialogs : public Dialogs {
   void CloseOpenQuestions() override;
   std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                              const SaveFileRequest& request) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const OpenFileRequest& request) override;
   bool OpenFile(const QString& path) override;
   std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 

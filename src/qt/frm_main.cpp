@@ -155,6 +155,7 @@ void TFrmMain::BuildControls() {
   btnUpdateArea = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea));
   btnUpdateArea2 = static_cast<QPushButton*>(widgets_.at(Control::btnUpdateArea2));
   chkAllPages = static_cast<QCheckBox*>(widgets_.at(Control::chkAllPages));
+  btnCompare = static_cast<QPushButton*>(widgets_.at(Control::btnCompare));
 
   // Tab order: the table's order, group boxes left out.
   QWidget* previous = nullptr;
@@ -195,6 +196,7 @@ void TFrmMain::ConnectControls() {
   connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->btnCancelClick(); });
   connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->btnUpdateAreaClick(); });
   connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->btnUpdateArea2Click(); });
+  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->btnCompareClick(); });
 }
 
 QWidget* TFrmMain::Widget(Control control) const {
@@ -351,6 +353,18 @@ std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
   if (!chosen)
     return std::nullopt;
   return window::SaveFileChoice{chosen->path.toStdString(), chosen->type};
+}
+
+std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
+  QStringList types;
+  for (const window::FileType& t : request.types)
+    types << Q(t.description);
+  const std::optional<QString> chosen = dialogs_.OpenFileName(
+      this, OpenFileRequest{Q(request.title), types.join(QStringLiteral(";;")), Q(request.fileName),
+                            Q(request.folder)});
+  if (!chosen)
+    return std::nullopt;
+  return chosen->toStdString();
 }
 
 std::string TFrmMain::DocumentsFolder() {

@@ -55,8 +55,9 @@ class TFrmMain final : public QWidget, public window::WindowView {
   QPushButton* btnUpdateArea = nullptr;
   QPushButton* btnUpdateArea2 = nullptr;
   QCheckBox* chkAllPages = nullptr;
-  QPushButton* btnSites = nullptr;  // 接続先の設定
-  SaveFileRequest saveDlg;          // the save dialog's title and file types
+  QPushButton* btnSites = nullptr;    // 接続先の設定
+  QPushButton* btnCompare = nullptr;  // 前回と比較
+  SaveFileRequest saveDlg;            // the save dialog's title and file types
 
   // The window's logic.
   window::MainWindow& Logic() { return *logic_; }
@@ -97,6 +98,7 @@ class TFrmMain final : public QWidget, public window::WindowView {
   void CloseOpenQuestions() override;
   std::optional<window::SaveFileChoice> AskSaveFileName(
       const window::SaveFileRequest& request) override;
+  std::optional<std::string> AskOpenFileName(const window::OpenFileRequest& request) override;
   std::string DocumentsFolder() override;
   std::optional<window::OriginSettings> AskOrigins(const window::OriginSettings& current) override;
   void Beep() override;

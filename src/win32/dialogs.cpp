@@ -83,9 +83,9 @@ MessageAnswer AnswerOf(const window::Message& m, int result) {
   return window::KindOf(m.buttons).whenClosed;
 }
 
-std::wstring SaveDialogFilter(const window::SaveFileRequest& request) {
+std::wstring FileDialogFilter(const std::vector<window::FileType>& types) {
   std::wstring filter;
-  for (const window::FileType& t : request.types) {
+  for (const window::FileType& t : types) {
     filter += WideFromUtf8(t.description);
     filter.push_back(L'\0');
     filter += WideFromUtf8(t.pattern);
@@ -130,7 +130,7 @@ std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
   if (!folder.empty() && !proposed.empty() && proposed.find_first_of(L"\\/:") == std::wstring::npos)
     proposed = folder + (folder.back() == L'\\' ? L"" : L"\\") + proposed;
   proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
-  const std::wstring filter = SaveDialogFilter(r);
+  const std::wstring filter = FileDialogFilter(r.types);
   const std::wstring title = WideFromUtf8(r.title);
   const int type = r.type >= 0 && static_cast<std::size_t>(r.type) < r.types.size() ? r.type : 0;
   // The chosen type's extension without its dot, added to a name typed without one.
@@ -158,6 +158,30 @@ std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
   // The type chosen counts from 1 in the dialog.
   return window::SaveFileChoice{Utf8FromWide(file.data()),
                                 ofn.nFilterIndex > 0 ? static_cast<int>(ofn.nFilterIndex) - 1 : 0};
+}
+
+std::optional<std::string> SystemDialogs::AskOpenFileName(HWND owner,
+                                                          const window::OpenFileRequest& r) {
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring proposed = WideFromUtf8(r.fileName);
+  proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
+  const std::wstring filter = FileDialogFilter(r.types);
+  const std::wstring title = WideFromUtf8(r.title);
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = title.c_str();
+  const std::wstring folder = WideFromUtf8(r.folder);
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&ofn))
+    return std::nullopt;
+  return Utf8FromWide(file.data());
 }
 
 std::optional<window::OriginSettings> SystemDialogs::AskOrigins(

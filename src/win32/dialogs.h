@@ -19,6 +19,9 @@ class Dialogs {
   virtual void CloseOpenQuestions() = 0;
   virtual std::optional<window::SaveFileChoice> AskSaveFileName(
       HWND owner, const window::SaveFileRequest& request) = 0;
+  // An existing file (UTF-8); nothing when the user cancelled.
+  virtual std::optional<std::string> AskOpenFileName(HWND owner,
+                                                     const window::OpenFileRequest& request) = 0;
   virtual std::optional<window::OriginSettings> AskOrigins(
       HWND owner, const window::OriginSettings& current) = 0;
   // Opens `path` with the program registered for its type; false when that failed.
@@ -33,8 +36,9 @@ int ButtonId(window::MessageAnswer answer);
 // The answer MessageBoxW's result for `message` stands for; a box closed without one of its
 // buttons answers as its kind says.
 window::MessageAnswer AnswerOf(const window::Message& message, int result);
-// GetSaveFileNameW's filter: "description\0pattern\0" per type, ended by one more "\0".
-std::wstring SaveDialogFilter(const window::SaveFileRequest& request);
+// GetSaveFileNameW's and GetOpenFileNameW's filter: "description\0pattern\0" per type, ended by
+// one more "\0".
+std::wstring FileDialogFilter(const std::vector<window::FileType>& types);
 
 class SystemDialogs : public Dialogs {
  public:
@@ -42,6 +46,8 @@ class SystemDialogs : public Dialogs {
   void CloseOpenQuestions() override;
   std::optional<window::SaveFileChoice> AskSaveFileName(
       HWND owner, const window::SaveFileRequest& request) override;
+  std::optional<std::string> AskOpenFileName(HWND owner,
+                                             const window::OpenFileRequest& request) override;
   std::optional<window::OriginSettings> AskOrigins(HWND owner,
                                                    const window::OriginSettings& current) override;
   bool OpenFile(HWND owner, const std::string& path) override;

@@ -337,6 +337,8 @@ void FrmMain::OnCommand(int id, int code) {
     logic.btnUpdateAreaClick();
   } else if (is(Control::btnUpdateArea2)) {
     logic.btnUpdateArea2Click();
+  } else if (is(Control::btnCompare)) {
+    logic.btnCompareClick();
   }
 }
 
@@ -502,6 +504,10 @@ void FrmMain::CloseOpenQuestions() {
 std::optional<window::SaveFileChoice> FrmMain::AskSaveFileName(
     const window::SaveFileRequest& request) {
   return dialogs_.AskSaveFileName(OwnerOf(hwnd_), request);
+}
+
+std::optional<std::string> FrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
+  return dialogs_.AskOpenFileName(OwnerOf(hwnd_), request);
 }
 
 std::string FrmMain::DocumentsFolder() {

@@ -66,6 +66,7 @@ class FrmMain final : public window::WindowView {
   void CloseOpenQuestions() override;
   std::optional<window::SaveFileChoice> AskSaveFileName(
       const window::SaveFileRequest& request) override;
+  std::optional<std::string> AskOpenFileName(const window::OpenFileRequest& request) override;
   std::string DocumentsFolder() override;
   std::optional<window::OriginSettings> AskOrigins(const window::OriginSettings& current) override;
   void Beep() override;

@@ -122,9 +122,10 @@ JobSelection MainWindow::SnapshotSelection() const {
 
 void MainWindow::SetSelectionEnabled(bool enabled) {
   selectionEnabled_ = enabled;
-  for (const Control c : {Control::lblSelCtgr1, Control::lblSelCtgr2, Control::rdSelCtgr1,
-                          Control::rdSelCtgr2, Control::chkArea, Control::clstArea,
-                          Control::cmbArea, Control::btnSites, Control::chkAllPages})
+  for (const Control c :
+       {Control::lblSelCtgr1, Control::lblSelCtgr2, Control::rdSelCtgr1, Control::rdSelCtgr2,
+        Control::chkArea, Control::clstArea, Control::cmbArea, Control::btnSites,
+        Control::chkAllPages, Control::btnCompare})
     view_.SetEnabled(c, enabled);
 }
 

@@ -67,6 +67,8 @@ class MainWindow {
   void chkAllPagesClick(bool checked);  // the user ticked or cleared 2ページ目以降も取得する
   void btnUpdateAreaClick();
   void btnUpdateArea2Click();
+  // 前回と比較: the report of what changed between two office files (compare_files.cpp).
+  void btnCompareClick();
 
   // --- a job's host, on the window's thread, for the job `id` ---
   void JobProgressInit(JobId id, int maximum);

@@ -43,6 +43,7 @@ enum class Control {
   btnUpdateArea,
   btnUpdateArea2,
   chkAllPages,  // 2ページ目以降も取得する
+  btnCompare,   // 前回と比較
 };
 
 // A message box: its text, caption, buttons and icon, as the window shows it.
@@ -75,6 +76,14 @@ struct SaveFileRequest {
   std::string fileName;  // the proposed name (a bare name: in `folder`)
   int type = 0;          // the index in `types` of the type chosen when the dialog opens
   std::string folder;    // the folder the dialog opens in
+};
+
+// The open dialog: an existing file only, resizable.
+struct OpenFileRequest {
+  std::string title;
+  std::vector<FileType> types;  // the first is chosen when the dialog opens
+  std::string fileName;         // the proposed file (a full path), or empty
+  std::string folder;           // the folder the dialog opens in
 };
 
 // What the user chose in the save dialog.
@@ -130,6 +139,8 @@ class WindowView {
   virtual void CloseOpenQuestions() = 0;
   // The chosen path and type; nothing when the user cancelled.
   virtual std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) = 0;
+  // The chosen existing file (UTF-8); nothing when the user cancelled.
+  virtual std::optional<std::string> AskOpenFileName(const OpenFileRequest& request) = 0;
   // The user's Documents folder, where the save dialog opens before any folder was used (the
   // home folder when there is none).
   virtual std::string DocumentsFolder() = 0;

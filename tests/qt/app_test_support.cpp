@@ -54,6 +54,15 @@ std::optional<SaveFileChoice> FakeDialogs::SaveFileName(QWidget*, const SaveFile
   return SaveFileChoice{*saveAs, saveType};
 }
 
+std::optional<QString> FakeDialogs::OpenFileName(QWidget*, const OpenFileRequest& request) {
+  log << QStringLiteral("choose|%1|%2|%3").arg(request.title, request.filter, request.fileName);
+  if (openAnswers.empty())
+    return std::nullopt;
+  const std::optional<QString> answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
+}
+
 bool FakeDialogs::OpenFile(const QString& path) {
   log << QStringLiteral("open|%1").arg(path);
   return true;

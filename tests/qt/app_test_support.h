@@ -20,8 +20,8 @@ namespace mv::qt::test {
 // Records every dialog as one line and answers from the test's settings:
 //   "info|caption|text", "question|caption|text" (with キャンセル: "question3|caption|text"),
 //   "closed|caption", "plain|text",
-//   "save|title|filter|name", "open|path", "origins|site1|site2" (the values the origin dialog
-//   opens with)
+//   "save|title|filter|name", "choose|title|filter|name" (the open dialog), "open|path",
+//   "origins|site1|site2" (the values the origin dialog opens with)
 class FakeDialogs : public Dialogs {
  public:
   window::MessageAnswer ShowMessage(QWidget* parent, const window::Message& message) override;
@@ -29,6 +29,7 @@ class FakeDialogs : public Dialogs {
   void CloseOpenQuestions() override;
   std::optional<SaveFileChoice> SaveFileName(QWidget* parent,
                                              const SaveFileRequest& request) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const OpenFileRequest& request) override;
   bool OpenFile(const QString& path) override;
   std::optional<SiteOrigins> EditOrigins(QWidget* parent, const SiteOrigins& current) override;
 
@@ -44,6 +45,8 @@ class FakeDialogs : public Dialogs {
   std::optional<QString> saveAs;
   int saveType = 0;
   int saveDialogs = 0;
+  // The open dialog's answers in turn; nothing left = the user cancels.
+  std::deque<std::optional<QString>> openAnswers;
   std::vector<SaveFileRequest> saveRequests;  // every opening of the save dialog
   // What the origin dialog returns, one answer per opening; nothing (or no answer left) = the
   // user cancels.

@@ -118,14 +118,15 @@ bool Idle(const TFrmMain& f) {
   return f.btnAction->isEnabled() && f.btnClear->isEnabled() && !f.btnCancel->isEnabled() &&
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
-         f.clstArea->isEnabled() && f.prgBar->value() == 0 && f.chkAllPages->isEnabled() &&
+         f.clstArea->isEnabled() && f.btnCompare->isEnabled() && f.prgBar->value() == 0 &&
+         f.chkAllPages->isEnabled() &&
          (f.lblStatus->text().isEmpty() || f.lblStatus->text().contains(QStringLiteral("中断")));
 }
 
 bool Running(const TFrmMain& f) {
   return !f.btnAction->isEnabled() && !f.btnClear->isEnabled() && f.btnCancel->isEnabled() &&
          !f.rdSelCtgr1->isEnabled() && !f.lblSelCtgr2->isEnabled() && !f.chkArea->isEnabled() &&
-         !f.cmbArea->isEnabled() && !f.clstArea->isEnabled();
+         !f.cmbArea->isEnabled() && !f.clstArea->isEnabled() && !f.btnCompare->isEnabled();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "app_test_support.h"
 #include "areadb/area_db.h"
+#include "officefile/office_record.h"
 #include "qt/click_label.h"
 #include "qt/frm_main.h"
 #include "window/window_layout.h"
@@ -118,6 +119,7 @@ class MainWindowTest : public QObject {
     row("btnClear", QStringLiteral("クリア (&N)"), QRect(8, 202, 150, 30));
     row("btnCancel", QStringLiteral("キャンセル (&C)"), QRect(8, 234, 150, 30), true, false);
     row("chkAllPages", QStringLiteral("2ページ目以降も取得する"), QRect(8, 264, 156, 13));
+    row("btnCompare", QStringLiteral("前回と比較 (&P)"), QRect(165, 274, 200, 16));
     row("lblStatus", QStringLiteral("　　"), QRect(370, 277, 16, 12));
     row("prgBar", QString(), QRect(0, 290, 393, 18));
     row("btnUpdateArea", QStringLiteral("mira"), QRect(88, -5, 35, 17), false, false);
@@ -180,6 +182,60 @@ class MainWindowTest : public QObject {
     QCOMPARE(frm.prgBar->value(), 0);
     QCOMPARE(frm.saveDlg.title, QStringLiteral("取得情報の保存先を指定してください"));
     QCOMPARE(frm.saveDlg.filter, QStringLiteral("CSVファイル (*.csv);;Excelブック (*.xlsx)"));
+  }
+
+  // 前回と比較 as the user meets it: the two open dialogs, the save dialog beside the newer file,
+  // the counts with the offer to open the report; and a refusal's message.
+  void compareButton() {
+    AppFolder folder;
+    TFrmMain frm(folder.Paths(), dialogs_);
+    const auto write = [&folder](const QString& name, const QStringList& codes, int site) {
+      QFile f(folder.Path(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray::fromStdString(mv::CsvHeaderLine()) + "\r\n");
+      for (const QString& code : codes) {
+        mv::OfficeRecord r;
+        r.col[mv::kColCompanyCode] = code.toStdString();
+        r.col[mv::kColDetailUrl] = (site == 1 ? "http://127.0.0.1:8081/search/velkan/agent/"
+                                              : "http://127.0.0.1:8081/agency/") +
+                                   code.toStdString();
+        f.write(QByteArray::fromStdString(mv::FormatOfficeLine(r)) + "\r\n");
+      }
+    };
+    write(QStringLiteral("old.csv"), {QStringLiteral("1"), QStringLiteral("2")}, 1);
+    write(QStringLiteral("new.csv"), {QStringLiteral("2"), QStringLiteral("3")}, 1);
+    write(QStringLiteral("other.csv"), {QStringLiteral("2")}, 2);
+    QVERIFY(frm.btnCompare->isEnabled());
+    QCOMPARE(frm.btnCompare->text(), QStringLiteral("前回と比較 (&P)"));
+
+    dialogs_.openAnswers = {folder.Path(QStringLiteral("old.csv")),
+                            folder.Path(QStringLiteral("new.csv"))};
+    dialogs_.saveAs = folder.Path(QStringLiteral("report.csv"));
+    dialogs_.saveType = 1;  // the CSV type
+    dialogs_.answers[QStringLiteral("前回と比較")] = true;
+    frm.btnCompare->click();
+    QCOMPARE(dialogs_.log.size(), 5);
+    QCOMPARE(
+        dialogs_.log[0],
+        QStringLiteral("choose|比較する前回のファイルを選択してください|取得したファイル (*.csv "
+                       "*.xlsx);;CSVファイル (*.csv);;Excelブック (*.xlsx)|"));
+    QCOMPARE(dialogs_.log[2], QStringLiteral("save|比較結果の保存先を指定してください|Excelブック "
+                                             "(*.xlsx);;CSVファイル (*.csv)|new_比較.xlsx"));
+    QCOMPARE(QDir(dialogs_.saveRequests.at(0).folder), QDir(folder.Path(QString())));
+    QVERIFY2(dialogs_.log[3].startsWith(QStringLiteral(
+                 "question|前回と比較|新規: 1件\n掲載終了: 1件\n変更: 0件\n変更なし: 1件\n")),
+             qPrintable(dialogs_.log[3]));
+    QCOMPARE(dialogs_.log[4], QStringLiteral("open|") + folder.Path(QStringLiteral("report.csv")));
+    QVERIFY(QFile::exists(folder.Path(QStringLiteral("report.csv"))));
+
+    dialogs_.log.clear();
+    dialogs_.openAnswers = {folder.Path(QStringLiteral("old.csv")),
+                            folder.Path(QStringLiteral("other.csv"))};
+    dialogs_.saveAs = folder.Path(QStringLiteral("report2.csv"));
+    frm.btnCompare->click();
+    QCOMPARE(dialogs_.log.last(),
+             QStringLiteral("info|Error|サイトの異なるファイルは比較できません。\n前回: "
+                            "Miravel\n今回: Tesska"));
   }
 
   void tabOrder() {

@@ -25,6 +25,7 @@
 
 #include "job/crawl_driver.h"
 #include "job/office_output.h"
+#include "officefile/office_record.h"
 #include "platform/file_path.h"
 #include "platform/wide_text_win.h"
 #include "win32/dialogs.h"
@@ -59,6 +60,10 @@ class ScriptedDialogs : public Dialogs {
   std::vector<window::SaveFileRequest> saveRequested;
   std::optional<window::OriginSettings> originAnswer;
   int saveRequests = 0, originRequests = 0;
+  // The open dialog's answers in turn (none left: cancelled) and what it was asked.
+  std::deque<std::string> openAnswers;
+  std::vector<window::OpenFileRequest> openRequests;
+  std::vector<std::string> opened;
 
   MessageAnswer ShowMessage(HWND owner, const Message& m) override {
     shown.push_back(m);
@@ -81,11 +86,22 @@ class ScriptedDialogs : public Dialogs {
     saveAnswers.pop_front();
     return a;
   }
+  std::optional<std::string> AskOpenFileName(HWND, const window::OpenFileRequest& r) override {
+    openRequests.push_back(r);
+    if (openAnswers.empty())
+      return std::nullopt;
+    const std::string a = openAnswers.front();
+    openAnswers.pop_front();
+    return a;
+  }
   std::optional<window::OriginSettings> AskOrigins(HWND, const window::OriginSettings&) override {
     ++originRequests;
     return originAnswer;
   }
-  bool OpenFile(HWND, const std::string&) override { return true; }
+  bool OpenFile(HWND, const std::string& path) override {
+    opened.push_back(path);
+    return true;
+  }
 };
 
 // A system message box as the user saw it: its caption, text, the system's buttons on it
@@ -293,6 +309,7 @@ TEST_F(Win32Window, FrameAndEveryControlAreWhereTheLayoutPutsThem) {
       {Control::prgBar, L"msctls_progress32", 0, 0},
       {Control::btnUpdateArea, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
       {Control::btnUpdateArea2, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
+      {Control::btnCompare, L"Button", BS_PUSHBUTTON, BS_TYPEMASK & ~BS_DEFPUSHBUTTON},
   };
   for (const Expected& e : controls) {
     const window::ControlLayout& c = window::LayoutOf(e.control);
@@ -339,6 +356,82 @@ TEST_F(Win32Window, FrameAndEveryControlAreWhereTheLayoutPutsThem) {
   EXPECT_EQ(row.bottom - row.top, 16) << "rows 16 px high";
   EXPECT_EQ(SendMessageW(Ctl(Control::cmbArea), CB_GETCOUNT, 0, 0), 48);
   EXPECT_EQ(Text(Ctl(Control::btnAction)), L"取得開始 (&R)");
+  EXPECT_EQ(Text(Ctl(Control::btnCompare)), L"前回と比較 (&P)");
+}
+
+// An office file of site `site` holding the offices with `codes`.
+void WriteOffices(const fs::path& path, const std::vector<std::string>& codes, int site) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << CsvHeaderLine() << "\r\n";
+  for (const std::string& code : codes) {
+    OfficeRecord r;
+    r.col[kColCompanyCode] = code;
+    r.col[kColDetailUrl] = (site == 1 ? "http://127.0.0.1:8081/search/velkan/agent/"
+                                      : "http://127.0.0.1:8081/agency/") +
+                           code;
+    out << FormatOfficeLine(r) << "\r\n";
+  }
+}
+
+// 前回と比較: two open dialogs and the save dialog through the seam, the counts told with the
+// offer to open the report, and a refusal's message; the button is disabled during a job.
+TEST_F(Win32Window, TheCompareButtonAsksForTwoFilesAndTellsTheCounts) {
+  WriteOffices(folder_ / "old.csv", {"1", "2"}, 1);
+  WriteOffices(folder_ / "new.csv", {"2", "3"}, 1);
+  WriteOffices(folder_ / "other.csv", {"2"}, 2);
+  dialogs_.openAnswers = {(folder_ / "old.csv").string(), (folder_ / "new.csv").string()};
+  dialogs_.saveAnswers = {{(folder_ / "report").string(), 1}};  // the CSV type adds ".csv"
+  dialogs_.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(IsWindowEnabled(Ctl(Control::btnCompare)));
+  Click(Control::btnCompare);
+  ASSERT_EQ(dialogs_.openRequests.size(), 2u);
+  EXPECT_EQ(dialogs_.openRequests[0].title, "比較する前回のファイルを選択してください");
+  EXPECT_EQ(dialogs_.openRequests[1].title, "比較する今回のファイルを選択してください");
+  EXPECT_EQ(dialogs_.saveRequests, 1);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].caption, "前回と比較");
+  EXPECT_EQ(dialogs_.shown[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(dialogs_.shown[0].text.rfind("新規: 1件\n掲載終了: 1件\n変更: 0件\n変更なし: 1件\n", 0),
+            0u);
+  ASSERT_EQ(dialogs_.opened.size(), 1u);
+  EXPECT_EQ(dialogs_.opened[0], (folder_ / "report.csv").string());
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "report.csv"));
+
+  dialogs_.openAnswers = {(folder_ / "old.csv").string(), (folder_ / "other.csv").string()};
+  dialogs_.saveAnswers = {{(folder_ / "report2.csv").string(), 1}};
+  Click(Control::btnCompare);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].caption, "Error");
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "サイトの異なるファイルは比較できません。\n前回: Miravel\n今回: Tesska");
+
+  // During a job the button is disabled; it comes back with the idle window.
+  window::MainWindow& logic = frm_->Logic();
+  std::ofstream(folder_ / "db" / "mv.ini")
+      << "[Sites]\nSite1Origin=http://127.0.0.1:9\nSite2Origin=http://127.0.0.1:9\n";
+  std::atomic<bool> release{false};
+  bool enabledDuringJob = true;
+  const SiteCrawlers waitForTest{[&](CrawlDriver& w) {
+                                   while (!release)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                   w.Terminate();
+                                 },
+                                 [](CrawlDriver& w) { w.Terminate(); }};
+  logic.SetSiteCrawlers(waitForTest);
+  ListView_SetCheckState(Ctl(Control::clstArea), 0, TRUE);
+  Pump();
+  dialogs_.saveAnswers = {{(folder_ / "job.csv").string(), 0}};
+  Click(Control::btnAction);
+  enabledDuringJob = IsWindowEnabled(Ctl(Control::btnCompare)) != FALSE;
+  release = true;
+  for (int i = 0; i < 6000 && !(logic.Phase() == window::JobPhase::Idle &&
+                                IsWindowEnabled(Ctl(Control::btnAction)));
+       ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(enabledDuringJob);
+  EXPECT_TRUE(IsWindowEnabled(Ctl(Control::btnCompare)));
 }
 
 TEST_F(Win32Window, SelectionNotificationsReachTheLogic) {
@@ -604,7 +697,7 @@ TEST(Win32Dialogs, MessageBoxFlagsFollowTheMessage) {
   }
   window::SaveFileRequest save{"t", window::OutputFileTypes(), "", 0, ""};
   const wchar_t kFilter[] = L"CSVファイル (*.csv)\0*.csv\0Excelブック (*.xlsx)\0*.xlsx\0\0";
-  EXPECT_EQ(SaveDialogFilter(save), std::wstring(kFilter, std::size(kFilter) - 1));
+  EXPECT_EQ(FileDialogFilter(save.types), std::wstring(kFilter, std::size(kFilter) - 1));
 }
 
 // Finds this process's dialog with caption `caption` and hands it to `act`.
@@ -707,6 +800,41 @@ TEST(Win32Dialogs, TheSaveDialogOpensAsAskedAndAsksNothingItself) {
 // Each kind of message the window asks for, shown by the system and answered with each of its
 // buttons (and closed, where the system lets a box be closed): the buttons it has, the one with
 // the focus, and the answer the logic gets.
+// The system's open dialog with its title, opened on the proposed file: OK gives that file,
+// キャンセル nothing.
+TEST(Win32Dialogs, TheOpenDialogGivesTheChosenFile) {
+  const fs::path file = fs::path(testing::TempDir()) / "open_dialog.csv";
+  std::ofstream(file) << "x\r\n";
+  const window::OpenFileRequest request{"比較する今回のファイルを選択してください",
+                                        {{"CSVファイル (*.csv)", "*.csv", ".csv"}},
+                                        file.string(),
+                                        file.parent_path().string()};
+  for (const int press : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(press);
+    std::atomic<bool> seen{false};
+    std::thread user([&] {
+      const std::wstring title = WideFromUtf8(request.title);
+      for (int i = 0; i < 3000 && !seen; ++i) {
+        if (HWND dlg = FindWindowW(L"#32770", title.c_str())) {
+          seen = true;
+          PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(dlg, press)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const std::optional<std::string> chosen = SystemDialogs().AskOpenFileName(nullptr, request);
+    user.join();
+    EXPECT_TRUE(seen);
+    if (press == IDOK) {
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_TRUE(fs::equivalent(fs::path(*chosen), file));
+    } else {
+      EXPECT_FALSE(chosen.has_value());
+    }
+  }
+}
+
 TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
   const Message resume{"再開確認",
                        "前回中断した取得の続きから再開しますか？\n\nはい：続きから再開します",
@@ -738,6 +866,14 @@ TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
                       MessageIcon::None,
                       false,
                       false};
+  const Message compared{
+      "前回と比較",
+      "新規: 1件\n掲載終了: 0件\n変更: 0件\n変更なし: 3件\n\n比較結果を保存しました。"
+      "\nC:\\r.xlsx\n\nファイルを開きますか？",
+      MessageButtons::YesNo,
+      MessageIcon::Question,
+      true,
+      true};
   const std::vector<int> yesNoCancel{IDYES, IDNO, IDCANCEL}, yesNo{IDYES, IDNO}, ok{IDOK};
   const struct {
     const char* name;
@@ -753,6 +889,8 @@ TEST(Win32Dialogs, EachKindOfMessageShowsItsButtonsAndGivesTheirAnswers) {
       {"resume: closed", resume, yesNoCancel, IDYES, BoxAnswerer::kClose, MessageAnswer::Cancel},
       {"replace: はい", replace, yesNo, IDNO, IDYES, MessageAnswer::Yes},
       {"replace: いいえ", replace, yesNo, IDNO, IDNO, MessageAnswer::No},
+      {"compared: はい", compared, yesNo, IDNO, IDYES, MessageAnswer::Yes},
+      {"compared: いいえ", compared, yesNo, IDNO, IDNO, MessageAnswer::No},
       {"stop: はい", stop, yesNo, IDYES, IDYES, MessageAnswer::Yes},
       {"stop: いいえ", stop, yesNo, IDYES, IDNO, MessageAnswer::No},
       {"notice: OK", notice, ok, IDOK, IDOK, MessageAnswer::Ok},

@@ -29,6 +29,7 @@ void RecordingView::Reset() {
   onQuestion.clear();
   threeWayAnswers.clear();
   saveAs.reset();
+  openAnswers.clear();
   saveType = 0;
   saveDialogs = 0;
   saveRequests.clear();
@@ -131,6 +132,18 @@ std::optional<SaveFileChoice> RecordingView::AskSaveFileName(const SaveFileReque
   if (!saveAs || ++saveDialogs >= 100)
     return std::nullopt;
   return SaveFileChoice{*saveAs, saveType};
+}
+
+std::optional<std::string> RecordingView::AskOpenFileName(const OpenFileRequest& r) {
+  std::string types;
+  for (const FileType& t : r.types)
+    types += (types.empty() ? "" : ";") + t.description + "=" + t.pattern;
+  log.push_back("choose|" + r.title + "|" + types + "|" + r.fileName);
+  if (openAnswers.empty())
+    return std::nullopt;
+  const std::optional<std::string> answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
 }
 
 std::optional<OriginSettings> RecordingView::AskOrigins(const OriginSettings& c) {

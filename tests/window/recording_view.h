@@ -5,6 +5,7 @@
 //
 // Lines: "message|caption|text" (OK), "question|caption|text" (No preselected: "question-no|…";
 // with キャンセル: "question3|…"), "closed|caption", "save|title|types|name",
+// "choose|title|types|name" (the open dialog),
 // "origins|site1|site2|caFile" (the focus in a site's field: "…|focus N"), "open|path",
 // "beep", "flash", "taskbar|none", "taskbar|3/4", "close".
 #pragma once
@@ -58,6 +59,8 @@ class RecordingView : public WindowView {
   std::optional<std::string> saveAs;
   int saveType = 0;
   int saveDialogs = 0;
+  // The open dialog's answers in turn; nothing left: the dialog is cancelled.
+  std::deque<std::optional<std::string>> openAnswers;
   std::vector<SaveFileRequest> saveRequests;        // every opening of the save dialog
   std::string documents = "/home/clerk/Documents";  // the user's Documents folder
   // What opening a file with the desktop's program gives.
@@ -92,6 +95,7 @@ class RecordingView : public WindowView {
   MessageAnswer ShowMessage(const Message& message) override;
   void CloseOpenQuestions() override;
   std::optional<SaveFileChoice> AskSaveFileName(const SaveFileRequest& request) override;
+  std::optional<std::string> AskOpenFileName(const OpenFileRequest& request) override;
   std::string DocumentsFolder() override { return documents; }
   std::optional<OriginSettings> AskOrigins(const OriginSettings& current) override;
   void Beep() override { log.push_back("beep"); }

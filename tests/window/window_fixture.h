@@ -91,7 +91,7 @@ class WindowFixture : public ::testing::Test {
            view.Enabled(Control::cmbArea) && view.Enabled(Control::chkArea) &&
            view.Enabled(Control::rdSelCtgr1) && view.Enabled(Control::lblSelCtgr2) &&
            view.Enabled(Control::btnSites) && view.Enabled(Control::chkAllPages) &&
-           view.progress == 0 &&
+           view.Enabled(Control::btnCompare) && view.progress == 0 &&
            (view.text[Control::lblStatus].empty() ||
             view.text[Control::lblStatus].find("中断") != std::string::npos) &&
            !view.busy;
