@@ -16,17 +16,17 @@ import subprocess
 import sys
 import time
 
-import run_bench as rb
+import bench_common as bc
 
 SECTION = "## Comparing two runs"
 OFFICES = 200_000
-PEER = os.path.join(rb.BENCH, "compare_pandas_peer.py")
+PEER = os.path.join(bc.BENCH, "compare_pandas_peer.py")
 
 
 def month_rows(month):
-    out = os.path.join(rb.WORK, f"month{month}.csv")
-    subprocess.run([rb.SAMPLE_SITE, "expect", "--month", str(month), "--site", "1", "--out", out,
-                    "--db", rb.DB, "--site1-origin", "http://127.0.0.1:8081",
+    out = os.path.join(bc.WORK, f"month{month}.csv")
+    subprocess.run([bc.SAMPLE_SITE, "expect", "--month", str(month), "--site", "1", "--out", out,
+                    "--db", bc.DB, "--site1-origin", "http://127.0.0.1:8081",
                     "--site2-origin", "http://127.0.0.2:8082", "--prefectures", "all",
                     "--all-pages"], check=True)
     with open(out, "rb") as f:
@@ -60,7 +60,7 @@ def write_copies(path, header, rows, copies):
 
 def run_captured(args):
     """(exit status, wall s, CPU s, peak resident KiB, standard output) of a program."""
-    out_path = os.path.join(rb.WORK, "stdout.txt")
+    out_path = os.path.join(bc.WORK, "stdout.txt")
     with open(out_path, "wb") as out:
         start = time.monotonic()
         proc = subprocess.Popen(args, stdout=out, stderr=subprocess.DEVNULL)
@@ -69,7 +69,7 @@ def run_captured(args):
             pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
             if pid:
                 break
-            peak = max(peak, rb.peak_resident_kib(proc.pid) or 0)
+            peak = max(peak, bc.peak_resident_kib(proc.pid) or 0)
             time.sleep(0.005)
         wall = time.monotonic() - start
     with open(out_path, encoding="utf-8") as f:
@@ -82,25 +82,25 @@ def counts(text):
 
 
 def main():
-    for program in (rb.SAMPLE_SITE, rb.CLI):
+    for program in (bc.SAMPLE_SITE, bc.CLI):
         if not os.path.exists(program):
             sys.exit(f"compare_bench: {program} is missing; run `make build` first")
-    shutil.rmtree(rb.WORK, ignore_errors=True)
-    os.makedirs(rb.WORK)
+    shutil.rmtree(bc.WORK, ignore_errors=True)
+    os.makedirs(bc.WORK)
     header, old_rows = month_rows(1)
     _, new_rows = month_rows(2)
     copies = -(-OFFICES // min(len(old_rows), len(new_rows)))
-    old, new = os.path.join(rb.WORK, "old.csv"), os.path.join(rb.WORK, "new.csv")
+    old, new = os.path.join(bc.WORK, "old.csv"), os.path.join(bc.WORK, "new.csv")
     n_old = write_copies(old, header, old_rows, copies)
     n_new = write_copies(new, header, new_rows, copies)
-    rb.log(f"compare: {n_old:,} and {n_new:,} offices ({os.path.getsize(old) / 1e6:.1f} MB, "
+    bc.log(f"compare: {n_old:,} and {n_new:,} offices ({os.path.getsize(old) / 1e6:.1f} MB, "
            f"{os.path.getsize(new) / 1e6:.1f} MB)")
-    report = os.path.join(rb.WORK, "changes.xlsx")
-    ours = run_captured([rb.CLI, "compare", old, new, "--out", report])
-    rb.log(f"  miravel-cli compare: exit {ours[0]}, wall {ours[1]:.2f} s, CPU {ours[2]:.2f} s, "
+    report = os.path.join(bc.WORK, "changes.xlsx")
+    ours = run_captured([bc.CLI, "compare", old, new, "--out", report])
+    bc.log(f"  miravel-cli compare: exit {ours[0]}, wall {ours[1]:.2f} s, CPU {ours[2]:.2f} s, "
            f"peak {ours[3] / 1024:.1f} MiB: {counts(ours[4])}")
     peer = run_captured(["/usr/bin/python3", PEER, old, new])
-    rb.log(f"  pandas: exit {peer[0]}, wall {peer[1]:.2f} s, CPU {peer[2]:.2f} s, "
+    bc.log(f"  pandas: exit {peer[0]}, wall {peer[1]:.2f} s, CPU {peer[2]:.2f} s, "
            f"peak {peer[3] / 1024:.1f} MiB: {counts(peer[4])}")
     if ours[0] != 0 or peer[0] != 0 or counts(ours[4]) != counts(peer[4]):
         sys.exit("compare_bench: the counts differ or a program failed")
@@ -122,7 +122,7 @@ def main():
              f"miravel-cli is {peer[1] / ours[1]:.1f}× faster (wall; CPU "
              f"{peer[2] / ours[2]:.1f}×) with {100 * ours[3] / peer[3]:.0f} % of the peer's peak "
              "memory."]
-    rb.write_section_alone(lines, "make bench-compare")
+    bc.write_section_alone(lines, "make bench-compare")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ set(LIBRARY_TESTS_OFFLINE
   net/proxy_choice_test.cpp
   net/site_origin_test.cpp
   officefile/office_comparison_test.cpp
+  officefile/office_csv_reader_test.cpp
   officefile/office_record_test.cpp
   platform/file_removal_test.cpp
   platform/stop_flag_test.cpp
@@ -23,6 +24,7 @@ set(LIBRARY_TESTS_OFFLINE
   sites/site1_parsers_test.cpp
   sites/site2_next_page_test.cpp
   sites/site2_parsers_test.cpp
+  text/cp932_decode_cache_test.cpp
   text/cp932_table_test.cpp
   text/text_rules_test.cpp)
 set(LIBRARY_TESTS_ONLINE

@@ -13,9 +13,8 @@ namespace mv::cli {
 
 namespace {
 
-// Reads one input; prints why it cannot be compared and sets `status` when it is refused.
-bool ReadInput(const std::string& path, OfficeList& list, std::FILE* err, int& status) {
-  const OfficeListRead read = ReadOfficeList(path, list);
+// Prints why an input cannot be compared and sets `status` when it was refused.
+bool InputRead(const OfficeListRead& read, const std::string& path, std::FILE* err, int& status) {
   switch (read.kind) {
     case OfficeListRead::kRead:
       return true;
@@ -60,7 +59,9 @@ int RunCompareCommand(const std::string& olderPath, const std::string& newerPath
 
   int status = kExitDone;
   OfficeList older, newer;
-  if (!ReadInput(olderPath, older, err, status) || !ReadInput(newerPath, newer, err, status))
+  const OfficeListPairRead read = ReadOfficeListPair(olderPath, older, newerPath, newer);
+  if (!InputRead(read.older, olderPath, err, status) ||
+      !InputRead(read.newer, newerPath, err, status))
     return status;
   if (!SameSite(older, newer)) {
     PrintText(

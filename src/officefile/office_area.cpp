@@ -1,6 +1,7 @@
 #include "officefile/office_area.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace mv {
@@ -8,6 +9,16 @@ namespace mv {
 namespace {
 
 constexpr std::uint32_t kCitiesPerPrefecture = 10000;
+
+// Whether `text` starts with `prefix`. Its first four bytes are compared first, in one go: they
+// tell most prefectures apart.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  if (prefix.size() >= 4 && std::memcmp(text.data(), prefix.data(), 4) != 0)
+    return false;
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // Whether `b` starts a UTF-8 character.
 bool StartsCharacter(unsigned char b) {
@@ -59,7 +70,7 @@ std::uint32_t OfficeAreaFinder::AreaOf(std::string_view address) const {
   address = WithoutPostalCode(address);
   for (std::size_t p = 0; p < names_.prefectures.size(); ++p) {
     const std::string& prefecture = names_.prefectures[p];
-    if (prefecture.empty() || address.substr(0, prefecture.size()) != prefecture)
+    if (prefecture.empty() || !StartsWith(address, prefecture))
       continue;
     // Every municipality's name ends in 市, 区, 町 or 村: only the prefixes ending in one are
     // looked up, the longest first.

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -95,49 +96,46 @@ OfficeComparison CompareOfficeLists(const OfficeList& older, const OfficeList& n
   const std::vector<std::uint32_t> olderAreas = AreasOf(older, areaFinder);
   const std::vector<std::uint32_t> newerAreas = AreasOf(newer, areaFinder);
 
-  // The older file's offices by identity; offices sharing one are chained in file order.
-  std::unordered_map<std::string_view, std::uint32_t> olderFirst;
-  olderFirst.reserve(older.size());
+  // Each identity with its offices in both files: the older ones are chained in file order,
+  // and each newer office takes the next older one of its identity still unmatched.
+  struct Holders {
+    std::uint32_t olderFirst = kNone;  // the first older office of the identity
+    std::uint32_t newerFirst = kNone;  // the first newer office of the identity
+    std::uint32_t nextOlder = kNone;   // the older office the next newer one is compared with
+  };
+  // Its entries come from one arena, freed at once.
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::string_view, Holders> byIdentity(&arena);
+  byIdentity.reserve(older.size() + newer.size());
   std::vector<std::uint32_t> olderNextSame(older.size(), kNone);
   {
     std::vector<std::uint32_t> lastSame(older.size(), kNone);  // by the identity's first office
     for (std::uint32_t i = 0; i < older.size(); ++i) {
-      const auto [at, added] = olderFirst.emplace(olderIds[i], i);
+      const auto [at, added] = byIdentity.emplace(olderIds[i], Holders{i, kNone, i});
       if (added)
         continue;
-      std::uint32_t& tail = lastSame[at->second];
-      olderNextSame[tail == kNone ? at->second : tail] = i;
+      const std::uint32_t first = at->second.olderFirst;
+      std::uint32_t& tail = lastSame[first];
+      olderNextSame[tail == kNone ? first : tail] = i;
       tail = i;
-      out.duplicates.push_back(
-          {false, older.Row(at->second), older.Row(i), std::string(olderIds[i])});
+      out.duplicates.push_back({false, older.Row(first), older.Row(i), std::string(olderIds[i])});
     }
   }
-
-  // Each newer office takes the next older office of its identity still unmatched.
   std::vector<std::uint32_t> newerMatch(newer.size(), kNone);
   std::vector<bool> olderMatched(older.size(), false);
-  {
-    struct Cursor {
-      std::uint32_t first;      // the first newer office of the identity
-      std::uint32_t nextOlder;  // the older office the next one of them is compared with
-    };
-    std::unordered_map<std::string_view, Cursor> cursors;
-    cursors.reserve(newer.size());
-    for (std::uint32_t n = 0; n < newer.size(); ++n) {
-      auto [at, added] = cursors.emplace(newerIds[n], Cursor{n, kNone});
-      if (added) {
-        const auto found = olderFirst.find(newerIds[n]);
-        at->second.nextOlder = found == olderFirst.end() ? kNone : found->second;
-      } else {
-        out.duplicates.push_back(
-            {true, newer.Row(at->second.first), newer.Row(n), std::string(newerIds[n])});
-      }
-      const std::uint32_t o = at->second.nextOlder;
-      if (o != kNone) {
-        newerMatch[n] = o;
-        olderMatched[o] = true;
-        at->second.nextOlder = olderNextSame[o];
-      }
+  for (std::uint32_t n = 0; n < newer.size(); ++n) {
+    Holders& holders = byIdentity.emplace(newerIds[n], Holders{}).first->second;
+    if (holders.newerFirst == kNone) {
+      holders.newerFirst = n;
+    } else {
+      out.duplicates.push_back(
+          {true, newer.Row(holders.newerFirst), newer.Row(n), std::string(newerIds[n])});
+    }
+    const std::uint32_t o = holders.nextOlder;
+    if (o != kNone) {
+      newerMatch[n] = o;
+      olderMatched[o] = true;
+      holders.nextOlder = olderNextSame[o];
     }
   }
 

@@ -1,45 +1,17 @@
 #include "officefile/office_csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/open_file.h"
 #include "text/cp932_decode_cache.h"
-#include "text/sjis_codec.h"
-#include "text/sjis_text.h"
 
 namespace mv {
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-
-// Shift-JIS as this program writes it: ASCII, half-width katakana, and double-byte characters
-// whose lead and trail bytes are in their ranges.
-bool IsSjisBytes(const std::string& text) {
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
-      continue;
-    if (!IsSjisLeadByte(b) || i + 1 >= n)
-      return false;
-    const auto t = static_cast<unsigned char>(text[++i]);
-    if (t < 0x40 || t == 0x7F || t > 0xFC)
-      return false;
-  }
-  return true;
-}
-
-// The value in UTF-8; false when it is not Shift-JIS text (a byte pair that is no character of
-// the code page decodes as U+FFFD, which no Shift-JIS character stands for).
-bool DecodeValue(const std::string& sjis, std::string& utf8) {
-  if (!IsSjisBytes(sjis))
-    return false;
-  utf8.clear();
-  AppendUtf8OfCp932(sjis, utf8);
-  return utf8.find("\xEF\xBF\xBD") == std::string::npos;
-}
 
 }  // namespace
 
@@ -113,17 +85,23 @@ bool OfficeCsvReader::ReadRawLine(std::array<std::string, kOfficeColumnCount>& r
       return Fail(CsvProblem::kQuoting, currentLine_, "a value is not enclosed in double quotes");
     const long valueLine = currentLine_;
     for (;;) {
-      const int c = Get();
-      if (c == EOF)
+      // The bytes up to the next quote, taken a buffer's run at a time.
+      if (Peek() == EOF)
         return Fail(CsvProblem::kQuoting, valueLine, "the quotes of a value are not closed");
-      if (c == '"') {
-        if (Peek() != '"')
-          break;
-        Get();  // a doubled quote inside the value
-      } else if (c == '\n') {
-        ++currentLine_;
-      }
-      value.push_back(static_cast<char>(c));
+      const char* run = buffer_.data() + pos_;
+      const auto* quote = static_cast<const char*>(std::memchr(run, '"', end_ - pos_));
+      const std::size_t length = quote ? static_cast<std::size_t>(quote - run) : end_ - pos_;
+      if (std::memchr(run, '\n', length))
+        currentLine_ += std::count(run, run + length, '\n');
+      value.append(run, length);
+      pos_ += length;
+      if (!quote)
+        continue;
+      ++pos_;
+      if (Peek() != '"')
+        break;
+      Get();  // a doubled quote inside the value
+      value.push_back('"');
     }
     if (Get() != ',')
       return Fail(CsvProblem::kQuoting, currentLine_,
@@ -147,7 +125,8 @@ bool OfficeCsvReader::Next(Row& row) {
   if (!ReadRawLine(raw_))
     return false;
   for (std::size_t v = 0; v < raw_.size(); ++v) {
-    if (!DecodeValue(raw_[v], row[v]))
+    row[v].clear();
+    if (!AppendUtf8OfCp932Text(raw_[v], row[v]))
       return Fail(CsvProblem::kEncoding, line, "a value is not Shift-JIS text");
   }
   return true;

@@ -1,6 +1,8 @@
 #include "officefile/office_list.h"
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "officefile/office_csv_reader.h"
 #include "officefile/office_workbook.h"
@@ -97,6 +99,21 @@ OfficeListRead ReadOfficeList(const std::string& path, OfficeList& list) {
     OfficeCsvReader reader(path);
     ReadAll(reader, path, list, out);
   }
+  return out;
+}
+
+OfficeListPairRead ReadOfficeListPair(const std::string& olderPath, OfficeList& older,
+                                      const std::string& newerPath, OfficeList& newer) {
+  OfficeListPairRead out;
+  std::thread newerReader;
+  try {
+    newerReader = std::thread([&] { out.newer = ReadOfficeList(newerPath, newer); });
+  } catch (const std::system_error&) {
+    out.newer = ReadOfficeList(newerPath, newer);
+  }
+  out.older = ReadOfficeList(olderPath, older);
+  if (newerReader.joinable())
+    newerReader.join();
   return out;
 }
 

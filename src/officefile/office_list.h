@@ -64,4 +64,12 @@ struct OfficeListRead {
 // finished (its resume record, or a workbook job's journal, lies beside it) is not read.
 OfficeListRead ReadOfficeList(const std::string& path, OfficeList& list);
 
+// The two files of a comparison read side by side, the newer on a thread of its own (one after
+// the other when no thread can be started): what ReadOfficeList tells of each.
+struct OfficeListPairRead {
+  OfficeListRead older, newer;
+};
+OfficeListPairRead ReadOfficeListPair(const std::string& olderPath, OfficeList& older,
+                                      const std::string& newerPath, OfficeList& newer);
+
 }  // namespace mv

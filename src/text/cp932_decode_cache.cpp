@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "text/sjis_text.h"
 
@@ -17,6 +18,58 @@ std::atomic<std::uint32_t> g_utf8[0x10000];
 
 bool IsLead(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Asks the converter for character `key` (a byte, or lead << 8 | trail) whose bytes are
+// `character`, and remembers its entry; 0 when the converter gives no form of one to three
+// bytes (its U+FFFD and the trail byte, for a pair it does not define).
+std::uint32_t ConvertEntry(std::uint32_t key, std::string_view character) {
+  const std::string form = SjisToUtf8(character);
+  if (form.empty() || form.size() > 3)
+    return 0;
+  std::uint32_t entry = static_cast<std::uint32_t>(form.size()) << 24;
+  for (std::size_t k = 0; k < form.size(); ++k)
+    entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(form[k])) << (8 * k);
+  g_utf8[key].store(entry, std::memory_order_relaxed);
+  return entry;
+}
+
+// The remembered entry of a character, converted the first time it is met.
+inline std::uint32_t EntryOf(std::uint32_t key, std::string_view character) {
+  const std::uint32_t entry = g_utf8[key].load(std::memory_order_relaxed);
+  return entry != 0 ? entry : ConvertEntry(key, character);
+}
+
+// The entry of U+FFFD, which no character of the code page has.
+constexpr std::uint32_t kReplacementEntry = 3u << 24 | 0xBDu << 16 | 0xBFu << 8 | 0xEFu;
+
+// Writes the entry's UTF-8 bytes at `at` (three bytes are written whatever its length: room
+// for three bytes per character is always made) and returns the end of them.
+inline char* AppendEntry(std::uint32_t entry, char* at) {
+  at[0] = static_cast<char>(entry & 0xFF);
+  at[1] = static_cast<char>((entry >> 8) & 0xFF);
+  at[2] = static_cast<char>((entry >> 16) & 0xFF);
+  return at + (entry >> 24);
+}
+
+// The number of bytes from `i` on that are ASCII, counted eight at a time (at least the
+// returned count; a shorter tail is left to the caller).
+inline std::size_t AsciiRun(std::string_view text, std::size_t i) {
+  const std::size_t start = i;
+  while (i + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull)
+      break;
+    i += 8;
+  }
+  return i - start;
+}
+
+// Takes back what a refused text appended.
+bool Refuse(std::string& out, std::size_t start) {
+  out.resize(start);
+  return false;
 }
 
 }  // namespace
@@ -37,31 +90,61 @@ void AppendUtf8OfCp932(std::string_view sjis, std::string& out) {
     const std::uint32_t key =
         width == 2 ? (static_cast<std::uint32_t>(b) << 8) | static_cast<unsigned char>(sjis[i + 1])
                    : b;
-    std::uint32_t entry = g_utf8[key].load(std::memory_order_relaxed);
+    const std::uint32_t entry = EntryOf(key, sjis.substr(i, width));
     if (entry == 0) {
+      // Not remembered: the converter's own output stands.
+      const std::size_t used = static_cast<std::size_t>(at - out.data());
       const std::string form = SjisToUtf8(sjis.substr(i, width));
-      if (form.empty() || form.size() > 3) {
-        // Never so for a character of the code page (the converter's U+FFFD and the trail
-        // byte for a pair it does not define): not remembered.
-        const std::size_t used = static_cast<std::size_t>(at - out.data());
-        out.resize(used);
-        out += form;
-        out.resize(out.size() + 3 * (n - i - width));
-        at = out.data() + used + form.size();
-        i += width;
-        continue;
-      }
-      entry = static_cast<std::uint32_t>(form.size()) << 24;
-      for (std::size_t k = 0; k < form.size(); ++k)
-        entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(form[k])) << (8 * k);
-      g_utf8[key].store(entry, std::memory_order_relaxed);
+      out.resize(used);
+      out += form;
+      out.resize(out.size() + 3 * (n - i - width));
+      at = out.data() + used + form.size();
+      i += width;
+      continue;
     }
-    const std::size_t length = entry >> 24;
-    for (std::size_t k = 0; k < length; ++k)
-      *at++ = static_cast<char>((entry >> (8 * k)) & 0xFF);
+    at = AppendEntry(entry, at);
     i += width;
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+bool AppendUtf8OfCp932Text(std::string_view sjis, std::string& out) {
+  const std::size_t n = sjis.size();
+  const std::size_t start = out.size();
+  out.resize(start + 3 * n);
+  char* at = out.data() + start;
+  for (std::size_t i = 0; i < n;) {
+    if (const std::size_t ascii = AsciiRun(sjis, i)) {
+      std::memcpy(at, sjis.data() + i, ascii);
+      at += ascii;
+      i += ascii;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      *at++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::size_t width = 1;
+    std::uint32_t key = b;
+    if (b < 0xA1 || b > 0xDF) {  // not half-width katakana: a lead byte and its trail
+      if (!IsLead(b) || i + 1 >= n)
+        return Refuse(out, start);
+      const auto t = static_cast<unsigned char>(sjis[i + 1]);
+      if (t < 0x40 || t == 0x7F || t > 0xFC)
+        return Refuse(out, start);
+      width = 2;
+      key = (key << 8) | t;
+    }
+    const std::uint32_t entry = EntryOf(key, sjis.substr(i, width));
+    if (entry == 0 || entry == kReplacementEntry)
+      return Refuse(out, start);
+    at = AppendEntry(entry, at);
+    i += width;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+  return true;
 }
 
 }  // namespace mv

@@ -14,4 +14,9 @@ namespace mv {
 // becomes U+FFFD, as the converter makes it.
 void AppendUtf8OfCp932(std::string_view sjis, std::string& out);
 
+// Appends the UTF-8 form of `sjis` when it is Shift-JIS text as this program writes it: ASCII,
+// half-width katakana, and pairs of a lead and a trail byte that the code page defines. False,
+// with nothing appended, for any other byte or pair.
+bool AppendUtf8OfCp932Text(std::string_view sjis, std::string& out);
+
 }  // namespace mv
