@@ -33,7 +33,7 @@ class CsvOut {
     line_.clear();
     AppendQuoted(line_, category);
     for (int c = 0; c < kOfficeColumnCount; ++c)
-      AppendQuoted(line_, list.Value(office, c));
+      AppendQuoted(line_, list.Utf8Value(office, c, scratch_));
     AppendQuoted(line_, changed);
     End();
   }
@@ -55,6 +55,7 @@ class CsvOut {
   }
   std::FILE* file_;
   std::string line_;
+  std::string scratch_;
   bool ok_ = true;
 };
 

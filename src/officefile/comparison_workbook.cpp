@@ -146,11 +146,12 @@ std::vector<double> OfficeWidths(const OfficeList& list,
   std::vector<double> widths(kOfficeColumnCount);
   for (std::size_t c = 0; c < widths.size(); ++c)
     widths[c] = WorkbookDisplayWidth(labels[c]) + 3;
+  std::string scratch;
   for (std::uint32_t o : offices) {
     for (int c = 0; c < kOfficeColumnCount; ++c) {
       double& w = widths[static_cast<std::size_t>(c)];
       if (w < kWorkbookMaxColumnWidth)
-        w = std::max(w, WorkbookDisplayWidth(list.Value(o, c)) + 1);
+        w = std::max(w, WorkbookDisplayWidth(list.Utf8Value(o, c, scratch)) + 1);
     }
   }
   return widths;
@@ -164,10 +165,11 @@ void WriteOfficeSheet(Book& book, const char* name, const OfficeList& list,
   book.Widths(sheet, OfficeWidths(list, offices));
   book.OfficeHeader(sheet, {});
   lxw_row_t r = 0;
+  std::string scratch;
   for (std::uint32_t o : offices) {
     ++r;
     for (int c = 0; c < kOfficeColumnCount; ++c)
-      book.Text(sheet, r, static_cast<lxw_col_t>(c), list.Value(o, c));
+      book.Text(sheet, r, static_cast<lxw_col_t>(c), list.Utf8Value(o, c, scratch));
   }
   worksheet_autofilter(sheet, 0, 0, r, kOfficeColumnCount - 1);
 }
@@ -188,23 +190,24 @@ void WriteChangedSheet(Book& book, const OfficeList& older, const OfficeList& ne
   book.OfficeHeader(sheet, {"変更した列", "変更前の値"});
   const auto labels = WorkbookColumnLabels();
   lxw_row_t r = 0;
-  std::string before;
+  std::string before, newerScratch, olderScratch;
   for (const ChangedOffice& change : changed) {
     ++r;
     before.clear();
     for (int c = 0; c < kOfficeColumnCount; ++c) {
       const bool differs = change.columns & (1u << c);
-      book.Text(sheet, r, static_cast<lxw_col_t>(c), newer.Value(change.newer, c),
-                differs ? book.changed() : nullptr);
+      const std::string_view now = newer.Utf8Value(change.newer, c, newerScratch);
+      book.Text(sheet, r, static_cast<lxw_col_t>(c), now, differs ? book.changed() : nullptr);
       if (!differs)
         continue;
-      if (newer.Value(change.newer, c).empty())  // an emptied cell still shows its highlight
+      if (now.empty())  // an emptied cell still shows its highlight
         book.Blank(sheet, r, static_cast<lxw_col_t>(c), book.changed());
-      book.Comment(sheet, r, static_cast<lxw_col_t>(c), older.Value(change.older, c));
+      const std::string_view was = older.Utf8Value(change.older, c, olderScratch);
+      book.Comment(sheet, r, static_cast<lxw_col_t>(c), was);
       if (!before.empty())
         before += '\n';
       before += labels[static_cast<std::size_t>(c)] + "：";
-      before += older.Value(change.older, c);
+      before += was;
     }
     book.Text(sheet, r, kOfficeColumnCount, ChangedColumnNames(change.columns));
     book.Text(sheet, r, kOfficeColumnCount + 1, before);

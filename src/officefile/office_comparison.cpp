@@ -15,7 +15,24 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // A list entry of site 1 has no detail page: its code is written as "－" and its URL is the
 // list page it was found on.
 bool IsListEntry(const OfficeList& list, std::size_t office) {
-  return list.Value(office, kColCompanyCode) == "－" || list.Value(office, kColDetailUrl).empty();
+  std::string scratch;
+  return list.Utf8Value(office, kColCompanyCode, scratch) == "－" ||
+         list.Stored(office, kColDetailUrl).empty();
+}
+
+// Whether a column holds the same text in two offices. Values held alike are compared as they
+// are held; Shift-JIS values of different bytes are compared once decoded, since two codes of
+// the code page can stand for one character.
+bool SameValue(const OfficeList& older, std::size_t o, const OfficeList& newer, std::size_t n,
+               int column) {
+  if (older.shiftJis() == newer.shiftJis()) {
+    if (older.Stored(o, column) == newer.Stored(n, column))
+      return true;
+    if (!older.shiftJis())
+      return false;
+  }
+  std::string olderScratch, newerScratch;
+  return older.Utf8Value(o, column, olderScratch) == newer.Utf8Value(n, column, newerScratch);
 }
 
 // The columns in which two offices differ. The detail page URL is compared without its origin;
@@ -25,33 +42,43 @@ std::uint32_t ChangedColumns(const OfficeList& older, std::size_t o, const Offic
                              std::size_t n) {
   std::uint32_t columns = 0;
   for (int c = 0; c < kColDetailUrl; ++c) {
-    if (older.Value(o, c) != newer.Value(n, c))
+    if (!SameValue(older, o, newer, n, c))
       columns |= 1u << c;
   }
-  if (!IsListEntry(newer, n) &&
-      UrlPathOf(older.Value(o, kColDetailUrl)) != UrlPathOf(newer.Value(n, kColDetailUrl)))
-    columns |= 1u << kColDetailUrl;
+  if (!IsListEntry(newer, n)) {
+    std::string olderScratch, newerScratch;
+    if (UrlPathOf(older.Utf8Value(o, kColDetailUrl, olderScratch)) !=
+        UrlPathOf(newer.Utf8Value(n, kColDetailUrl, newerScratch)))
+      columns |= 1u << kColDetailUrl;
+  }
   return columns;
 }
 
 std::vector<std::uint32_t> AreasOf(const OfficeList& list, const OfficeAreaFinder& areas) {
   std::vector<std::uint32_t> out(list.size());
+  std::string scratch;
   for (std::size_t i = 0; i < list.size(); ++i)
-    out[i] = areas.AreaOf(list.Value(i, kColAddress));
+    out[i] = areas.AreaOf(list.Utf8Value(i, kColAddress, scratch));
   return out;
 }
 
-// Each office's identity: a view of its detail page's path in the list, or of its name and
-// address joined in `joined` (a list entry).
-std::vector<std::string_view> IdentitiesOf(const OfficeList& list,
-                                           std::deque<std::string>& joined) {
+// Each office's identity: a view of its detail page's path in the list, or of a text kept in
+// `kept`: a list entry's name and address joined, or a path decoded from Shift-JIS.
+std::vector<std::string_view> IdentitiesOf(const OfficeList& list, std::deque<std::string>& kept) {
   std::vector<std::string_view> out(list.size());
+  std::string scratch;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (IsListEntry(list, i)) {
-      joined.push_back(IdentityOf(list, i));
-      out[i] = joined.back();
+      kept.push_back(IdentityOf(list, i));
+      out[i] = kept.back();
+      continue;
+    }
+    const std::string_view url = list.Utf8Value(i, kColDetailUrl, scratch);
+    if (url.data() == scratch.data()) {
+      kept.push_back(std::string(UrlPathOf(url)));
+      out[i] = kept.back();
     } else {
-      out[i] = UrlPathOf(list.Value(i, kColDetailUrl));
+      out[i] = UrlPathOf(url);
     }
   }
   return out;
@@ -78,21 +105,17 @@ bool SameSite(const OfficeList& older, const OfficeList& newer) {
 }
 
 std::string IdentityOf(const OfficeList& list, std::size_t office) {
-  if (IsListEntry(list, office)) {
-    std::string id(list.Value(office, kColCompanyName));
-    id += ' ';
-    id += list.Value(office, kColAddress);
-    return id;
-  }
+  if (IsListEntry(list, office))
+    return list.Value(office, kColCompanyName) + ' ' + list.Value(office, kColAddress);
   return std::string(UrlPathOf(list.Value(office, kColDetailUrl)));
 }
 
 OfficeComparison CompareOfficeLists(const OfficeList& older, const OfficeList& newer,
                                     const OfficeAreaFinder& areaFinder) {
   OfficeComparison out;
-  std::deque<std::string> joined;
-  const std::vector<std::string_view> olderIds = IdentitiesOf(older, joined),
-                                      newerIds = IdentitiesOf(newer, joined);
+  std::deque<std::string> kept;
+  const std::vector<std::string_view> olderIds = IdentitiesOf(older, kept),
+                                      newerIds = IdentitiesOf(newer, kept);
   const std::vector<std::uint32_t> olderAreas = AreasOf(older, areaFinder);
   const std::vector<std::uint32_t> newerAreas = AreasOf(newer, areaFinder);
 

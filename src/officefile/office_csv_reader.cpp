@@ -132,6 +132,21 @@ bool OfficeCsvReader::Next(Row& row) {
   return true;
 }
 
+const OfficeCsvReader::Row* OfficeCsvReader::NextShiftJis() {
+  if (problem_ != CsvProblem::kNone)
+    return nullptr;
+  const long line = currentLine_;
+  if (!ReadRawLine(raw_))
+    return nullptr;
+  for (const std::string& value : raw_) {
+    if (!IsCp932Text(value)) {
+      Fail(CsvProblem::kEncoding, line, "a value is not Shift-JIS text");
+      return nullptr;
+    }
+  }
+  return &raw_;
+}
+
 std::string OfficeCsvReader::ProblemText() const {
   switch (problem_) {
     case CsvProblem::kNone:

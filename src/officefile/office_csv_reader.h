@@ -33,6 +33,9 @@ class OfficeCsvReader {
 
   // The next office line. False at the end of the file or on a problem (problem() tells which).
   bool Next(Row& row);
+  // The next office line's values as the file holds them (Shift-JIS, quotes undoubled), checked
+  // as Next checks them; null at the end of the file or on a problem. Valid until the next call.
+  const Row* NextShiftJis();
 
   CsvProblem problem() const { return problem_; }
   // The line (1-based) of the problem: where the faulty value starts.

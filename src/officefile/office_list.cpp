@@ -8,7 +8,9 @@
 #include "officefile/office_workbook.h"
 #include "officefile/office_workbook_reader.h"
 #include "officefile/resume_record.h"
+#include "text/cp932_decode_cache.h"
 #include "text/page_file.h"
+#include "text/sjis_text.h"
 
 namespace mv {
 
@@ -16,15 +18,9 @@ namespace {
 
 constexpr std::size_t kBlockSize = 8 << 20;
 
-// Reads every office of `reader` into `list`; the reader's problem is told in `out`.
+// What the reader tells of its problem, in `out`.
 template <typename Reader>
-void ReadAll(Reader& reader, const std::string& path, OfficeList& list, OfficeListRead& out) {
-  typename Reader::Row row;
-  while (reader.Next(row)) {
-    list.Add(row);
-    if (list.site() == 0)
-      list.SetSite(SiteOfPath(UrlPathOf(row[kColDetailUrl])));
-  }
+void TellProblem(const Reader& reader, const std::string& path, OfficeListRead& out) {
   if (reader.problem() == CsvProblem::kNone)
     return;
   out.kind = reader.problem() == CsvProblem::kCannotOpen ? OfficeListRead::kCannotOpen
@@ -33,12 +29,38 @@ void ReadAll(Reader& reader, const std::string& path, OfficeList& list, OfficeLi
   out.errorNumber = reader.errorNumber();
 }
 
+// The site the office's detail page path tells, when the list has none yet.
+void TakeSite(OfficeList& list) {
+  if (list.site() != 0)
+    return;
+  std::string scratch;
+  list.SetSite(SiteOfPath(UrlPathOf(list.Utf8Value(list.size() - 1, kColDetailUrl, scratch))));
+}
+
 }  // namespace
 
-std::string_view OfficeList::Value(std::size_t office, int column) const {
+std::string_view OfficeList::Stored(std::size_t office, int column) const {
   const Office& o = offices_[office];
   const std::uint32_t begin = column == 0 ? 0 : o.ends[static_cast<std::size_t>(column - 1)];
   return {o.text + begin, o.ends[static_cast<std::size_t>(column)] - begin};
+}
+
+std::string_view OfficeList::Utf8Value(std::size_t office, int column, std::string& scratch) const {
+  const std::string_view stored = Stored(office, column);
+  if (!shiftJis_ || IsAsciiText(stored))
+    return stored;
+  scratch.clear();
+  AppendUtf8OfCp932(stored, scratch);  // checked as text of the code page when it was read
+  return scratch;
+}
+
+std::string OfficeList::Value(std::size_t office, int column) const {
+  const std::string_view stored = Stored(office, column);
+  if (!shiftJis_)
+    return std::string(stored);
+  std::string utf8;
+  AppendUtf8OfCp932(stored, utf8);
+  return utf8;
 }
 
 void OfficeList::Add(const std::array<std::string, kOfficeColumnCount>& values) {
@@ -94,10 +116,21 @@ OfficeListRead ReadOfficeList(const std::string& path, OfficeList& list) {
   }
   if (workbook) {
     OfficeWorkbookReader reader(path);
-    ReadAll(reader, path, list, out);
+    OfficeWorkbookReader::Row row;
+    while (reader.Next(row)) {
+      list.Add(row);
+      TakeSite(list);
+    }
+    TellProblem(reader, path, out);
   } else {
+    // The offices are kept in Shift-JIS, as the file holds them.
     OfficeCsvReader reader(path);
-    ReadAll(reader, path, list, out);
+    list.SetShiftJis(true);
+    while (const OfficeCsvReader::Row* row = reader.NextShiftJis()) {
+      list.Add(*row);
+      TakeSite(list);
+    }
+    TellProblem(reader, path, out);
   }
   return out;
 }

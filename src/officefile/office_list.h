@@ -1,6 +1,7 @@
 // A whole office file of this program (a CSV or a workbook) held in memory for comparing: every
-// office's 17 values in UTF-8, packed into large blocks so that 200,000 offices cost little
-// more than their text.
+// office's 17 values as the file holds them (Shift-JIS for a CSV, UTF-8 for a workbook), packed
+// into large blocks so that 200,000 offices cost little more than their text. A value is
+// decoded to UTF-8 only when it is asked for so.
 #pragma once
 
 #include <array>
@@ -17,16 +18,24 @@ namespace mv {
 class OfficeList {
  public:
   std::size_t size() const { return offices_.size(); }
-  std::string_view Value(std::size_t office, int column) const;
+  // The value in UTF-8.
+  std::string Value(std::size_t office, int column) const;
+  // The value in UTF-8: as it is held when that reads the same in UTF-8 (ASCII, or a workbook's
+  // value), else decoded into `scratch`.
+  std::string_view Utf8Value(std::size_t office, int column, std::string& scratch) const;
+  // The value as the file holds it: Shift-JIS when shiftJis(), else UTF-8.
+  std::string_view Stored(std::size_t office, int column) const;
+  bool shiftJis() const { return shiftJis_; }
   // The office's row in a spreadsheet showing the file (the header is row 1).
   long Row(std::size_t office) const { return static_cast<long>(office) + 2; }
   // 1 or 2 from the offices' detail page paths; 0 when no office tells.
   int site() const { return site_; }
   const std::string& path() const { return path_; }
 
-  // Appends an office (values in UTF-8).
+  // Appends an office (values as the file holds them).
   void Add(const std::array<std::string, kOfficeColumnCount>& values);
   void SetPath(const std::string& path) { path_ = path; }
+  void SetShiftJis(bool shiftJis) { shiftJis_ = shiftJis; }
   void SetSite(int site) { site_ = site; }
 
  private:
@@ -39,6 +48,7 @@ class OfficeList {
   std::vector<Office> offices_;
   std::string path_;
   int site_ = 0;
+  bool shiftJis_ = false;
 };
 
 // The part of a detail page URL after its origin ("/search/…"): what stays when the site's

@@ -66,10 +66,46 @@ inline std::size_t AsciiRun(std::string_view text, std::size_t i) {
   return i - start;
 }
 
-// Takes back what a refused text appended.
-bool Refuse(std::string& out, std::size_t start) {
-  out.resize(start);
-  return false;
+// Walks `sjis` character by character as AppendUtf8OfCp932Text takes it, writing the UTF-8
+// form at `*at` and moving it past that, unless `at` is null (a check alone). False when a
+// byte or pair is no character of the code page.
+bool ScanCp932Text(std::string_view sjis, char** at) {
+  const std::size_t n = sjis.size();
+  for (std::size_t i = 0; i < n;) {
+    if (const std::size_t ascii = AsciiRun(sjis, i)) {
+      if (at) {
+        std::memcpy(*at, sjis.data() + i, ascii);
+        *at += ascii;
+      }
+      i += ascii;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      if (at)
+        *(*at)++ = static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::size_t width = 1;
+    std::uint32_t key = b;
+    if (b < 0xA1 || b > 0xDF) {  // not half-width katakana: a lead byte and its trail
+      if (!IsLead(b) || i + 1 >= n)
+        return false;
+      const auto t = static_cast<unsigned char>(sjis[i + 1]);
+      if (t < 0x40 || t == 0x7F || t > 0xFC)
+        return false;
+      width = 2;
+      key = (key << 8) | t;
+    }
+    const std::uint32_t entry = EntryOf(key, sjis.substr(i, width));
+    if (entry == 0 || entry == kReplacementEntry)
+      return false;
+    if (at)
+      *at = AppendEntry(entry, *at);
+    i += width;
+  }
+  return true;
 }
 
 }  // namespace
@@ -109,42 +145,16 @@ void AppendUtf8OfCp932(std::string_view sjis, std::string& out) {
 }
 
 bool AppendUtf8OfCp932Text(std::string_view sjis, std::string& out) {
-  const std::size_t n = sjis.size();
   const std::size_t start = out.size();
-  out.resize(start + 3 * n);
+  out.resize(start + 3 * sjis.size());  // at most three bytes for each byte of a character
   char* at = out.data() + start;
-  for (std::size_t i = 0; i < n;) {
-    if (const std::size_t ascii = AsciiRun(sjis, i)) {
-      std::memcpy(at, sjis.data() + i, ascii);
-      at += ascii;
-      i += ascii;
-      continue;
-    }
-    const auto b = static_cast<unsigned char>(sjis[i]);
-    if (b < 0x80) {
-      *at++ = static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t width = 1;
-    std::uint32_t key = b;
-    if (b < 0xA1 || b > 0xDF) {  // not half-width katakana: a lead byte and its trail
-      if (!IsLead(b) || i + 1 >= n)
-        return Refuse(out, start);
-      const auto t = static_cast<unsigned char>(sjis[i + 1]);
-      if (t < 0x40 || t == 0x7F || t > 0xFC)
-        return Refuse(out, start);
-      width = 2;
-      key = (key << 8) | t;
-    }
-    const std::uint32_t entry = EntryOf(key, sjis.substr(i, width));
-    if (entry == 0 || entry == kReplacementEntry)
-      return Refuse(out, start);
-    at = AppendEntry(entry, at);
-    i += width;
-  }
-  out.resize(static_cast<std::size_t>(at - out.data()));
-  return true;
+  const bool text = ScanCp932Text(sjis, &at);
+  out.resize(text ? static_cast<std::size_t>(at - out.data()) : start);
+  return text;
+}
+
+bool IsCp932Text(std::string_view sjis) {
+  return ScanCp932Text(sjis, nullptr);
 }
 
 }  // namespace mv

@@ -19,4 +19,7 @@ void AppendUtf8OfCp932(std::string_view sjis, std::string& out);
 // with nothing appended, for any other byte or pair.
 bool AppendUtf8OfCp932Text(std::string_view sjis, std::string& out);
 
+// Whether `sjis` is Shift-JIS text as AppendUtf8OfCp932Text takes it, without decoding it.
+bool IsCp932Text(std::string_view sjis);
+
 }  // namespace mv

@@ -216,6 +216,63 @@ TEST(OfficeComparison, EachChangedColumnIsNamed) {
   }
 }
 
+// Offices are held as their CSV's Shift-JIS bytes and compared as text: the two codes the code
+// page has for some characters are one value, a character of other bytes is a changed value,
+// and a workbook (held in UTF-8) compares with a CSV as text too.
+TEST(OfficeComparison, ValuesCompareAsTextNotAsBytes) {
+  const std::string nec = "\xED\x40", ibm = "\xFA\x5C";  // both 纊
+  const std::string other = "\xED\x41";                  // 褜
+  const struct {
+    const char* name;
+    std::string olderBytes, newerBytes;
+    bool olderAsWorkbook;
+    Counts expected;
+  } cases[] = {
+      {"the same bytes", nec, nec, false, {0, 0, 0, 3, 0}},
+      {"two codes of one character", nec, ibm, false, {0, 0, 0, 3, 0}},
+      // the office's name changed; the list entry's identity (its name) is another one
+      {"another character", nec, other, false, {1, 1, 1, 1, 0}},
+      {"a workbook against a CSV of the other code", nec, ibm, true, {0, 0, 0, 3, 0}},
+      {"a workbook against a CSV of another character", nec, other, true, {1, 1, 1, 1, 0}},
+  };
+  // "〓" in the values stands for each case's bytes, put in the file in its place.
+  std::vector<Office> offices = Offices(2);
+  offices[0][kColCompanyName] = "株式会社〓";
+  offices.push_back(MakeListEntry("〓不動産", "東京都千代田区本町9-9"));
+  const auto writeWith = [&offices](const std::string& path, const std::string& bytes) {
+    WriteCsv(path, offices);
+    std::string text;
+    {
+      std::ifstream in(path, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string mark = Sjis("〓");
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+      text.replace(at, mark.size(), bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  };
+  const std::string a = TempPath("old.csv"), book = TempPath("old.xlsx"), b = TempPath("new.csv");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeWith(a, c.olderBytes);
+    writeWith(b, c.newerBytes);
+    if (c.olderAsWorkbook) {
+      ASSERT_EQ(WriteOfficeWorkbook(a, book).kind, WorkbookOutcome::kWritten);
+    }
+    Compared compared;
+    ASSERT_EQ(ReadOfficeList(c.olderAsWorkbook ? book : a, compared.older).kind,
+              OfficeListRead::kRead);
+    ASSERT_EQ(ReadOfficeList(b, compared.newer).kind, OfficeListRead::kRead);
+    const OfficeAreaFinder areas(TestAreas());
+    compared.result = CompareOfficeLists(compared.older, compared.newer, areas);
+    EXPECT_EQ(compared.counts(), c.expected);
+    for (const ChangedOffice& changed : compared.result.changed)
+      EXPECT_EQ(changed.columns, 1u << kColCompanyName);
+  }
+  for (const std::string& p : {a, book, b})
+    std::filesystem::remove(p);
+}
+
 TEST(OfficeComparison, SharedIdentitiesAreNamedWithTheirRows) {
   std::vector<Office> older = Offices(3);
   older.push_back(older[1]);  // row 5 repeats row 3
