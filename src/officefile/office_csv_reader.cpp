@@ -41,28 +41,19 @@ OfficeCsvReader::~OfficeCsvReader() {
     std::fclose(file_);
 }
 
-int OfficeCsvReader::Peek() {
-  if (pos_ == end_) {
-    if (!file_)
-      return EOF;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    pos_ = 0;
-    if (end_ == 0) {
-      if (std::ferror(file_) && problem_ == CsvProblem::kNone) {
-        errno_ = errno ? errno : EIO;
-        problem_ = CsvProblem::kCannotOpen;
-      }
-      return EOF;
+int OfficeCsvReader::Refill() {
+  if (!file_)
+    return EOF;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  pos_ = 0;
+  if (end_ == 0) {
+    if (std::ferror(file_) && problem_ == CsvProblem::kNone) {
+      errno_ = errno ? errno : EIO;
+      problem_ = CsvProblem::kCannotOpen;
     }
+    return EOF;
   }
   return static_cast<unsigned char>(buffer_[pos_]);
-}
-
-int OfficeCsvReader::Get() {
-  const int c = Peek();
-  if (c != EOF)
-    ++pos_;
-  return c;
 }
 
 bool OfficeCsvReader::Fail(CsvProblem problem, long line, const char* what) {

@@ -47,8 +47,16 @@ class OfficeCsvReader {
   std::string ProblemText() const;
 
  private:
-  int Peek();
-  int Get();
+  // The next byte (EOF at the end of the file or when it cannot be read), taken from the
+  // buffer, which is refilled when it runs out.
+  int Peek() { return pos_ < end_ ? static_cast<unsigned char>(buffer_[pos_]) : Refill(); }
+  int Get() {
+    const int c = Peek();
+    if (c != EOF)
+      ++pos_;
+    return c;
+  }
+  int Refill();
   // Reads one line of 17 quoted values into `raw` (Shift-JIS). False at the end of the file
   // (nothing read) or on a problem.
   bool ReadRawLine(std::array<std::string, kOfficeColumnCount>& raw);

@@ -52,8 +52,7 @@ inline char* AppendEntry(std::uint32_t entry, char* at) {
   return at + (entry >> 24);
 }
 
-// The number of bytes from `i` on that are ASCII, counted eight at a time (at least the
-// returned count; a shorter tail is left to the caller).
+// The number of ASCII bytes from `i` on, taken eight at a time while they last.
 inline std::size_t AsciiRun(std::string_view text, std::size_t i) {
   const std::size_t start = i;
   while (i + 8 <= text.size()) {
@@ -63,6 +62,8 @@ inline std::size_t AsciiRun(std::string_view text, std::size_t i) {
       break;
     i += 8;
   }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+    ++i;
   return i - start;
 }
 
@@ -72,19 +73,14 @@ inline std::size_t AsciiRun(std::string_view text, std::size_t i) {
 bool ScanCp932Text(std::string_view sjis, char** at) {
   const std::size_t n = sjis.size();
   for (std::size_t i = 0; i < n;) {
-    if (const std::size_t ascii = AsciiRun(sjis, i)) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (b < 0x80) {
+      const std::size_t ascii = AsciiRun(sjis, i);
       if (at) {
         std::memcpy(*at, sjis.data() + i, ascii);
         *at += ascii;
       }
       i += ascii;
-      continue;
-    }
-    const auto b = static_cast<unsigned char>(sjis[i]);
-    if (b < 0x80) {
-      if (at)
-        *(*at)++ = static_cast<char>(b);
-      ++i;
       continue;
     }
     std::size_t width = 1;
