@@ -49,15 +49,17 @@ TEST(OfficeCsvReader, ValuesAcrossBufferRefillsComeBackWhole) {
     out << "\"x\"\"\r\n";  // a value whose quotes are never closed
   }
 
-  OfficeCsvReader reader(path);
-  Row row;
-  for (std::size_t i = 0; i < offices.size(); ++i) {
-    ASSERT_TRUE(reader.Next(row)) << "office " << i << ": " << reader.ProblemText();
-    ASSERT_EQ(row, offices[i]) << "office " << i;
+  {
+    OfficeCsvReader reader(path);  // closed before the file is removed
+    Row row;
+    for (std::size_t i = 0; i < offices.size(); ++i) {
+      ASSERT_TRUE(reader.Next(row)) << "office " << i << ": " << reader.ProblemText();
+      ASSERT_EQ(row, offices[i]) << "office " << i;
+    }
+    EXPECT_FALSE(reader.Next(row));
+    EXPECT_EQ(reader.problem(), CsvProblem::kQuoting);
+    EXPECT_EQ(reader.line(), lines + 1);
   }
-  EXPECT_FALSE(reader.Next(row));
-  EXPECT_EQ(reader.problem(), CsvProblem::kQuoting);
-  EXPECT_EQ(reader.line(), lines + 1);
   std::filesystem::remove(path);
 }
 
