@@ -238,4 +238,14 @@ SjisText Site2RebuildStatus(int current, int total) {
   return std::to_string(current) + "/" + std::to_string(total) + Sjis(" 取得中");
 }
 
+RebuildSummary RebuildCities(Site site, AreaDb& db, const RebuildSettings& settings,
+                             const RebuildProgress& progress) {
+  return site == Site::kMiravel ? RebuildSite1Cities(db, settings, progress)
+                                : RebuildSite2Cities(db, settings, progress);
+}
+
+SjisText RebuildStatus(Site site, int current, int total) {
+  return site == Site::kMiravel ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
+}
+
 }  // namespace mv

@@ -38,7 +38,7 @@ bool ParseSite2Office(CrawlDriver& worker, const SjisText& officeKey) {
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
   const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
-  const PageTokens page = LoadPageTokens(job.gTmpFile);
+  const PageTokens page = LoadPageTokens(job.pageFile);
   const OfficeRecord record =
       ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag());
   if (worker.Terminated())

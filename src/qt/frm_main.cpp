@@ -216,7 +216,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
 
 void TFrmMain::customEvent(QEvent* event) {
   if (event->type() == static_cast<QEvent::Type>(kDeferredStartEvent)) {
-    logic_->WMDeferredStart();
+    logic_->AfterShown();
     emit startupFinished();
     return;
   }

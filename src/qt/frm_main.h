@@ -67,13 +67,13 @@ class TFrmMain final : public QWidget, public window::WindowView {
   void SaveSettings() { logic_->SaveSettings(); }
   void btnUpdateAreaClick() { logic_->btnUpdateAreaClick(); }
   void btnUpdateArea2Click() { logic_->btnUpdateArea2Click(); }
-  bool FTaskbarReady() const { return logic_->FTaskbarReady(); }
-  QString FSaveFile() const { return QString::fromStdString(logic_->FSaveFile()); }
-  int gEndCode() const { return logic_->gEndCode(); }
+  bool TaskbarReady() const { return logic_->TaskbarReady(); }
+  QString outputFile() const { return QString::fromStdString(logic_->outputFile()); }
+  window::EndCode JobEndCode() const { return logic_->JobEndCode(); }
   window::JobPhase Phase() const { return logic_->Phase(); }
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return logic_->CurrentJob(); }
-  CrawlDriver* FThread() const { return logic_->FThread(); }
-  bool FRunning() const { return logic_->FRunning(); }
+  CrawlDriver* Worker() const { return logic_->Worker(); }
+  bool running() const { return logic_->running(); }
   int ReleasedWorkers() const { return logic_->ReleasedWorkers(); }
   void SetSiteCrawlers(SiteCrawlers crawlers) { logic_->SetSiteCrawlers(std::move(crawlers)); }
   void SetPace(double pace) { logic_->SetPace(pace); }

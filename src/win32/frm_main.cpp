@@ -226,7 +226,7 @@ LRESULT CALLBACK FrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 LRESULT FrmMain::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kDeferredStartMessage:
-      logic_->WMDeferredStart();
+      logic_->AfterShown();
       if (startupFinished_)
         startupFinished_();
       return 0;

@@ -100,7 +100,7 @@ class DesktopTest : public QObject {
     FakeDialogs dialogs;
     AppFolder folder;
     TFrmMain frm(folder.Paths(), dialogs);
-    QVERIFY(!frm.FTaskbarReady());
+    QVERIFY(!frm.TaskbarReady());
   }
 
   void taskbarOverASessionBus() {
@@ -127,7 +127,7 @@ class DesktopTest : public QObject {
     AppFolder folder;
     folder.WriteDeadOrigins();
     auto frm = std::make_unique<TFrmMain>(folder.Paths(), dialogs);
-    QVERIFY(frm->FTaskbarReady());
+    QVERIFY(frm->TaskbarReady());
     QSignalSpy started(frm.get(), &TFrmMain::startupFinished);
     frm->show();
     QVERIFY(started.wait(5000));

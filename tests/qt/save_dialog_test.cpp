@@ -184,7 +184,7 @@ class SaveDialogTest : public QObject {
     fake.saveAs = QDir(folder_.path()).filePath(QStringLiteral("list.csv"));
     fake.saveType = 1;
     frm.btnAction->click();
-    QCOMPARE(frm.FSaveFile(), QDir(folder_.path()).filePath(QStringLiteral("list.xlsx")));
+    QCOMPARE(frm.outputFile(), QDir(folder_.path()).filePath(QStringLiteral("list.xlsx")));
     QTRY_VERIFY_WITH_TIMEOUT(frm.btnAction->isEnabled(), 15000);
 
     fake.saveAs.reset();

@@ -50,13 +50,13 @@ class WindowResumeTest : public QObject {
     auto crawl = [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
       w.Synchronize([&] {
-        crawled_ << QString::fromStdString(SjisToUtf8(job.gAreaLabel));
+        crawled_ << QString::fromStdString(SjisToUtf8(job.cityLabel));
         barAtCrawl_ << frm_->prgBar->value();
       });
       for (int i = 0; i < 2; ++i) {
         OfficeRecord r;
-        r[kColCompanyCode] = job.gCityList.at(static_cast<std::size_t>(job.gCityIndex));
-        r[kColCompanyName] = job.gAreaLabel + std::to_string(i);
+        r[kColCompanyCode] = job.cityRows.at(static_cast<std::size_t>(job.cityRow));
+        r[kColCompanyName] = job.cityLabel + std::to_string(i);
         WriteOfficeRecord(job, r);
         if (crawled_.size() == stopAt_)
           w.Terminate();

@@ -28,7 +28,7 @@ class WindowFixture : public ::testing::Test {
       folder->WriteIni(ini);
     window = std::make_unique<MainWindow>(folder->Paths(), view);
     view.window = window.get();
-    window->WMDeferredStart();
+    window->AfterShown();
   }
 
   // Gives both sites an origin on a port nobody listens on.
