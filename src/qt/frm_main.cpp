@@ -171,32 +171,31 @@ void TFrmMain::BuildControls() {
 
 void TFrmMain::ConnectControls() {
   window::MainWindow* logic = logic_.get();
-  connect(lblSelCtgr1, &ClickLabel::clicked, this, [logic] { logic->lblSelCtgr1Click(); });
-  connect(lblSelCtgr2, &ClickLabel::clicked, this, [logic] { logic->lblSelCtgr2Click(); });
+  connect(lblSelCtgr1, &ClickLabel::clicked, this, [logic] { logic->ClickSite1Label(); });
+  connect(lblSelCtgr2, &ClickLabel::clicked, this, [logic] { logic->ClickSite2Label(); });
   connect(rdSelCtgr1, &QRadioButton::toggled, this, [logic](bool on) {
     if (on)
-      logic->rdSelCtgrClick(1);
+      logic->ChooseSite(1);
   });
   connect(rdSelCtgr2, &QRadioButton::toggled, this, [logic](bool on) {
     if (on)
-      logic->rdSelCtgrClick(2);
+      logic->ChooseSite(2);
   });
-  connect(cmbArea, &QComboBox::activated, this, [logic](int index) { logic->cmbAreaClick(index); });
-  connect(chkArea, &QCheckBox::toggled, this, [logic](bool on) { logic->chkAreaClick(on); });
-  connect(chkAllPages, &QCheckBox::toggled, this,
-          [logic](bool on) { logic->chkAllPagesClick(on); });
+  connect(cmbArea, &QComboBox::activated, this, [logic](int index) { logic->PickArea(index); });
+  connect(chkArea, &QCheckBox::toggled, this, [logic](bool on) { logic->TickAllRows(on); });
+  connect(chkAllPages, &QCheckBox::toggled, this, [logic](bool on) { logic->TickAllPages(on); });
   connect(clstArea, &QListWidget::itemChanged, this, [this, logic](QListWidgetItem* item) {
-    logic->clstAreaClickCheck(clstArea->row(item), item->checkState() == Qt::Checked);
+    logic->TickRow(clstArea->row(item), item->checkState() == Qt::Checked);
   });
   connect(clstArea, &QListWidget::currentRowChanged, this,
-          [logic](int row) { logic->clstAreaRowHighlighted(row); });
-  connect(btnSites, &QPushButton::clicked, this, [logic] { logic->btnSitesClick(); });
-  connect(btnAction, &QPushButton::clicked, this, [logic] { logic->btnActionClick(); });
-  connect(btnClear, &QPushButton::clicked, this, [logic] { logic->btnClearClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->btnCancelClick(); });
-  connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->btnUpdateAreaClick(); });
-  connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->btnUpdateArea2Click(); });
-  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->btnCompareClick(); });
+          [logic](int row) { logic->HighlightRow(row); });
+  connect(btnSites, &QPushButton::clicked, this, [logic] { logic->EditOrigins(); });
+  connect(btnAction, &QPushButton::clicked, this, [logic] { logic->Start(); });
+  connect(btnClear, &QPushButton::clicked, this, [logic] { logic->Clear(); });
+  connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->Cancel(); });
+  connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->UpdateSite1Cities(); });
+  connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->UpdateSite2Cities(); });
+  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->CompareRuns(); });
 }
 
 QWidget* TFrmMain::Widget(Control control) const {
@@ -224,7 +223,7 @@ void TFrmMain::customEvent(QEvent* event) {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
-  if (logic_->FormCloseQuery())
+  if (logic_->CloseRequested())
     event->accept();
   else
     event->ignore();

@@ -65,8 +65,8 @@ class TFrmMain final : public QWidget, public window::WindowView {
 
   // --- the logic's state and handlers, for tests and the program's entry ---
   void SaveSettings() { logic_->SaveSettings(); }
-  void btnUpdateAreaClick() { logic_->btnUpdateAreaClick(); }
-  void btnUpdateArea2Click() { logic_->btnUpdateArea2Click(); }
+  void UpdateSite1Cities() { logic_->UpdateSite1Cities(); }
+  void UpdateSite2Cities() { logic_->UpdateSite2Cities(); }
   bool TaskbarReady() const { return logic_->TaskbarReady(); }
   QString outputFile() const { return QString::fromStdString(logic_->outputFile()); }
   window::EndCode JobEndCode() const { return logic_->JobEndCode(); }

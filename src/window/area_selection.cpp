@@ -67,19 +67,19 @@ void MainWindow::LoadAreaList() {
     Highlight(0);
 }
 
-void MainWindow::rdSelCtgrClick(int site) {
+void MainWindow::ChooseSite(int site) {
   site_ = site == 2 ? Site::kTesska : Site::kMiravel;
 }
 
-void MainWindow::lblSelCtgr1Click() {
+void MainWindow::ClickSite1Label() {
   SetSite(Site::kMiravel);
 }
 
-void MainWindow::lblSelCtgr2Click() {
+void MainWindow::ClickSite2Label() {
   SetSite(Site::kTesska);
 }
 
-void MainWindow::cmbAreaClick(int index) {
+void MainWindow::PickArea(int index) {
   Guarded([&] {
     areaIndex_ = std::clamp(index, 0, static_cast<int>(AreaEntries().size()) - 1);
     LoadAreaList();
@@ -89,14 +89,14 @@ void MainWindow::cmbAreaClick(int index) {
   });
 }
 
-void MainWindow::chkAreaClick(bool checked) {
+void MainWindow::TickAllRows(bool checked) {
   Guarded([&] {
     selectAll_ = checked;
     ApplySelectAll();
   });
 }
 
-void MainWindow::clstAreaClickCheck(int row, bool checked) {
+void MainWindow::TickRow(int row, bool checked) {
   if (row < 0 || static_cast<std::size_t>(row) >= ticks_.size())
     return;
   ticks_[static_cast<std::size_t>(row)] = checked;
@@ -106,7 +106,7 @@ void MainWindow::clstAreaClickCheck(int row, bool checked) {
     SetSelectAll(allTicked, /*runHandler=*/false);
 }
 
-void MainWindow::clstAreaRowHighlighted(int row) {
+void MainWindow::HighlightRow(int row) {
   highlighted_ = row;
 }
 

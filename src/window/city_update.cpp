@@ -6,11 +6,11 @@
 
 namespace mv::window {
 
-void MainWindow::btnUpdateAreaClick() {
+void MainWindow::UpdateSite1Cities() {
   Guarded([this] { UpdateCityTable(Site::kMiravel); });
 }
 
-void MainWindow::btnUpdateArea2Click() {
+void MainWindow::UpdateSite2Cities() {
   Guarded([this] { UpdateCityTable(Site::kTesska); });
 }
 

@@ -86,7 +86,7 @@ const char* SiteName(int site) {
 
 }  // namespace
 
-void MainWindow::btnCompareClick() {
+void MainWindow::CompareRuns() {
   Guarded([this] {
     if (phase_ != JobPhase::Idle || rebuilding_)
       return;

@@ -60,7 +60,7 @@ int MainWindow::ReleasedWorkers() const {
 
 // --- where a job starts ---
 
-void MainWindow::btnActionClick() {
+void MainWindow::Start() {
   Guarded([this] {
     // A worker let go by a second Cancel still uses the job's page file: Start waits for it.
     if (phase_ != JobPhase::Idle || workers_->ReleasedCount() > 0)
@@ -167,7 +167,7 @@ void MainWindow::StartWorker(bool resume) {
 
 // --- where a job is stopped ---
 
-void MainWindow::btnCancelClick() {
+void MainWindow::Cancel() {
   Guarded([this] {
     switch (phase_) {
       case JobPhase::Idle:
@@ -222,7 +222,7 @@ void MainWindow::JobFinished(JobId id) {
     // A question about the running job (中断確認, 終了確認) is answered いいえ: the job has
     // ended, and the outcome below is what the user is told.
     view_.CloseOpenQuestions();
-    btnCancelClick();
+    Cancel();
     return;
   }
   // A worker let go by a second Cancel has wound down (its file closed, the page file removed).
@@ -323,7 +323,7 @@ void MainWindow::StopWorkers() {
 
 // --- the selection reset ---
 
-void MainWindow::btnClearClick() {
+void MainWindow::Clear() {
   Guarded([this] {
     if (!Question("変更確認", "設定した条件を初期化します。\nよろしいですか？"))
       return;

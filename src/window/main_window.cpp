@@ -142,7 +142,7 @@ void MainWindow::SaveSettings() {
   });
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::CloseRequested() {
   if (rebuilding_) {
     // A city-table update is stopped (the table stays as it was); the window closes once it has
     // ended.
@@ -163,7 +163,7 @@ bool MainWindow::FormCloseQuery() {
     if (Question("終了確認", "取得処理の実行中ですが終了しますか？") && JobUnderWay()) {
       endCode_ =
           endCode_ == EndCode::kCloseRequested ? EndCode::kCloseSent : EndCode::kCloseRequested;
-      btnCancelClick();
+      Cancel();
     }
     // The program ends once the job has ended; when that already happened just now, the close
     // goes ahead.

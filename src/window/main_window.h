@@ -51,25 +51,24 @@ class MainWindow {
   // The user (or the system) asks to close the window. True: the window may close now. False:
   // the close is refused (a job is running and may be stopped first; or a city-table update is
   // stopped first and the window closes when it has ended).
-  bool FormCloseQuery();
+  bool CloseRequested();
 
-  // --- the user's actions ---
-  void rdSelCtgrClick(int site);  // the user checked site 1's or site 2's radio button
-  void lblSelCtgr1Click();
-  void lblSelCtgr2Click();
-  void cmbAreaClick(int index);                    // the user picked entry `index`
-  void chkAreaClick(bool checked);                 // the user ticked or cleared the select-all box
-  void clstAreaClickCheck(int row, bool checked);  // the user ticked or cleared a row
-  void clstAreaRowHighlighted(int row);            // the user moved the highlight
-  void btnActionClick();
-  void btnCancelClick();
-  void btnClearClick();
-  void btnSitesClick();
-  void chkAllPagesClick(bool checked);  // the user ticked or cleared 2ページ目以降も取得する
-  void btnUpdateAreaClick();
-  void btnUpdateArea2Click();
-  // 前回と比較: the report of what changed between two office files (compare_files.cpp).
-  void btnCompareClick();
+  // --- the user's actions, each named for what the user did (the control it came from) ---
+  void ChooseSite(int site);            // checked site 1's or site 2's button (rdSelCtgr1/2)
+  void ClickSite1Label();               // clicked the label under site 1's button (lblSelCtgr1)
+  void ClickSite2Label();               // clicked the label under site 2's button (lblSelCtgr2)
+  void PickArea(int index);             // picked entry `index` of the drop-down (cmbArea)
+  void TickAllRows(bool checked);       // ticked or cleared the select-all box (chkArea)
+  void TickRow(int row, bool checked);  // ticked or cleared a row of the area list (clstArea)
+  void HighlightRow(int row);           // moved the area list's highlight (clstArea)
+  void Start();                         // 取得開始 (btnAction)
+  void Cancel();                        // キャンセル (btnCancel)
+  void Clear();                         // クリア (btnClear)
+  void EditOrigins();                   // 接続先の設定 (btnSites)
+  void TickAllPages(bool checked);      // 2ページ目以降も取得する (chkAllPages)
+  void UpdateSite1Cities();             // the hidden city-table button of site 1 (btnUpdateArea)
+  void UpdateSite2Cities();             // the hidden city-table button of site 2 (btnUpdateArea2)
+  void CompareRuns();  // 前回と比較 (btnCompare): the report of what changed between two files
 
   // --- a job's host, on the window's thread, for the job `id` ---
   void JobProgressInit(JobId id, int maximum);

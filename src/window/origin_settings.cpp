@@ -83,7 +83,7 @@ std::string MainWindow::SiteOrigin(Site site) const {
   return NormalizeOrigin(origin);
 }
 
-void MainWindow::btnSitesClick() {
+void MainWindow::EditOrigins() {
   Guarded([this] { EditSiteOrigins(); });
 }
 
@@ -129,7 +129,7 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
   }
 }
 
-void MainWindow::chkAllPagesClick(bool checked) {
+void MainWindow::TickAllPages(bool checked) {
   Guarded([this, checked] {
     allPages_ = checked;
     // Kept at once, as the origins are: the next start of the program reads the same pages. A
