@@ -28,14 +28,14 @@ namespace mv::qt {
 
 class ClickLabel;
 
-class TFrmMain final : public QWidget, public window::WindowView {
+class FrmMain final : public QWidget, public window::WindowView {
   Q_OBJECT
  public:
   // The event the window posts to itself once it is shown, to run the rest of the start-up.
   static constexpr int kDeferredStartEvent = 1024 + 100;
 
-  TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TFrmMain() override;
+  FrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~FrmMain() override;
 
   // --- controls (named as in the form's layout) ---
   QGroupBox* grpSelArea = nullptr;

@@ -74,7 +74,7 @@ class CityUpdateTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
   // Pages by key: "pref=13" for site 1, the area alpha for site 2.
   mv::test::RebuildPageServer server_;
 
@@ -98,8 +98,8 @@ class CityUpdateTest : public QObject {
     folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1/\n")
                           .arg(QString::fromStdString(server_.Origin())));
     dialogs_ = FakeDialogs();
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     dialogs_.log.clear();

@@ -114,7 +114,7 @@ SiteCrawlers Both(const CityCrawler& c) {
 }
 
 // Idle: the status line is empty, or after a stop tells what the file holds.
-bool Idle(const TFrmMain& f) {
+bool Idle(const FrmMain& f) {
   return f.btnAction->isEnabled() && f.btnClear->isEnabled() && !f.btnCancel->isEnabled() &&
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
@@ -123,7 +123,7 @@ bool Idle(const TFrmMain& f) {
          (f.lblStatus->text().isEmpty() || f.lblStatus->text().contains(QStringLiteral("中断")));
 }
 
-bool Running(const TFrmMain& f) {
+bool Running(const FrmMain& f) {
   return !f.btnAction->isEnabled() && !f.btnClear->isEnabled() && f.btnCancel->isEnabled() &&
          !f.rdSelCtgr1->isEnabled() && !f.lblSelCtgr2->isEnabled() && !f.chkArea->isEnabled() &&
          !f.cmbArea->isEnabled() && !f.clstArea->isEnabled() && !f.btnCompare->isEnabled();
@@ -137,13 +137,13 @@ class JobControlTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
 
   QString Out(const QString& name) const { return folder_->Path(name); }
 
   bool OpenWindow() {
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     return !started.isEmpty() || started.wait(5000);
   }

@@ -162,8 +162,8 @@ class SaveDialogTest : public QObject {
     AppFolder app;
     app.WriteDeadOrigins();
     FakeDialogs fake;
-    TFrmMain frm(app.Paths(), fake);
-    QSignalSpy started(&frm, &TFrmMain::startupFinished);
+    FrmMain frm(app.Paths(), fake);
+    QSignalSpy started(&frm, &FrmMain::startupFinished);
     frm.show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     frm.Logic().SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
