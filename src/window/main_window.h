@@ -195,6 +195,9 @@ class MainWindow {
   std::string cityStatus_;        // the current city's status text (UTF-8)
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;
+  // A job let go by a second Cancel whose stop the status line told before it had ended; 0 when
+  // none.
+  JobId statusOfReleasedJob_ = 0;
   std::shared_ptr<CrawlJob> job_;
   std::shared_ptr<CrawlJob> lastJob_;
   CrawlDriver* thread_ = nullptr;
