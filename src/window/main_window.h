@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/crawl_driver.h"
@@ -159,6 +161,11 @@ class MainWindow {
   // prgBar, the taskbar button and the status line for where the current job stands, the
   // status text of its city followed by the share done and the time left.
   void ShowJobProgress();
+
+  // 前回と比較's questions: the older and the newer file, and where the report goes (asked again
+  // until it is not one of the inputs and an existing file may be replaced).
+  std::optional<std::pair<std::string, std::string>> AskComparedFiles();
+  std::optional<std::string> AskReportPath(const std::string& older, const std::string& newer);
 
   // City-table updates.
   void UpdateCityTable(Site site);
