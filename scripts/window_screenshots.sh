@@ -91,19 +91,21 @@ shot() {  # shot STATE: the screen's top-left part, where the window and its mes
 }
 # The middle of the window, where the list is: a message or a dialog covers it.
 middle() { import -window root -crop 360x200+20+40 +repage rgb:- | md5sum; }
-# Waits (at most $1 seconds) until something covers the list or uncovers it.
-wait_change() {
-  local before
+# after_change SECONDS COMMAND...: runs the command, then waits (at most SECONDS) until something
+# covers the list or uncovers it.
+after_change() {
+  local limit=$1 before
+  shift
   before=$(middle)
-  for _ in $(seq "$1"); do
+  "$@"
+  for _ in $(seq "$limit"); do
     sleep 1
     [ "$(middle)" != "$before" ] && return
   done
-  say "nothing changed on the screen in $1 s (the screen as it was: $outdir/stuck$suffix.png)"
+  say "nothing changed on the screen in $limit s (the screen as it was: $outdir/stuck$suffix.png)"
   import -window root "$outdir/stuck$suffix.png"
   exit 1
 }
-wait_message() { wait_change "$1"; }
 key() { xdotool key --delay 80 "$@"; }
 type_text() { xdotool type --delay 40 "$1"; }
 
@@ -115,6 +117,7 @@ if [ "$face" = linux ]; then
   export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
   run_program() { (cd "$work" && exec "$app/miravel") >"$work/program.log" 2>&1 & pids+=($!); }
   target_path=$work/$out_csv_name
+  window_name="^Miravel"
 else
   cp "$build/bin/miravel.exe" "$app/"
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -133,42 +136,42 @@ else
     pids+=($!)
   }
   target_path="Z:$(echo "$work/$out_csv_name" | tr / '\\')"
+  window_name="^miravel - "  # Wine's desktop window
 fi
+
+# Names the file in the save dialog that 取得開始 (Alt+R) opens.
+save_as_target() {
+  after_change 60 key alt+r
+  sleep 1
+  key ctrl+a
+  type_text "$target_path"
+  key Return
+}
 
 start_server
 run_program
-sleep 6
+xdotool search --sync --onlyvisible --name "$window_name" >/dev/null
+sleep 4
 shot start
 
-# 取得開始 (Alt+R), the file named in the save dialog.
-key alt+r
-sleep 3
-key ctrl+a
-type_text "$target_path"
-key Return
+save_as_target
 # A third of 千代田区's offices read.
 wait_requests 30
 sleep 0.5
 shot progress
 
 # The site goes away: the job retries each page, then gives up.
-stop_server
-sleep 5
-wait_message 400
+after_change 400 stop_server
 shot unreachable
 key Return
 shot after-unreachable
 
 # The site is back; the same file is chosen again.
-: >"$work/requests.log"
 start_server
-key alt+r
+save_as_target
 sleep 3
-key ctrl+a
-type_text "$target_path"
-key Return
-sleep 2
 shot resume-question
+# キャンセル goes back to the save dialog, which is closed too.
 key Escape
 sleep 2
 key Escape
