@@ -33,19 +33,19 @@ struct BenchJob {
   mv::OfficeRecord office;
 
   BenchJob() {
-    job.FSaveFile = WorkFile();
-    job.selection.clstAreaItems.assign(47, mv::Sjis("東京都"));
-    job.selection.clstAreaChecked.assign(47, true);
-    job.gAreaLabel = mv::Sjis("東京都 - 千代田区");
+    job.outputFile = WorkFile();
+    for (int prefecture = 1; prefecture <= 47; ++prefecture)
+      job.selection.prefectures.push_back(prefecture);
+    job.cityLabel = mv::Sjis("東京都 - 千代田区");
     mv::OpenJobOutput(job);
     for (mv::SjisText& v : office.col)
       v = mv::Sjis("サンプル不動産株式会社　東京都千代田区見本町一丁目");
   }
   ~BenchJob() {
-    if (job.gOutFile)
-      std::fclose(job.gOutFile);
-    std::remove(job.FSaveFile.c_str());
-    mv::RemoveProgressRecord(job.FSaveFile);
+    if (job.csvFile)
+      std::fclose(job.csvFile);
+    std::remove(job.outputFile.c_str());
+    mv::RemoveProgressRecord(job.outputFile);
   }
   void WriteCity() {
     for (int i = 0; i < kOfficesPerCity; ++i)
@@ -70,7 +70,7 @@ void BM_CityWithRecord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   std::error_code ec;
   state.counters["record_bytes"] =
-      static_cast<double>(std::filesystem::file_size(mv::ProgressRecordPath(b.job.FSaveFile), ec));
+      static_cast<double>(std::filesystem::file_size(mv::ProgressRecordPath(b.job.outputFile), ec));
 }
 
 BENCHMARK(BM_CityWithoutRecord)->Unit(benchmark::kMicrosecond);

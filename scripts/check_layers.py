@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every #include "folder/..." in src/ runs down the layers or stays in its folder.
 
-The layers, lowest first: platform, text -> net, settings -> areadb, officefile, sites -> job ->
+The layers, lowest first: platform, text -> domain -> net, settings -> areadb, officefile, sites -> job ->
 window, cli -> qt, win32. Each folder may include its own headers and those of the folders it
 builds on (the same table the libraries in CMakeLists.txt link by). Prints every include that
 runs up or across and exits 1 when there is one.
@@ -13,8 +13,9 @@ import sys
 BUILDS_ON = {
     "platform": set(),
     "text": {"platform"},
+    "domain": {"text"},
     "net": {"text"},
-    "settings": {"text"},
+    "settings": {"domain"},
     "areadb": {"text"},
     "officefile": {"settings"},
     "sites": {"officefile", "net"},

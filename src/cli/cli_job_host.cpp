@@ -80,9 +80,9 @@ void CliJobHost::Show(const CrawlJob& job) {
   view.share = progress_.Share();
   view.requestsDone = progress_.RequestsDone();
   view.requestsAhead = progress_.RequestsAhead();
-  view.label = SjisToUtf8(job.gAreaLabel);
-  view.handled = job.gGetCount;
-  view.reported = job.gHitCount;
+  view.label = SjisToUtf8(job.cityLabel);
+  view.handled = job.officesHandled;
+  view.reported = job.officesReported;
   line_->Show(view);
 }
 

@@ -44,7 +44,7 @@ std::vector<std::string> JobSummaryLines(const CrawlJob& job) {
 std::string UnreadOfficesNotice(const CrawlJob& job) {
   const std::string cities = std::to_string(job.citiesOverFirstPage);
   const std::string offices = std::to_string(job.officesNotRead);
-  if (job.allPages && job.selection.rdSelCtgr1) {
+  if (job.allPages && job.selection.site == Site::kMiravel) {
     return Fill(Tr("{1} cities were not read whole: {2} offices were not read."),
                 {cities, offices});
   }
@@ -54,7 +54,7 @@ std::string UnreadOfficesNotice(const CrawlJob& job) {
                    "read where the site links them)."),
                 {cities, offices});
   }
-  if (job.selection.rdSelCtgr1) {
+  if (job.selection.site == Site::kMiravel) {
     return Fill(Tr("Only the first list page of each city is read: {1} cities have more offices, "
                    "{2} offices were not read (--all-pages reads them)."),
                 {cities, offices});

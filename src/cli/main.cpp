@@ -54,8 +54,13 @@ struct Environment {
   std::string caFile;  // the extra CA file, empty when none
 };
 
+// The site of --site 1|2.
+Site SiteOfFlag(int number) {
+  return number == 2 ? Site::kTesska : Site::kMiravel;
+}
+
 const char* SiteName(int site) {
-  return site == 1 ? "Miravel" : "Tesska";
+  return SiteBrand(SiteOfFlag(site));
 }
 
 // Resolves the origins (flags first, then the settings file's [Sites]). A stored origin that is
@@ -173,17 +178,15 @@ int ResolvePrefecture(const std::string& typed, const std::vector<std::string>& 
   return 0;
 }
 
-// Fills the job's selection as the window's controls would stand for these options.
-bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
+// The selection of these options: the prefectures, or the cities of the prefecture, that they
+// name, each once and in the area database's order (the order a job visits them in).
+bool BuildSelection(const CliOptions& o, AreaDb& db, Selection& sel) {
   const std::vector<SjisText> prefectures = db.SelectAreaNames();
   const std::vector<std::string> prefectureNames = Utf8Names(prefectures);
-  sel.rdSelCtgr1 = o.site == 1;
-  sel.cmbAreaItems.assign(1, Sjis("（全都道府県）"));
-  sel.cmbAreaItems.insert(sel.cmbAreaItems.end(), prefectures.begin(), prefectures.end());
+  sel.site = SiteOfFlag(o.site);
   if (o.allPrefectureMode) {
-    sel.cmbAreaIndex = 0;
-    sel.clstAreaItems = prefectures;
-    sel.clstAreaChecked.assign(prefectures.size(), o.allPrefectures);
+    sel.prefecture = 0;
+    std::vector<bool> chosen(prefectures.size(), o.allPrefectures);
     std::vector<int> ticked = o.prefectures;
     for (const std::string& name : o.prefectureNames) {
       const int n = ResolvePrefecture(name, prefectureNames, db);
@@ -196,7 +199,11 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
         Error(Fill(Tr("prefecture {1} is not in the area database"), {std::to_string(n)}));
         return false;
       }
-      sel.clstAreaChecked[static_cast<std::size_t>(n - 1)] = true;
+      chosen[static_cast<std::size_t>(n - 1)] = true;
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      if (chosen[i])
+        sel.prefectures.push_back(static_cast<int>(i + 1));
     }
     return true;
   }
@@ -205,10 +212,10 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
                              : ResolvePrefecture(o.prefectureName, prefectureNames, db);
   if (prefecture == 0)
     return false;
-  sel.cmbAreaIndex = prefecture;
-  sel.clstAreaItems = db.SelectCityNames(prefecture);
-  sel.clstAreaChecked.assign(sel.clstAreaItems.size(), false);
-  const std::vector<std::string> cityNames = Utf8Names(sel.clstAreaItems);
+  sel.prefecture = prefecture;
+  const std::vector<SjisText> cities = db.SelectCityNames(prefecture);
+  std::vector<bool> chosen(cities.size(), false);
+  const std::vector<std::string> cityNames = Utf8Names(cities);
   for (const std::string& name : o.cities) {
     const std::vector<std::size_t> rows = FindCityRows(name, cityNames);
     if (rows.empty()) {
@@ -219,7 +226,11 @@ bool BuildSelection(const CliOptions& o, AreaDb& db, JobSelection& sel) {
       return false;
     }
     for (std::size_t row : rows)
-      sel.clstAreaChecked[row] = true;
+      chosen[row] = true;
+  }
+  for (std::size_t row = 0; row < chosen.size(); ++row) {
+    if (chosen[row])
+      sel.cities.push_back(cities[row]);
   }
   return true;
 }
@@ -331,7 +342,7 @@ int RunCrawl(const CliOptions& o) {
   const int status = CrawlExitStatus(end, job->pagesFailed);
   switch (end) {
     case JobEnd::kOutputFailed:
-      Error(WriteFailureText(job->outputError, job->FSaveFile, job->outputErrno));
+      Error(WriteFailureText(job->outputError, job->outputFile, job->outputErrno));
       return status;
     case JobEnd::kCrawlError:
       Error(job->errorMessage);
@@ -435,7 +446,7 @@ int RunConfig(const CliOptions& o) {
   PrintText(stdout, "%s\n", Fill(Tr("settings file: {1}"), {ini}).c_str());
   PrintText(stdout, "%s\n", Fill(Tr("area database: {1}"), {paths.areaDb}).c_str());
   for (int site : {1, 2}) {
-    const std::string origin = ReadSetting(ini, SiteOriginSetting(site));
+    const std::string origin = ReadSetting(ini, SiteOriginSetting(SiteOfFlag(site)));
     PrintText(stdout, "%s\n",
               Fill(Tr("site {1} ({2}) origin: {3}"),
                    {std::to_string(site), SiteName(site),

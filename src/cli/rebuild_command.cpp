@@ -39,14 +39,12 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   RebuildSummary summary;
   try {
     AreaDb db(dbPath);
-    const auto progress = [site](int current, int total) {
-      const SjisText status =
-          site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
-      PrintText(stderr, "%s\n", SjisToUtf8(status).c_str());
+    const Site which = site == 1 ? Site::kMiravel : Site::kTesska;
+    const auto progress = [which](int current, int total) {
+      PrintText(stderr, "%s\n", SjisToUtf8(RebuildStatus(which, current, total)).c_str());
       std::fflush(stderr);
     };
-    summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
-                        : RebuildSite2Cities(db, settings, progress);
+    summary = RebuildCities(which, db, settings, progress);
   } catch (const std::exception& e) {
     PrintText(stderr, "miravel-cli: %s\n", AreaDbFailureText(e, dbPath).c_str());
     return kExitNoInput;

@@ -7,10 +7,10 @@
 namespace mv::cli {
 
 std::string SelectionKeyAsFlags(const std::string& key) {
-  const std::optional<KeySelection> sel = ParseSelectionKey(key);
+  const std::optional<Selection> sel = ParseSelectionKey(key);
   if (!sel)
     return {};
-  std::string flags = "--site " + std::to_string(sel->site);
+  std::string flags = "--site " + std::to_string(SiteNumber(sel->site));
   std::string items;
   if (sel->prefecture == 0) {
     if (sel->prefectures.size() == 47)
@@ -24,7 +24,7 @@ std::string SelectionKeyAsFlags(const std::string& key) {
   return flags + " --prefecture " + std::to_string(sel->prefecture) + " --cities " + items;
 }
 
-std::string UnfinishedJobRefusal(const std::string& csvPath, const JobSelection& selection,
+std::string UnfinishedJobRefusal(const std::string& csvPath, const Selection& selection,
                                  bool resume, bool restart) {
   if (restart)
     return {};

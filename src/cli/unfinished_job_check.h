@@ -5,7 +5,7 @@
 #include <string>
 
 namespace mv {
-struct JobSelection;
+struct Selection;
 }
 
 namespace mv::cli {
@@ -14,7 +14,7 @@ namespace mv::cli {
 // the file holds an unfinished job and neither flag says what to do with it, or --resume was
 // given for a job of another selection. Empty when the crawl may go on. The message names the
 // recorded selection as the flags that select it, and both ways on.
-std::string UnfinishedJobRefusal(const std::string& csvPath, const JobSelection& selection,
+std::string UnfinishedJobRefusal(const std::string& csvPath, const Selection& selection,
                                  bool resume, bool restart);
 
 // The flags that select what `key` (a progress record's selection) holds:

@@ -8,9 +8,9 @@ namespace mv {
 
 SjisText CityStatus(const CrawlJob& job) {
   if (job.listPageFailed)
-    return job.gAreaLabel + Sjis(" : 一覧ページを取得できませんでした");
-  return job.gAreaLabel + " : " + std::to_string(job.gGetCount) + "/" +
-         std::to_string(job.gHitCount) + Sjis("件");
+    return job.cityLabel + Sjis(" : 一覧ページを取得できませんでした");
+  return job.cityLabel + " : " + std::to_string(job.officesHandled) + "/" +
+         std::to_string(job.officesReported) + Sjis("件");
 }
 
 }  // namespace mv

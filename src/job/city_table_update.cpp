@@ -87,7 +87,7 @@ bool StopRequested(const FetchSettings& fetch) {
 // Writes the run's outcome to the table in one transaction: the table is emptied, then each
 // prefecture in visiting order gets its new rows, or, when its page could not be fetched, the
 // rows it had. A run that was stopped, ended early or fetched nothing changes nothing.
-void StoreRun(AreaDb& db, int site, RunState& run,
+void StoreRun(AreaDb& db, Site site, RunState& run,
               const std::vector<std::vector<CityEntry>>& cities) {
   RebuildSummary& summary = run.summary;
   const std::vector<int> failed = summary.FailedAreaCodes();
@@ -101,18 +101,18 @@ void StoreRun(AreaDb& db, int site, RunState& run,
     for (std::size_t i = 0; i < summary.prefectures.size(); ++i) {
       const int area = summary.prefectures[i].areaCode;
       if (!summary.prefectures[i].fetched) {
-        kept[i] = site == 1 ? db.SelectCitiesOfArea(std::to_string(area))
-                            : db.SelectSite2CitiesOfArea(area);
+        kept[i] = site == Site::kMiravel ? db.SelectCitiesOfArea(std::to_string(area))
+                                         : db.SelectSite2CitiesOfArea(area);
       }
     }
-    if (site == 1)
+    if (site == Site::kMiravel)
       db.DeleteSite1Cities();
     else
       db.DeleteSite2Cities();
     for (std::size_t i = 0; i < summary.prefectures.size(); ++i) {
       const RebuildPrefecture& p = summary.prefectures[i];
       const auto insert = [&](const SjisText& name, const SjisText& code) {
-        if (site == 1)
+        if (site == Site::kMiravel)
           db.InsertSite1City(p.areaCode, name, code);
         else
           db.InsertSite2City(p.areaCode, name, code);
@@ -135,6 +135,40 @@ void StoreRun(AreaDb& db, int site, RunState& run,
     throw;
   }
   summary.changed = true;
+}
+
+// One run over the prefectures 1..`total` of `site`: prefecture p's page is `urlOf(p)` and its
+// cities are what `citiesOf` reads from the page's lines; the table is then refilled (StoreRun).
+RebuildSummary RunOverPrefectures(
+    AreaDb& db, Site site, const RebuildSettings& settings, const RebuildProgress& progress,
+    int total, const std::function<std::string(int)>& urlOf,
+    std::vector<CityEntry> (*citiesOf)(const std::vector<std::string>&)) {
+  // One kept-alive connection per site for the whole run.
+  FetchSession connections;
+  FetchSettings fetch = RunFetchSettings(settings);
+  if (!fetch.session)
+    fetch.session = &connections;
+
+  RunState run;
+  std::vector<std::vector<CityEntry>> cities;
+  std::vector<std::string> lines;
+  for (int p = 1; p <= total; ++p) {
+    if (StopRequested(fetch)) {
+      run.summary.stopped = true;
+      break;
+    }
+    RebuildPrefecture result{p, false, 0};
+    result.fetched = FetchPageLines(urlOf(p), settings, fetch, run, lines);
+    cities.push_back(result.fetched ? citiesOf(lines) : std::vector<CityEntry>{});
+    result.rowsAdded = static_cast<int>(cities.back().size());
+    run.summary.prefectures.push_back(result);
+    if (progress)
+      progress(p, total);
+    if (run.summary.stopped || run.summary.endedUnreachable)
+      break;
+  }
+  StoreRun(db, site, run, cities);
+  return run.summary;
 }
 
 SjisText WithNumber(std::string_view utf8Before, int n, std::string_view utf8After) {
@@ -164,33 +198,9 @@ std::vector<int> RebuildSummary::FailedAreaCodes() const {
 RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
                                   const RebuildProgress& progress) {
   RequireUsable(settings.site1Origin, settings, "site-1");
-  // One kept-alive connection per site for the whole run.
-  FetchSession connections;
-  FetchSettings fetch = RunFetchSettings(settings);
-  if (!fetch.session)
-    fetch.session = &connections;
-
-  RunState run;
-  std::vector<std::vector<CityEntry>> cities;
-  std::vector<std::string> lines;
-  for (int n = 1; n <= kSite1Prefectures; ++n) {
-    if (StopRequested(fetch)) {
-      run.summary.stopped = true;
-      break;
-    }
-    RebuildPrefecture result{n, false, 0};
-    result.fetched =
-        FetchPageLines(Site1CityDialogUrl(settings.site1Origin, n), settings, fetch, run, lines);
-    cities.push_back(result.fetched ? Site1CitiesOfPage(lines) : std::vector<CityEntry>{});
-    result.rowsAdded = static_cast<int>(cities.back().size());
-    run.summary.prefectures.push_back(result);
-    if (progress)
-      progress(n, kSite1Prefectures);
-    if (run.summary.stopped || run.summary.endedUnreachable)
-      break;
-  }
-  StoreRun(db, 1, run, cities);
-  return run.summary;
+  return RunOverPrefectures(
+      db, Site::kMiravel, settings, progress, kSite1Prefectures,
+      [&](int p) { return Site1CityDialogUrl(settings.site1Origin, p); }, Site1CitiesOfPage);
 }
 
 // --- Site 2 ------------------------------------------------------------------------------------
@@ -198,36 +208,13 @@ RebuildSummary RebuildSite1Cities(AreaDb& db, const RebuildSettings& settings,
 RebuildSummary RebuildSite2Cities(AreaDb& db, const RebuildSettings& settings,
                                   const RebuildProgress& progress) {
   RequireUsable(settings.site2Origin, settings, "site-2");
-  // One kept-alive connection per site for the whole run.
-  FetchSession connections;
-  FetchSettings fetch = RunFetchSettings(settings);
-  if (!fetch.session)
-    fetch.session = &connections;
-
-  RunState run;
-  std::vector<std::vector<CityEntry>> cities;
   const std::vector<SjisText> alphas = db.SelectAllAreaAlpha();
-  const int total = static_cast<int>(alphas.size());
-  std::vector<std::string> lines;
-  for (int p = 0; p < total; ++p) {
-    if (StopRequested(fetch)) {
-      run.summary.stopped = true;
-      break;
-    }
-    const int areaCode = p + 1;
-    RebuildPrefecture result{areaCode, false, 0};
-    result.fetched = FetchPageLines(Site2AreaPageUrl(settings.site2Origin, alphas[p]), settings,
-                                    fetch, run, lines);
-    cities.push_back(result.fetched ? Site2CitiesOfPage(lines) : std::vector<CityEntry>{});
-    result.rowsAdded = static_cast<int>(cities.back().size());
-    run.summary.prefectures.push_back(result);
-    if (progress)
-      progress(areaCode, total);
-    if (run.summary.stopped || run.summary.endedUnreachable)
-      break;
-  }
-  StoreRun(db, 2, run, cities);
-  return run.summary;
+  return RunOverPrefectures(
+      db, Site::kTesska, settings, progress, static_cast<int>(alphas.size()),
+      [&](int p) {
+        return Site2AreaPageUrl(settings.site2Origin, alphas[static_cast<std::size_t>(p - 1)]);
+      },
+      Site2CitiesOfPage);
 }
 
 SjisText Site1RebuildStatus(int prefecture) {
@@ -236,6 +223,16 @@ SjisText Site1RebuildStatus(int prefecture) {
 
 SjisText Site2RebuildStatus(int current, int total) {
   return std::to_string(current) + "/" + std::to_string(total) + Sjis(" 取得中");
+}
+
+RebuildSummary RebuildCities(Site site, AreaDb& db, const RebuildSettings& settings,
+                             const RebuildProgress& progress) {
+  return site == Site::kMiravel ? RebuildSite1Cities(db, settings, progress)
+                                : RebuildSite2Cities(db, settings, progress);
+}
+
+SjisText RebuildStatus(Site site, int current, int total) {
+  return site == Site::kMiravel ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
 }
 
 }  // namespace mv

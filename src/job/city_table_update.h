@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "areadb/area_db.h"
+#include "domain/site.h"
 #include "net/download_page.h"
 #include "net/fetch_retry.h"
 #include "sites/city_line.h"
@@ -89,5 +90,11 @@ RebuildSummary RebuildSite2Cities(AreaDb& db, const RebuildSettings& settings,
 // site 1, current + "/" + total + " 取得中" for site 2.
 SjisText Site1RebuildStatus(int prefecture);
 SjisText Site2RebuildStatus(int current, int total);
+
+// The command and the status text of `site`: the window and the command line run either site's
+// update through these.
+RebuildSummary RebuildCities(Site site, AreaDb& db, const RebuildSettings& settings,
+                             const RebuildProgress& progress = {});
+SjisText RebuildStatus(Site site, int current, int total);
 
 }  // namespace mv

@@ -40,6 +40,13 @@ int AreaNumber(const SjisText& key) {
   return static_cast<int>(v);
 }
 
+// The name of prefecture `number` (1..47); empty when the area database has no such prefecture.
+SjisText PrefectureName(const CrawlJob& job, int number) {
+  return number >= 1 && static_cast<std::size_t>(number) <= job.prefectureNames.size()
+             ? job.prefectureNames[static_cast<std::size_t>(number - 1)]
+             : SjisText();
+}
+
 }  // namespace
 
 CrawlDriver::CrawlDriver(std::shared_ptr<CrawlJob> job, JobHost& host, SiteCrawlers crawlers)
@@ -77,9 +84,9 @@ void CrawlDriver::Synchronize(const std::function<void()>& op) {
 
 void CrawlDriver::Execute() {
   CrawlJob& job = *job_;
-  job.FRunning = true;
-  job.FGetStatus = kGetStatusNone;
-  job.gCityList.clear();
+  job.running = true;
+  job.status = JobStatus::kNothingWritten;
+  job.cityRows.clear();
   // One kept-alive connection per site for the whole job, closed when the job ends.
   FetchSession connections;
   job.session = &connections;
@@ -90,25 +97,25 @@ void CrawlDriver::Execute() {
   } catch (...) {
     job.errorMessage = "unknown error";
   }
-  if (job.gOutFile) {  // an exception left the file open
-    std::fclose(job.gOutFile);
-    job.gOutFile = nullptr;
+  if (job.csvFile) {  // an exception left the file open
+    std::fclose(job.csvFile);
+    job.csvFile = nullptr;
   }
-  job.gCityList.clear();
+  job.cityRows.clear();
   job.session = nullptr;
-  if (!job.gTmpFile.empty()) {
+  if (!job.pageFile.empty()) {
     std::error_code ec;
-    std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
+    std::filesystem::remove(PathFromUtf8(job.pageFile), ec);
   }
-  if (job.FGetStatus != kGetStatusOutputFailed &&
-      (job.endedUnreachable ||
-       (job.FGetStatus == kGetStatusNone && job.pagesRequested > 0 && job.pagesFetched == 0))) {
-    job.FGetStatus = kGetStatusUnreachable;
+  if (job.status != JobStatus::kOutputFailed &&
+      (job.endedUnreachable || (job.status == JobStatus::kNothingWritten &&
+                                job.pagesRequested > 0 && job.pagesFetched == 0))) {
+    job.status = JobStatus::kUnreachable;
   }
   // A workbook target: the workbook of what the journal holds, however the job ended.
   WriteJobWorkbook(job);
   EndJobProgress(job);
-  job.FRunning = false;
+  job.running = false;
   try {
     SyncFinish();
   } catch (...) {
@@ -118,7 +125,7 @@ void CrawlDriver::Execute() {
 
 void CrawlDriver::CrawlAreas() {
   CrawlJob& job = *job_;
-  const JobSelection& sel = job.selection;
+  const Selection& sel = job.selection;
   const std::vector<SjisText> areas = PlannedAreas(sel);
 
   // A new file with its header line, or the file of an unfinished job cut back to its last
@@ -126,59 +133,54 @@ void CrawlDriver::CrawlAreas() {
   if (!OpenJobOutput(job))
     return;
 
-  const int m = sel.cmbAreaIndex;
-  if (!job.stopRequested.IsSet() && m == 0) {
-    job.gAreaCount = static_cast<int>(areas.size());
+  if (!job.stopRequested.IsSet() && sel.OfPrefectures()) {
+    job.areaCount = static_cast<int>(areas.size());
+    SyncPrefectureNames();
     SyncProgressInit();
     for (std::size_t a = 0; a < areas.size(); ++a) {
       if (AreaFinishedBefore(job, a)) {
         SyncProgressStep();
         continue;
       }
-      job.gAreaCode = areas[a];
+      job.areaKey = areas[a];
       SyncCityList();
       SyncProgressStep();
-      if (!sel.rdSelCtgr1)
-        SyncAreaAlpha();
-      if (!job.gCityList.empty() && !Terminated()) {
-        for (std::size_t r = FirstCityToCrawl(job, a); r < job.gCityList.size(); ++r) {
-          const int p = AreaNumber(job.gAreaCode);
+      if (sel.site == Site::kTesska)
+        SyncPrefectureAlpha();
+      if (!job.cityRows.empty() && !Terminated()) {
+        for (std::size_t r = FirstCityToCrawl(job, a); r < job.cityRows.size(); ++r) {
+          const int p = AreaNumber(job.areaKey);
           if (p != -1) {
-            const SjisText prefecture =
-                (p >= 1 && static_cast<std::size_t>(p) <= sel.clstAreaItems.size())
-                    ? sel.clstAreaItems[static_cast<std::size_t>(p - 1)]
-                    : SjisText();
-            job.gAreaLabel = prefecture + " - " + CityNameOfRow(job.gCityList[r]);
-            job.gCityIndex = static_cast<int>(r);
+            job.cityLabel = PrefectureName(job, p) + " - " + CityNameOfRow(job.cityRows[r]);
+            job.cityRow = static_cast<int>(r);
             CrawlCity();
           }
           if (Terminated())
             break;
-          RecordFinishedCity(job, a, r, job.gCityList.size());
+          RecordFinishedCity(job, a, r, job.cityRows.size());
         }
       }
       if (Terminated())
         break;
     }
   } else if (!job.stopRequested.IsSet()) {
-    job.gAreaCount = static_cast<int>(areas.size());
+    job.areaCount = static_cast<int>(areas.size());
+    SyncPrefectureNames();
     SyncProgressInit();
-    if (!sel.rdSelCtgr1)
-      SyncAreaAlpha();
-    const SjisText prefecture = (m >= 0 && static_cast<std::size_t>(m) < sel.cmbAreaItems.size())
-                                    ? sel.cmbAreaItems[static_cast<std::size_t>(m)]
-                                    : SjisText();
+    if (sel.site == Site::kTesska)
+      SyncPrefectureAlpha();
+    const SjisText prefecture = PrefectureName(job, sel.prefecture);
     for (std::size_t a = 0; a < areas.size(); ++a) {
       if (AreaFinishedBefore(job, a)) {
         SyncProgressStep();
         continue;
       }
-      job.gAreaCode = areas[a];
+      job.areaKey = areas[a];
       SyncCityList();
-      job.gAreaLabel = prefecture + " - " + areas[a];
+      job.cityLabel = prefecture + " - " + areas[a];
       SyncProgressStep();
-      if (!job.gCityList.empty() && !Terminated()) {
-        job.gCityIndex = 0;
+      if (!job.cityRows.empty() && !Terminated()) {
+        job.cityRow = 0;
         CrawlCity();
       }
       if (Terminated())
@@ -188,13 +190,13 @@ void CrawlDriver::CrawlAreas() {
   }
 
   errno = 0;
-  if (std::fclose(job.gOutFile) != 0)
-    job.OutputFailed("cannot write " + job.FSaveFile);
-  job.gOutFile = nullptr;
+  if (std::fclose(job.csvFile) != 0)
+    job.OutputFailed("cannot write " + job.outputFile);
+  job.csvFile = nullptr;
 }
 
 void CrawlDriver::CrawlCity() {
-  if (job_->selection.rdSelCtgr1) {
+  if (job_->selection.site == Site::kMiravel) {
     crawlers_.site1(*this);
   } else {
     crawlers_.site2(*this);
@@ -206,24 +208,29 @@ void CrawlDriver::CrawlCity() {
 void CrawlDriver::SyncCityList() {
   Synchronize([this] {
     CrawlJob& job = *job_;
-    const std::vector<CityRow> rows = CitiesOfArea(host_.Database(), job.selection, job.gAreaCode);
-    job.gCityList.clear();
+    const std::vector<CityRow> rows = CitiesOfArea(host_.Database(), job.selection, job.areaKey);
+    job.cityRows.clear();
     for (const CityRow& row : rows)
-      job.gCityList.push_back(row.cityCode + "," + row.cityName);
+      job.cityRows.push_back(row.cityCode + "," + row.cityName);
   });
 }
 
-void CrawlDriver::SyncAreaAlpha() {
+void CrawlDriver::SyncPrefectureNames() {
+  Synchronize([this] { job_->prefectureNames = host_.Database().SelectAreaNames(); });
+}
+
+void CrawlDriver::SyncPrefectureAlpha() {
   Synchronize([this] {
     CrawlJob& job = *job_;
-    const int m = job.selection.cmbAreaIndex;
-    job.gAreaAlpha.clear();
-    job.gAreaAlpha = host_.Database().SelectAreaAlpha(m > 0 ? std::to_string(m) : job.gAreaCode);
+    const int prefecture = job.selection.prefecture;
+    job.prefectureAlpha.clear();
+    job.prefectureAlpha =
+        host_.Database().SelectAreaAlpha(prefecture > 0 ? std::to_string(prefecture) : job.areaKey);
   });
 }
 
 void CrawlDriver::SyncProgressInit() {
-  Synchronize([this] { host_.ProgressInit(*job_, job_->gAreaCount); });
+  Synchronize([this] { host_.ProgressInit(*job_, job_->areaCount); });
 }
 
 void CrawlDriver::SyncProgressStep() {

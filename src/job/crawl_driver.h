@@ -14,7 +14,7 @@ namespace mv {
 
 class CrawlDriver;
 
-// Crawls the city at job.gCityIndex of job.gCityList.
+// Crawls the city at job.cityRow of job.cityRows.
 using CityCrawler = std::function<void(CrawlDriver&)>;
 
 void CrawlSite1City(CrawlDriver& worker);  // site1_crawler.cpp
@@ -44,7 +44,7 @@ class CrawlDriver {
   bool Ended() const { return ended_.load(); }
 
   // The thread body: create the city list, CrawlAreas, remove the temporary page file, clear
-  // FRunning, SyncFinish. Can also be called directly (the command line does).
+  // running, SyncFinish. Can also be called directly (the command line does).
   void Execute();
 
   // The stop flag.
@@ -62,7 +62,8 @@ class CrawlDriver {
 
   // Synchronised operations.
   void SyncCityList();
-  void SyncAreaAlpha();
+  void SyncPrefectureNames();
+  void SyncPrefectureAlpha();
   void SyncProgressInit();
   void SyncProgressStep();
   void SyncProgressText();

@@ -9,25 +9,6 @@
 
 namespace mv {
 
-KeySelection SelectionOf(const JobSelection& selection) {
-  KeySelection key;
-  key.site = selection.rdSelCtgr1 ? 1 : 2;
-  key.prefecture = selection.cmbAreaIndex;
-  for (std::size_t i = 0; i < selection.clstAreaItems.size(); ++i) {
-    if (i >= selection.clstAreaChecked.size() || !selection.clstAreaChecked[i])
-      continue;
-    if (key.prefecture == 0)
-      key.prefectures.push_back(static_cast<int>(i + 1));
-    else
-      key.cities.push_back(selection.clstAreaItems[i]);
-  }
-  return key;
-}
-
-std::string SelectionKey(const JobSelection& selection) {
-  return SelectionKey(SelectionOf(selection));
-}
-
 FetchSettings CrawlJob::Fetch() const {
   FetchSettings s;
   s.site1Host = OriginHost(site1Origin);
@@ -40,11 +21,11 @@ FetchSettings CrawlJob::Fetch() const {
 }
 
 bool CrawlJob::WritesWorkbook() const {
-  return IsWorkbookPath(FSaveFile);
+  return IsWorkbookPath(outputFile);
 }
 
 std::string CrawlJob::CsvPath() const {
-  return WritesWorkbook() ? WorkbookJournalPath(FSaveFile) : FSaveFile;
+  return WritesWorkbook() ? WorkbookJournalPath(outputFile) : outputFile;
 }
 
 void CrawlJob::NoteFirstListPage(int reported, int listed) {
@@ -57,7 +38,7 @@ void CrawlJob::NoteFirstListPage(int reported, int listed) {
 
 bool CrawlJob::OriginSeemsWrong() const {
   const int arrivedBefore = resumedFrom ? resumedFrom->pagesFetched : 0;
-  if (FGetStatus != kGetStatusUnreachable || pagesFetched > arrivedBefore)
+  if (status != JobStatus::kUnreachable || pagesFetched > arrivedBefore)
     return false;
   switch (lastFailure.kind) {
     case FetchFailure::kConnectionRefused:
@@ -71,7 +52,7 @@ bool CrawlJob::OriginSeemsWrong() const {
 }
 
 bool CrawlJob::ProxySeemsWrong() const {
-  return FGetStatus == kGetStatusUnreachable && pagesFailed > 0 && IsProxyFailure(lastFailure.kind);
+  return status == JobStatus::kUnreachable && pagesFailed > 0 && IsProxyFailure(lastFailure.kind);
 }
 
 void CrawlJob::NoteCityPagesRead(int reported, int read) {
@@ -86,15 +67,15 @@ void CrawlJob::OutputFailed(const std::string& what) {
     outputErrno = errno ? errno : EIO;
     outputError = what + ": " + std::strerror(outputErrno);
   }
-  FGetStatus = kGetStatusOutputFailed;
+  status = JobStatus::kOutputFailed;
   stopRequested.Set();
 }
 
 std::shared_ptr<CrawlJob> NewCrawlJob(JobInputs inputs) {
   auto job = std::make_shared<CrawlJob>();
   job->selection = std::move(inputs.selection);
-  job->FSaveFile = std::move(inputs.outputFile);
-  job->gTmpFile = std::move(inputs.pageFile);
+  job->outputFile = std::move(inputs.outputFile);
+  job->pageFile = std::move(inputs.pageFile);
   job->site1Origin = std::move(inputs.site1Origin);
   job->site2Origin = std::move(inputs.site2Origin);
   job->caFile = std::move(inputs.caFile);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/selection.h"
 #include "net/fetch_retry.h"
 #include "officefile/resume_record.h"
 #include "platform/stop_flag.h"
@@ -17,38 +18,20 @@
 
 namespace mv {
 
-// FGetStatus values: the job's outcome as the completion path reads it.
-inline constexpr int kGetStatusNone = 0;          // no office line written
-inline constexpr int kGetStatusData = 1;          // at least one office line written
-inline constexpr int kGetStatusOutputFailed = 3;  // the CSV file could not be created or written
-inline constexpr int kGetStatusUnreachable = 9;   // no page could be fetched, or too many in a row
-
-// The selection controls as they stood when the job started (they stay disabled for the whole
-// job, so this is the selection the job runs on).
-struct JobSelection {
-  // cmbArea's item index: 0 = all prefectures, 1..47 = the cities of that prefecture.
-  int cmbAreaIndex = 0;
-  // cmbArea's item texts (Shift-JIS), item 0 being "（全都道府県）".
-  std::vector<SjisText> cmbAreaItems;
-  // clstArea's rows (Shift-JIS) and their ticks.
-  std::vector<SjisText> clstAreaItems;
-  std::vector<bool> clstAreaChecked;
-  // rdSelCtgr1 checked: site 1; otherwise site 2.
-  bool rdSelCtgr1 = true;
+// How far a job got, as the completion path reads it.
+enum class JobStatus {
+  kNothingWritten = 0,  // no office line written
+  kOfficesWritten = 1,  // at least one office line written
+  kOutputFailed = 3,    // the CSV file could not be created or written
+  kUnreachable = 9,     // no page could be fetched, or too many in a row
 };
-
-// The selection as the resume record keeps it: the site, the prefecture (0 = all) and the
-// ticked prefectures' numbers or the ticked cities' names.
-KeySelection SelectionOf(const JobSelection& selection);
-// The resume record's key of `selection`.
-std::string SelectionKey(const JobSelection& selection);
 
 class CrawlJob {
  public:
   // --- set up by whoever starts the job ---
-  JobSelection selection;
-  std::string FSaveFile;    // path of the output file: a CSV, or a workbook (".xlsx")
-  std::string gTmpFile;     // full path of the temporary page file
+  Selection selection;
+  std::string outputFile;   // path of the output file: a CSV, or a workbook (".xlsx")
+  std::string pageFile;     // full path of the temporary page file
   std::string site1Origin;  // "scheme://host[:port]", empty when not configured
   std::string site2Origin;
   std::string caFile;  // an extra CA file for TLS (UTF-8 path); empty = none
@@ -57,20 +40,21 @@ class CrawlJob {
   long stallTimeoutMs = 30000;
   bool allPages = false;  // read the result pages after the first as well
 
-  // --- job fields shared with the window ---
-  int FGetStatus = kGetStatusNone;
-  std::atomic<bool> FRunning{false};
+  // --- read by the window while the job runs ---
+  JobStatus status = JobStatus::kNothingWritten;
+  std::atomic<bool> running{false};
 
-  // --- job variables of the driver and the crawlers ---
-  std::FILE* gOutFile = nullptr;
-  int gAreaCount = 0;
-  SjisText gAreaCode;
-  std::vector<SjisText> gCityList;
-  int gCityIndex = 0;
-  SjisText gAreaAlpha;
-  SjisText gAreaLabel;
-  int gGetCount = 0;
-  int gHitCount = 0;
+  // --- where the driver and the crawlers stand ---
+  std::FILE* csvFile = nullptr;           // the CSV the office lines go to, while the job runs
+  int areaCount = 0;                      // areas of the crawl plan
+  std::vector<SjisText> prefectureNames;  // the area database's prefecture names, 1..47
+  SjisText areaKey;                // the current area: a prefecture's number or a city's name
+  std::vector<SjisText> cityRows;  // the current area's cities, as "code,name"
+  int cityRow = 0;                 // the row of cityRows being crawled
+  SjisText prefectureAlpha;        // site 2: the current prefecture's name in its URLs
+  SjisText cityLabel;              // "prefecture - city", as the status line shows it
+  int officesHandled = 0;          // the current city's offices handled so far
+  int officesReported = 0;         // the current city's offices according to its list page
 
   // --- bookkeeping of this implementation ---
   StopFlag stopRequested;           // the worker's stop flag (Terminate / Terminated)
@@ -96,7 +80,7 @@ class CrawlJob {
   std::string errorMessage;       // an error that escaped the crawl
 
   // --- resuming (job_resume.h) ---
-  bool resume = false;  // go on with FSaveFile's unfinished job of this selection, if any
+  bool resume = false;  // go on with outputFile's unfinished job of this selection, if any
   std::optional<JobProgressRecord> resumedFrom;  // the record the job went on from
   JobProgressRecord progress;                    // the record last written
   bool keepsProgress = false;   // the output is a file that has a progress record beside it
@@ -106,7 +90,7 @@ class CrawlJob {
   // A workbook target: the job's lines go to a CSV journal beside it, and the workbook is
   // written from the journal when the job ends.
   bool WritesWorkbook() const;
-  // The CSV the job writes its lines to: FSaveFile itself, or a workbook's journal.
+  // The CSV the job writes its lines to: outputFile itself, or a workbook's journal.
   std::string CsvPath() const;
 
   // The CSV could not be created or written: keeps the first cause, marks the outcome and stops
@@ -139,7 +123,7 @@ class CrawlJob {
 // What a job is started with: the window gathers it from its controls and settings, the command
 // line from its flags and settings, and NewCrawlJob makes the job of it for both.
 struct JobInputs {
-  JobSelection selection;
+  Selection selection;
   std::string outputFile;   // the CSV or workbook to write
   std::string pageFile;     // full path of the temporary page file
   std::string site1Origin;  // "scheme://host[:port]", empty when not configured

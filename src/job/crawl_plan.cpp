@@ -5,38 +5,40 @@
 
 namespace mv {
 
-std::vector<SjisText> PlannedAreas(const JobSelection& selection) {
+std::vector<SjisText> PlannedAreas(const Selection& selection) {
   std::vector<SjisText> areas;
-  for (std::size_t i = 0; i < selection.clstAreaItems.size(); ++i) {
-    if (i >= selection.clstAreaChecked.size() || !selection.clstAreaChecked[i])
-      continue;
-    areas.push_back(selection.cmbAreaIndex == 0 ? SjisText(std::to_string(i + 1))
-                                                : selection.clstAreaItems[i]);
+  if (selection.OfPrefectures()) {
+    for (const int prefecture : selection.prefectures)
+      areas.push_back(std::to_string(prefecture));
+  } else {
+    areas = selection.cities;
   }
   return areas;
 }
 
-std::vector<CityRow> CitiesOfArea(AreaDb& db, const JobSelection& selection, const SjisText& area) {
-  const int prefecture = selection.cmbAreaIndex;
-  return prefecture == 0 ? db.SelectCitiesOfArea(area) : db.SelectCitiesByName(prefecture, area);
+std::vector<CityRow> CitiesOfArea(AreaDb& db, const Selection& selection, const SjisText& area) {
+  return selection.OfPrefectures() ? db.SelectCitiesOfArea(area)
+                                   : db.SelectCitiesByName(selection.prefecture, area);
 }
 
-std::vector<CityRow> PlannedCities(AreaDb& db, const JobSelection& selection, int firstArea,
-                                   int firstCity) {
+std::vector<PlannedVisit> PlannedCities(AreaDb& db, const Selection& selection, int firstArea,
+                                        int firstCity) {
   const std::vector<SjisText> areas = PlannedAreas(selection);
-  std::vector<CityRow> cities;
+  std::vector<PlannedVisit> visits;
   for (std::size_t a = static_cast<std::size_t>(std::max(firstArea, 0)); a < areas.size(); ++a) {
     std::vector<CityRow> rows = CitiesOfArea(db, selection, areas[a]);
     // With one prefecture, an area is one city: the first of its name.
-    if (selection.cmbAreaIndex != 0 && rows.size() > 1)
+    if (!selection.OfPrefectures() && rows.size() > 1)
       rows.resize(1);
-    const std::size_t first = selection.cmbAreaIndex == 0 && static_cast<int>(a) == firstArea
+    const std::size_t first = selection.OfPrefectures() && static_cast<int>(a) == firstArea
                                   ? static_cast<std::size_t>(std::max(firstCity, 0))
                                   : 0;
+    const int prefecture =
+        selection.OfPrefectures() ? selection.prefectures[a] : selection.prefecture;
     for (std::size_t r = first; r < rows.size(); ++r)
-      cities.push_back(rows[r]);
+      visits.push_back(PlannedVisit{prefecture, rows[r]});
   }
-  return cities;
+  return visits;
 }
 
 }  // namespace mv

@@ -3,15 +3,15 @@
 namespace mv {
 
 JobEnd DecideJobEnd(const CrawlJob& job, bool stopped) {
-  if (job.FGetStatus == kGetStatusOutputFailed || !job.outputError.empty())
+  if (job.status == JobStatus::kOutputFailed || !job.outputError.empty())
     return JobEnd::kOutputFailed;
   if (!job.errorMessage.empty())
     return JobEnd::kCrawlError;
   if (stopped)
     return JobEnd::kStopped;
-  if (job.FGetStatus == kGetStatusUnreachable)
+  if (job.status == JobStatus::kUnreachable)
     return JobEnd::kUnreachable;
-  if (job.FGetStatus == kGetStatusNone)
+  if (job.status == JobStatus::kNothingWritten)
     return JobEnd::kNoData;
   return JobEnd::kDone;
 }

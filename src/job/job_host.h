@@ -32,7 +32,7 @@ class JobHost {
   virtual void CityFinished(CrawlJob& /*job*/) {}
 
   // The completion path, run once at the very end of the job from a synchronised operation,
-  // after the output file has been closed and FRunning cleared.
+  // after the output file has been closed and running cleared.
   virtual void Finish(CrawlJob& job) = 0;
 
   // Told on the worker's thread as it happens, outside synchronised operations (a host that

@@ -7,6 +7,7 @@
 
 #include "areadb/area_db.h"
 #include "job/crawl_job.h"
+#include "job/crawl_plan.h"
 
 namespace mv {
 
@@ -18,38 +19,20 @@ namespace {
 int Readable(int reported, int listed, const CrawlJob& job) {
   if (reported <= 0)
     return 0;
-  if (job.allPages && (job.selection.rdSelCtgr1 || job.nextPageLinked))
+  if (job.allPages && (job.selection.site == Site::kMiravel || job.nextPageLinked))
     return reported;
   return std::min(reported, listed);
 }
 
-// The cities of `job` from row `firstCity` of its area `firstArea` on, in crawl order (every
-// city of each ticked prefecture, or each ticked city of the one prefecture), each with its key
-// in the memory of counts.
+// The cities of `job`'s crawl plan from row `firstCity` of its area `firstArea` on, each with
+// its key in the memory of counts.
 void PlanCities(AreaDb& db, const CrawlJob& job, int firstArea, int firstCity,
                 std::vector<PlannedCity>& cities, std::vector<std::string>& keys) {
-  const JobSelection& selection = job.selection;
-  const int site = selection.rdSelCtgr1 ? 1 : 2;
-  const auto add = [&](int prefecture, const SjisText& name) {
-    const std::string utf8 = SjisToUtf8(name);
-    cities.push_back(PlannedCity{CityKindOfName(utf8), std::nullopt});
-    keys.push_back(CityCountMemory::Key(site, prefecture, utf8));
-  };
-  int area = 0;
-  for (std::size_t i = 0; i < selection.clstAreaChecked.size(); ++i) {
-    if (!selection.clstAreaChecked[i] || i >= selection.clstAreaItems.size())
-      continue;
-    if (area >= firstArea) {
-      if (selection.cmbAreaIndex != 0) {
-        add(selection.cmbAreaIndex, selection.clstAreaItems[i]);
-      } else {
-        const std::vector<CityRow> rows = db.SelectCitiesOfArea(std::to_string(i + 1));
-        for (std::size_t r = area == firstArea ? static_cast<std::size_t>(firstCity) : 0;
-             r < rows.size(); ++r)
-          add(static_cast<int>(i + 1), rows[r].cityName);
-      }
-    }
-    ++area;
+  const int site = SiteNumber(job.selection.site);
+  for (const PlannedVisit& visit : PlannedCities(db, job.selection, firstArea, firstCity)) {
+    const std::string name = SjisToUtf8(visit.city.cityName);
+    cities.push_back(PlannedCity{CityKindOfName(name), std::nullopt});
+    keys.push_back(CityCountMemory::Key(site, visit.prefecture, name));
   }
 }
 
@@ -78,7 +61,7 @@ void JobProgressFollower::Begin(AreaDb& db, const CrawlJob& job, const CityCount
   const double doneBefore =
       all.empty() ? 0.0 : 1.0 - static_cast<double>(planned.size()) / all.size();
   // Site 1 asks for the prefecture's area page before each city's list.
-  progress_.Begin(planned, job.selection.rdSelCtgr1 ? 2 : 1, doneBefore);
+  progress_.Begin(planned, job.selection.site == Site::kMiravel ? 2 : 1, doneBefore);
   areasBegun_ = 0;
   cityArea_ = 0;
   cityIndex_ = 0;
@@ -91,20 +74,20 @@ double JobProgressFollower::Elapsed() const {
 }
 
 void JobProgressFollower::Follow(const CrawlJob& job) {
-  if (cityArea_ != areasBegun_ || cityIndex_ != job.gCityIndex) {
+  if (cityArea_ != areasBegun_ || cityIndex_ != job.cityRow) {
     if (cityArea_ != 0)
       progress_.CityFinished();
     cityArea_ = areasBegun_;
-    cityIndex_ = job.gCityIndex;
+    cityIndex_ = job.cityRow;
     handled_ = 0;
   }
   if (!progress_.ListReadForCity()) {
     const std::size_t city = progress_.CurrentCity();
     if (city < keys_.size() && !job.listPageFailed)
-      seen_[keys_[city]] = CityCount{std::max(job.gHitCount, 0), job.listedOnFirstPage};
-    progress_.ListRead(Readable(job.gHitCount, job.listedOnFirstPage, job));
+      seen_[keys_[city]] = CityCount{std::max(job.officesReported, 0), job.listedOnFirstPage};
+    progress_.ListRead(Readable(job.officesReported, job.listedOnFirstPage, job));
   }
-  for (; handled_ < job.gGetCount; ++handled_)
+  for (; handled_ < job.officesHandled; ++handled_)
     progress_.OfficeHandled();
   progress_.TimeReached(Elapsed());
 }

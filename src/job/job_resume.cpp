@@ -38,8 +38,7 @@ constexpr CarriedCount kCarried[] = {
 // The record of the output `target` when it belongs to `selection` and its CSV (the target, or a
 // workbook's journal) still holds every byte it counts.
 std::optional<JobProgressRecord> ResumableRecord(const std::string& target,
-                                                 const JobSelection& selection,
-                                                 UnfinishedJob& found) {
+                                                 const Selection& selection, UnfinishedJob& found) {
   bool unreadable = false;
   std::optional<JobProgressRecord> record = ReadProgressRecord(target, &unreadable);
   found = unreadable ? UnfinishedJob::kOtherSelection : UnfinishedJob::kNone;
@@ -67,16 +66,16 @@ bool IsRegularFile(std::FILE* file) {
 
 bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   errno = 0;
-  job.gOutFile = OpenFileUtf8(job.CsvPath(), "r+b");
-  if (!job.gOutFile) {
+  job.csvFile = OpenFileUtf8(job.CsvPath(), "r+b");
+  if (!job.csvFile) {
     job.OutputFailed("cannot open " + job.CsvPath());
     return false;
   }
   job.outputOpened = true;
-  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+  std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
   // Whatever follows the last finished city (the lines of a city cut short) is taken back.
-  if (!TruncateFile(job.gOutFile, record.csvLength) || std::fseek(job.gOutFile, 0, SEEK_END) != 0) {
-    job.OutputFailed("cannot write " + job.FSaveFile);
+  if (!TruncateFile(job.csvFile, record.csvLength) || std::fseek(job.csvFile, 0, SEEK_END) != 0) {
+    job.OutputFailed("cannot write " + job.outputFile);
     return true;
   }
   job.resumedFrom = record;
@@ -84,42 +83,42 @@ bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
   job.keepsProgress = true;
   for (const CarriedCount& c : kCarried)
     job.*c.job = record.*c.saved;
-  job.FGetStatus = record.offices > 0 ? kGetStatusData : kGetStatusNone;
+  job.status = record.offices > 0 ? JobStatus::kOfficesWritten : JobStatus::kNothingWritten;
   return true;
 }
 
 bool OpenNew(CrawlJob& job) {
   // A record left by an earlier job on this file would speak of bytes this job overwrites.
-  RemoveProgressRecord(job.FSaveFile);
+  RemoveProgressRecord(job.outputFile);
   errno = 0;
-  job.gOutFile = OpenFileUtf8(job.CsvPath(), "wb");
-  if (!job.gOutFile) {
+  job.csvFile = OpenFileUtf8(job.CsvPath(), "wb");
+  if (!job.csvFile) {
     job.OutputFailed("cannot create " + job.CsvPath());
     return false;
   }
   job.outputOpened = true;
   // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
-  std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+  std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
   const SjisText header = CsvHeaderLine() + "\r\n";
-  if (std::fwrite(header.data(), 1, header.size(), job.gOutFile) != header.size() ||
-      std::fflush(job.gOutFile) != 0) {
-    job.OutputFailed("cannot write " + job.FSaveFile);
+  if (std::fwrite(header.data(), 1, header.size(), job.csvFile) != header.size() ||
+      std::fflush(job.csvFile) != 0) {
+    job.OutputFailed("cannot write " + job.outputFile);
     return true;
   }
-  job.keepsProgress = IsRegularFile(job.gOutFile);
+  job.keepsProgress = IsRegularFile(job.csvFile);
   if (job.keepsProgress) {
-    SyncFileToDisk(job.gOutFile);  // the header is on the disk before a record counts it
+    SyncFileToDisk(job.csvFile);  // the header is on the disk before a record counts it
     job.progress = JobProgressRecord{};
     job.progress.selection = SelectionKey(job.selection);
     job.progress.csvLength = static_cast<long long>(header.size());
-    WriteProgressRecord(job.FSaveFile, job.progress);
+    WriteProgressRecord(job.outputFile, job.progress);
   }
   return true;
 }
 
 }  // namespace
 
-UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const JobSelection& selection) {
+UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const Selection& selection) {
   UnfinishedJob found = UnfinishedJob::kNone;
   ResumableRecord(csvPath, selection, found);
   return found;
@@ -132,7 +131,7 @@ bool OpenJobOutput(CrawlJob& job) {
   job.workbookFailed = false;
   if (job.resume) {
     UnfinishedJob found = UnfinishedJob::kNone;
-    if (const auto record = ResumableRecord(job.FSaveFile, job.selection, found))
+    if (const auto record = ResumableRecord(job.outputFile, job.selection, found))
       return OpenResumed(job, *record);
   }
   return OpenNew(job);
@@ -149,7 +148,7 @@ std::size_t FirstCityToCrawl(const CrawlJob& job, std::size_t area) {
 }
 
 void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::size_t rows) {
-  if (!job.keepsProgress || !job.gOutFile || job.FGetStatus == kGetStatusOutputFailed)
+  if (!job.keepsProgress || !job.csvFile || job.status == JobStatus::kOutputFailed)
     return;
   // A city that ended while pages were failing one after another is not taken for finished
   // yet: when the failures go on until the job ends as unreachable, a resume redoes it instead
@@ -158,23 +157,23 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
     return;
   // The city's lines must be on the disk before a record that counts them.
   errno = 0;
-  if (!SyncFileToDisk(job.gOutFile) && (errno == EIO || errno == ENOSPC)) {
-    job.OutputFailed("cannot write " + job.FSaveFile);
+  if (!SyncFileToDisk(job.csvFile) && (errno == EIO || errno == ENOSPC)) {
+    job.OutputFailed("cannot write " + job.outputFile);
     return;
   }
-  const long length = std::ftell(job.gOutFile);
+  const long length = std::ftell(job.csvFile);
   if (length < 0)
     return;
   const bool areaDone = row + 1 >= rows;
   job.progress.nextArea = static_cast<int>(areaDone ? area + 1 : area);
   job.progress.nextCity = static_cast<int>(areaDone ? 0 : row + 1);
   job.progress.csvLength = length;
-  job.progress.lastCity = job.gAreaLabel;
+  job.progress.lastCity = job.cityLabel;
   for (const CarriedCount& c : kCarried)
     job.progress.*c.saved = job.*c.job;
   // A record that cannot be written leaves the previous one, which is still true: a resume
   // then redoes a few more cities.
-  WriteProgressRecord(job.FSaveFile, job.progress);
+  WriteProgressRecord(job.outputFile, job.progress);
 }
 
 void EndJobProgress(CrawlJob& job) {
@@ -184,11 +183,11 @@ void EndJobProgress(CrawlJob& job) {
   // leaves nothing worth going on with: the next run simply starts.
   const bool nothingWritten = job.officesWritten == 0;
   const bool finished =
-      !job.workbookFailed && (job.FGetStatus == kGetStatusOutputFailed || nothingWritten ||
+      !job.workbookFailed && (job.status == JobStatus::kOutputFailed || nothingWritten ||
                               (!job.stopRequested.IsSet() && job.errorMessage.empty() &&
-                               job.FGetStatus != kGetStatusUnreachable));
+                               job.status != JobStatus::kUnreachable));
   if (finished && job.keepsProgress)
-    RemoveProgressRecord(job.FSaveFile);
+    RemoveProgressRecord(job.outputFile);
   EndJobJournal(job, finished);
 }
 

@@ -9,7 +9,7 @@
 namespace mv {
 
 class CrawlJob;
-struct JobSelection;
+struct Selection;
 
 enum class UnfinishedJob {
   kNone,            // no record, or one whose CSV is gone or shorter than recorded
@@ -17,9 +17,9 @@ enum class UnfinishedJob {
   kOtherSelection,  // the record is of another selection (or cannot be read)
 };
 
-UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const JobSelection& selection);
+UnfinishedJob FindUnfinishedJob(const std::string& csvPath, const Selection& selection);
 
-// Opens job.FSaveFile. With job.resume and an unfinished job of the same selection, the file is
+// Opens job.outputFile. With job.resume and an unfinished job of the same selection, the file is
 // cut back to the end of its last finished city and the job carries on its office count
 // (job.resumedFrom is set); otherwise the file is created anew with the header line and a first
 // progress record. False, with the output failure recorded, when the file cannot be opened.

@@ -9,7 +9,7 @@ namespace mv {
 void WriteJobWorkbook(CrawlJob& job) {
   if (!job.WritesWorkbook() || !job.outputOpened)
     return;
-  const WorkbookOutcome outcome = WriteOfficeWorkbook(job.CsvPath(), job.FSaveFile);
+  const WorkbookOutcome outcome = WriteOfficeWorkbook(job.CsvPath(), job.outputFile);
   if (outcome.kind == WorkbookOutcome::kWritten)
     return;
   job.workbookFailed = true;
@@ -18,9 +18,9 @@ void WriteJobWorkbook(CrawlJob& job) {
     job.outputErrno = outcome.errorNumber;
     job.outputError = outcome.kind == WorkbookOutcome::kOutputFailed
                           ? outcome.message
-                          : "cannot write " + job.FSaveFile + ": " + outcome.message;
+                          : "cannot write " + job.outputFile + ": " + outcome.message;
   }
-  job.FGetStatus = kGetStatusOutputFailed;
+  job.status = JobStatus::kOutputFailed;
 }
 
 void EndJobJournal(CrawlJob& job, bool finished) {

@@ -10,21 +10,32 @@
 
 namespace mv {
 
+namespace {
+
+// Writes the office line read from a detail page, unless the job was stopped while the page was
+// fetched or read (then nothing of the office is written). False when stopped.
+bool WriteDetailRecord(CrawlDriver& worker, const OfficeRecord& record, bool arrived) {
+  if (worker.Terminated())
+    return false;
+  CrawlJob& job = worker.Job();
+  // A detail page that did not arrive still gives a line: the office's code and URL only.
+  if (!arrived)
+    ++job.incompleteRecords;
+  WriteOfficeRecord(job, record);
+  return true;
+}
+
+}  // namespace
+
 bool ParseSite1Detail(CrawlDriver& worker, const SjisText& officeCode) {
   CrawlJob& job = worker.Job();
   const std::string url = Site1DetailUrl(job.site1Origin, officeCode);
   const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
   const PageLines page = LoadJobPageLines(job);
-  const OfficeRecord record =
-      ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag());
-  if (worker.Terminated())
-    return false;
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!arrived)
-    ++job.incompleteRecords;
-  WriteOfficeRecord(job, record);
-  return true;
+  return WriteDetailRecord(
+      worker, ParseSite1DetailLines(page.lines, officeCode, url, job.stopRequested.Flag()),
+      arrived);
 }
 
 void ParseSite1ListEntry(CrawlDriver& worker, int firstLine, PageViews lines,
@@ -38,16 +49,10 @@ bool ParseSite2Office(CrawlDriver& worker, const SjisText& officeKey) {
   const std::string url = Site2DetailUrl(job.site2Origin, officeKey);
   const bool arrived = FetchJobPage(worker, url);
   PauseJob(job, 300);
-  const PageTokens page = LoadPageTokens(job.gTmpFile);
-  const OfficeRecord record =
-      ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag());
-  if (worker.Terminated())
-    return false;
-  // A detail page that did not arrive still gives a line: the office's code and URL only.
-  if (!arrived)
-    ++job.incompleteRecords;
-  WriteOfficeRecord(job, record);
-  return true;
+  const PageTokens page = LoadPageTokens(job.pageFile);
+  return WriteDetailRecord(
+      worker, ParseSite2OfficeTokens(page.tokens, officeKey, url, job.stopRequested.Flag()),
+      arrived);
 }
 
 }  // namespace mv

@@ -18,13 +18,13 @@ bool FetchJobPage(CrawlDriver& worker, const std::string& url) {
   CrawlJob& job = worker.Job();
   JobHost& host = worker.Host();
   std::error_code ec;
-  std::filesystem::remove(PathFromUtf8(job.gTmpFile), ec);
+  std::filesystem::remove(PathFromUtf8(job.pageFile), ec);
   // A job told to stop (by the user, or by its own end as unreachable) asks for nothing more,
   // and a page not asked for is not counted.
   if (job.stopRequested.IsSet())
     return false;
   ++job.pagesRequested;
-  const PageFetch fetch = FetchPageWithRetries(url, job.gTmpFile, job.Fetch(), job.pace,
+  const PageFetch fetch = FetchPageWithRetries(url, job.pageFile, job.Fetch(), job.pace,
                                                [&](const std::string& u, const FetchResult& attempt,
                                                    int) { host.RequestDone(job, u, attempt); });
   job.retries += fetch.Retries();
@@ -53,10 +53,10 @@ void PauseJob(CrawlJob& job, int ms) {
 }
 
 PageLines LoadJobPageLines(const CrawlJob& job) {
-  if (!PageFileExists(job.gTmpFile))
+  if (!PageFileExists(job.pageFile))
     return {};
   try {
-    return ReadPageLines(job.gTmpFile);
+    return ReadPageLines(job.pageFile);
   } catch (const PageFileError&) {
     return {};
   }

@@ -34,10 +34,10 @@ void WalkSite1ListPage(CrawlDriver& worker, PageViews lines, const std::string& 
       } else {
         ParseSite1ListEntry(worker, static_cast<int>(i), lines, entryUrl);
       }
-      ++job.gGetCount;
+      ++job.officesHandled;
       worker.SyncProgressText();
     }
-    if (job.gGetCount >= job.gHitCount || worker.Terminated())
+    if (job.officesHandled >= job.officesReported || worker.Terminated())
       break;
     i = next;
   }
@@ -51,7 +51,7 @@ void WalkLaterSite1ListPages(CrawlDriver& worker, const std::string& listUrl,
                              SjisText previousFirstOffice) {
   CrawlJob& job = worker.Job();
   for (int number = 2; number <= kSite1MaxListPages; ++number) {
-    if (job.gGetCount >= job.gHitCount || worker.Terminated())
+    if (job.officesHandled >= job.officesReported || worker.Terminated())
       return;
     const std::string pageUrl = Site1ListPageUrl(listUrl, number);
     const bool arrived = FetchJobPage(worker, pageUrl);
@@ -73,10 +73,10 @@ void WalkLaterSite1ListPages(CrawlDriver& worker, const std::string& listUrl,
 
 void CrawlSite1City(CrawlDriver& worker) {
   CrawlJob& job = worker.Job();
-  job.gHitCount = 0;
-  job.gGetCount = 0;
+  job.officesReported = 0;
+  job.officesHandled = 0;
   job.listPageFailed = false;
-  if (job.gCityIndex < 0 || static_cast<std::size_t>(job.gCityIndex) >= job.gCityList.size()) {
+  if (job.cityRow < 0 || static_cast<std::size_t>(job.cityRow) >= job.cityRows.size()) {
     worker.SyncProgressText();
     return;
   }
@@ -88,8 +88,8 @@ void CrawlSite1City(CrawlDriver& worker) {
     worker.SyncProgressText();
     return;
   }
-  const SjisText cityCode = Site1CityCode(job.gCityList[static_cast<std::size_t>(job.gCityIndex)]);
-  const std::string prefecture = Site1PrefectureSegment(job.selection.cmbAreaIndex, job.gAreaCode);
+  const SjisText cityCode = Site1CityCode(job.cityRows[static_cast<std::size_t>(job.cityRow)]);
+  const std::string prefecture = Site1PrefectureSegment(job.selection.prefecture, job.areaKey);
 
   // The area page is requested as a browser would before the list; its text is not used.
   FetchJobPage(worker, Site1AreaUrl(job.site1Origin, prefecture));
@@ -102,8 +102,8 @@ void CrawlSite1City(CrawlDriver& worker) {
   const PageLines page = LoadJobPageLines(job);
   const PageViews lines = page.lines;
 
-  job.gHitCount = ParseSite1HitCount(lines, job.stopRequested.Flag());
-  if (job.gHitCount < 1 || worker.Terminated()) {
+  job.officesReported = ParseSite1HitCount(lines, job.stopRequested.Flag());
+  if (job.officesReported < 1 || worker.Terminated()) {
     worker.SyncProgressText();
     return;
   }
@@ -113,7 +113,7 @@ void CrawlSite1City(CrawlDriver& worker) {
   if (job.allPages) {
     job.listedOnFirstPage = listed;  // the later pages may hold the rest
   } else {
-    job.NoteFirstListPage(job.gHitCount, listed);
+    job.NoteFirstListPage(job.officesReported, listed);
   }
 
   WalkSite1ListPage(worker, lines, Site1ListPageUrl(listUrl, 1));
@@ -122,7 +122,7 @@ void CrawlSite1City(CrawlDriver& worker) {
   WalkLaterSite1ListPages(worker, listUrl, Site1FirstOfficeKey(lines));
   // A city cut short is not finished: a resumed job reads it again and counts it then.
   if (!worker.Terminated())
-    job.NoteCityPagesRead(job.gHitCount, job.gGetCount);
+    job.NoteCityPagesRead(job.officesReported, job.officesHandled);
 }
 
 }  // namespace mv

@@ -39,9 +39,9 @@ struct Site2ListRead {
 Site2ListRead ReadSite2ListPage(const CrawlJob& job, const std::string& url, bool hitCount,
                                 bool nextPage) {
   Site2ListRead read;
-  if (!PageFileExists(job.gTmpFile))
+  if (!PageFileExists(job.pageFile))
     return read;
-  PageBuffer bytes = ReadPageFile(job.gTmpFile);
+  PageBuffer bytes = ReadPageFile(job.pageFile);
   // The links are read from the page as it arrived: cutting it into tokens rewrites it.
   if (nextPage)
     read.nextUrl = Site2NextPageUrl(bytes.view(), url);
@@ -66,9 +66,9 @@ void ReadSite2Offices(CrawlDriver& worker, const std::vector<SjisText>& keys,
       continue;
     if (!ParseSite2Office(worker, key))
       break;  // stopped inside the office's page: nothing written, the city is read again
-    ++job.gGetCount;
+    ++job.officesHandled;
     worker.SyncProgressText();
-    if (job.gGetCount >= job.gHitCount)
+    if (job.officesHandled >= job.officesReported)
       break;
   }
 }
@@ -85,7 +85,7 @@ void WalkLaterSite2ListPages(CrawlDriver& worker, const std::string& firstUrl, s
   if (const auto first = ParseLinkAddress(firstUrl))
     addresses.insert(first->Text());
   for (int number = 2; number <= kSite2MaxListPages; ++number) {
-    if (nextUrl.empty() || job.gGetCount >= job.gHitCount || worker.Terminated())
+    if (nextUrl.empty() || job.officesHandled >= job.officesReported || worker.Terminated())
       return;
     if (!addresses.insert(nextUrl).second)
       return;
@@ -109,23 +109,23 @@ void WalkLaterSite2ListPages(CrawlDriver& worker, const std::string& firstUrl, s
 void CrawlSite2City(CrawlDriver& worker) {
   CrawlJob& job = worker.Job();
   const bool haveRow =
-      job.gCityIndex >= 0 && static_cast<std::size_t>(job.gCityIndex) < job.gCityList.size();
+      job.cityRow >= 0 && static_cast<std::size_t>(job.cityRow) < job.cityRows.size();
   const SjisText cityCode =
-      haveRow ? CityCodeOfRow(job.gCityList[static_cast<std::size_t>(job.gCityIndex)]) : SjisText();
-  job.gHitCount = 0;
-  job.gGetCount = 0;
+      haveRow ? CityCodeOfRow(job.cityRows[static_cast<std::size_t>(job.cityRow)]) : SjisText();
+  job.officesReported = 0;
+  job.officesHandled = 0;
   job.listPageFailed = false;
   job.nextPageLinked = false;
 
   // The configured origin's scheme is kept, so a local mirror over plain http works as well.
-  const std::string url =
-      NormalizeOrigin(job.site2Origin) + "/agency/" + job.gAreaAlpha + "/area/" + cityCode + "/";
+  const std::string url = NormalizeOrigin(job.site2Origin) + "/agency/" + job.prefectureAlpha +
+                          "/area/" + cityCode + "/";
   job.listPageFailed = !FetchJobPage(worker, url);
   PauseJob(job, 300);
   const Site2ListRead first = ReadSite2ListPage(job, url, true, job.allPages);
 
-  job.gHitCount = first.hitCount;
-  if (job.gHitCount <= 0 || worker.Terminated()) {
+  job.officesReported = first.hitCount;
+  if (job.officesReported <= 0 || worker.Terminated()) {
     worker.SyncProgressText();
     return;
   }
@@ -133,7 +133,7 @@ void CrawlSite2City(CrawlDriver& worker) {
   const int listed = static_cast<int>(first.keys.size());
   job.nextPageLinked = !first.nextUrl.empty();
   if (!job.nextPageLinked) {
-    job.NoteFirstListPage(job.gHitCount, listed);
+    job.NoteFirstListPage(job.officesReported, listed);
     ReadSite2Offices(worker, first.keys, nullptr);
     return;
   }
@@ -143,7 +143,7 @@ void CrawlSite2City(CrawlDriver& worker) {
   WalkLaterSite2ListPages(worker, url, first.nextUrl, readBefore);
   // A city cut short is not finished: a resumed job reads it again and counts it then.
   if (!worker.Terminated())
-    job.NoteCityPagesRead(job.gHitCount, job.gGetCount);
+    job.NoteCityPagesRead(job.officesReported, job.officesHandled);
 }
 
 }  // namespace mv

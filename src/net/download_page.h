@@ -96,6 +96,12 @@ bool IsProxyFailure(FetchFailure kind);
 // failure more closely.
 void SetFetchFailure(FetchResult& r, FetchFailure kind, std::string cause = {});
 
+// Sets a failure to resolve or reach the host (kNameNotResolved, kConnectionRefused,
+// kNoConnection). Through a proxy (r.proxy set) the name and the connection that failed are the
+// proxy's: the failure is then the proxy's (kProxyNotResolved, kProxyRefused, kProxyUnreachable),
+// without `cause`.
+void SetConnectFailure(FetchResult& r, FetchFailure direct, std::string cause = {});
+
 // Performs one GET of `url` (absolute http:// or https:// URL, passed unchanged) and stores the
 // body byte for byte in `targetPath`. The target is created (truncated) only once the response
 // has started; when the URL cannot be opened it is left exactly as it was. An HTTP error status

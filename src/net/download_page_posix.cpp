@@ -153,17 +153,13 @@ void Classify(CURL* h, CURLcode rc, const Transfer& t, FetchResult& r) {
       SetFetchFailure(r, FetchFailure::kProxyNotResolved);
       return;
     case CURLE_COULDNT_CONNECT:
-      // Through a proxy, the connection that failed is the one to the proxy.
-      if (!r.proxy.empty()) {
-        SetFetchFailure(r, osErrno == ECONNREFUSED ? FetchFailure::kProxyRefused
-                                                   : FetchFailure::kProxyUnreachable);
-      } else if (osErrno == ECONNREFUSED) {
-        SetFetchFailure(r, FetchFailure::kConnectionRefused);
+      if (osErrno == ECONNREFUSED) {
+        SetConnectFailure(r, FetchFailure::kConnectionRefused);
       } else {
-        SetFetchFailure(r, FetchFailure::kNoConnection,
-                        osErrno == ENETUNREACH    ? "Network is unreachable"
-                        : osErrno == EHOSTUNREACH ? "No route to host"
-                                                  : "");
+        SetConnectFailure(r, FetchFailure::kNoConnection,
+                          osErrno == ENETUNREACH    ? "Network is unreachable"
+                          : osErrno == EHOSTUNREACH ? "No route to host"
+                                                    : "");
       }
       return;
     case CURLE_GOT_NOTHING:

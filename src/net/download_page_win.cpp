@@ -193,15 +193,13 @@ void Classify(DWORD error, bool answered, bool cancelled, FetchResult& r) {
     return;
   }
   // Through a proxy, the name WinINet resolves and the connection it makes are the proxy's.
-  const bool viaProxy = !r.proxy.empty();
   switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
-      SetFetchFailure(r,
-                      viaProxy ? FetchFailure::kProxyNotResolved : FetchFailure::kNameNotResolved);
+      SetConnectFailure(r, FetchFailure::kNameNotResolved);
       return;
     case ERROR_INTERNET_CANNOT_CONNECT:
       // WinINet does not tell a refused connection from an unreachable host.
-      SetFetchFailure(r, viaProxy ? FetchFailure::kProxyUnreachable : FetchFailure::kNoConnection);
+      SetConnectFailure(r, FetchFailure::kNoConnection);
       return;
     case ERROR_INTERNET_TIMEOUT:
       SetFetchFailure(r, answered ? FetchFailure::kStallTimeout : FetchFailure::kConnectTimeout);

@@ -62,4 +62,22 @@ void SetFetchFailure(FetchResult& r, FetchFailure kind, std::string cause) {
   r.cause = cause.empty() ? UsualWords(kind, r.httpStatus, r.proxy) : std::move(cause);
 }
 
+void SetConnectFailure(FetchResult& r, FetchFailure direct, std::string cause) {
+  if (r.proxy.empty()) {
+    SetFetchFailure(r, direct, std::move(cause));
+    return;
+  }
+  switch (direct) {
+    case FetchFailure::kNameNotResolved:
+      SetFetchFailure(r, FetchFailure::kProxyNotResolved);
+      return;
+    case FetchFailure::kConnectionRefused:
+      SetFetchFailure(r, FetchFailure::kProxyRefused);
+      return;
+    default:
+      SetFetchFailure(r, FetchFailure::kProxyUnreachable);
+      return;
+  }
+}
+
 }  // namespace mv

@@ -93,9 +93,9 @@ std::string ProgressRecordPath(const std::string& csvPath) {
   return csvPath + ".miravel-resume";
 }
 
-std::string SelectionKey(const KeySelection& sel) {
-  std::string key =
-      "site" + std::to_string(sel.site) + "/area" + std::to_string(sel.prefecture) + "/";
+std::string SelectionKey(const Selection& sel) {
+  std::string key = "site" + std::to_string(SiteNumber(sel.site)) + "/area" +
+                    std::to_string(sel.prefecture) + "/";
   bool first = true;
   const auto separate = [&] {
     if (!first)
@@ -103,7 +103,7 @@ std::string SelectionKey(const KeySelection& sel) {
     first = false;
   };
   // The driver's area keys: the prefecture's number, or the city's name.
-  if (sel.prefecture == 0) {
+  if (sel.OfPrefectures()) {
     for (const int prefecture : sel.prefectures) {
       separate();
       key += std::to_string(prefecture);
@@ -117,7 +117,7 @@ std::string SelectionKey(const KeySelection& sel) {
   return key;
 }
 
-std::optional<KeySelection> ParseSelectionKey(const std::string& key) {
+std::optional<Selection> ParseSelectionKey(const std::string& key) {
   // "site1/area0/1,13" or "site2/area13/<hex name>,<hex name>".
   const std::size_t slash1 = key.find('/');
   const std::size_t slash2 = slash1 == std::string::npos ? slash1 : key.find('/', slash1 + 1);
@@ -129,8 +129,8 @@ std::optional<KeySelection> ParseSelectionKey(const std::string& key) {
   if ((site != "site1" && site != "site2") || area.rfind("area", 0) != 0 ||
       !ToNumber(area.substr(4), 47, index))
     return std::nullopt;
-  KeySelection sel;
-  sel.site = site == "site1" ? 1 : 2;
+  Selection sel;
+  sel.site = site == "site1" ? Site::kMiravel : Site::kTesska;
   sel.prefecture = static_cast<int>(index);
   const std::string items = key.substr(slash2 + 1);
   for (std::size_t from = 0; from < items.size();) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/selection.h"
 #include "text/sjis_text.h"
 
 namespace mv {
@@ -31,20 +32,12 @@ struct JobProgressRecord {
 // "<csv>.miravel-resume".
 std::string ProgressRecordPath(const std::string& csvPath);
 
-// A selection as SelectionKey wrote it, for telling the user which job a record holds.
-struct KeySelection {
-  int site = 1;                  // 1 or 2
-  int prefecture = 0;            // cmbArea's index: 0 = all-prefecture mode, else the prefecture
-  std::vector<int> prefectures;  // all-prefecture mode: the ticked prefectures' numbers
-  std::vector<SjisText> cities;  // one-prefecture mode: the ticked cities' names
-};
-
 // What tells one selection from another: the site, the mode (the prefecture, 0 for all) and
 // the chosen prefectures or cities in list order.
-std::string SelectionKey(const KeySelection& selection);
+std::string SelectionKey(const Selection& selection);
 
 // The selection of `key`; nothing when the text is not a key SelectionKey writes.
-std::optional<KeySelection> ParseSelectionKey(const std::string& key);
+std::optional<Selection> ParseSelectionKey(const std::string& key);
 
 // Replaces the record of `csvPath` durably: the text goes to a new file, which is synced and
 // renamed over the old record, and the folder is synced. False (errno set) when that failed;

@@ -47,6 +47,12 @@ class SingleCopyLock {
   const std::vector<std::string>& HeldPaths() const { return held_; }
 
  private:
+  // What became of one place: its lock taken (`handle` set), held by another copy, or no lock
+  // possible there.
+  enum class PlaceLock { kTaken, kHeldElsewhere, kUnusable };
+  static PlaceLock LockPlace(const std::string& place, std::intptr_t& handle);
+  static void UnlockPlace(std::intptr_t handle);
+
   std::vector<std::string> places_;
   std::vector<std::string> held_;
   std::vector<std::intptr_t> handles_;  // file descriptors on POSIX, mutex handles on Windows

@@ -27,45 +27,24 @@ std::vector<std::string> SingleCopyLockPlaces() {
   return paths;
 }
 
-SingleCopyLock::SingleCopyLock(std::vector<std::string> places) : places_(std::move(places)) {}
-
-SingleCopyLock::SingleCopyLock(std::string place)
-    : places_(std::vector<std::string>{std::move(place)}) {}
-
-SingleCopyLock::~SingleCopyLock() {
-  Release();
+SingleCopyLock::PlaceLock SingleCopyLock::LockPlace(const std::string& path,
+                                                    std::intptr_t& handle) {
+  // O_NOFOLLOW: a link planted under the shared temporary folder's name is not followed.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0)
+    return PlaceLock::kUnusable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    handle = fd;
+    return PlaceLock::kTaken;
+  }
+  const int err = errno;
+  ::close(fd);
+  return err == EWOULDBLOCK ? PlaceLock::kHeldElsewhere : PlaceLock::kUnusable;
 }
 
-LockResult SingleCopyLock::Acquire() {
-  if (!handles_.empty())
-    return LockResult::Acquired;
-  for (const std::string& path : places_) {
-    // O_NOFOLLOW: a link planted under the shared temporary folder's name is not followed.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-      continue;  // this place cannot hold the lock
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      handles_.push_back(fd);
-      held_.push_back(path);
-      continue;
-    }
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-      Release();
-      return LockResult::HeldByAnotherCopy;
-    }
-  }
-  return handles_.empty() ? LockResult::Unavailable : LockResult::Acquired;
-}
-
-void SingleCopyLock::Release() {
-  for (const std::intptr_t fd : handles_) {
-    ::flock(static_cast<int>(fd), LOCK_UN);
-    ::close(static_cast<int>(fd));
-  }
-  handles_.clear();
-  held_.clear();
+void SingleCopyLock::UnlockPlace(std::intptr_t handle) {
+  ::flock(static_cast<int>(handle), LOCK_UN);
+  ::close(static_cast<int>(handle));
 }
 
 }  // namespace mv

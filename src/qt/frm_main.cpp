@@ -44,7 +44,7 @@ QString Q(const std::string& utf8) {
 
 }  // namespace
 
-TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
+FrmMain::FrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
   BuildControls();
   logic_ = std::make_unique<window::MainWindow>(std::move(paths), *this);
@@ -57,7 +57,7 @@ TFrmMain::TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent)
   ConnectControls();
 }
 
-TFrmMain::~TFrmMain() {
+FrmMain::~FrmMain() {
   // The logic stops and waits for its workers while the view is still there to tell a file
   // that could not be written; the controls no longer reach it.
   for (const auto& [id, w] : widgets_)
@@ -65,7 +65,7 @@ TFrmMain::~TFrmMain() {
   logic_.reset();
 }
 
-void TFrmMain::BuildControls() {
+void FrmMain::BuildControls() {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(AppTitle());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -169,43 +169,42 @@ void TFrmMain::BuildControls() {
   }
 }
 
-void TFrmMain::ConnectControls() {
+void FrmMain::ConnectControls() {
   window::MainWindow* logic = logic_.get();
-  connect(lblSelCtgr1, &ClickLabel::clicked, this, [logic] { logic->lblSelCtgr1Click(); });
-  connect(lblSelCtgr2, &ClickLabel::clicked, this, [logic] { logic->lblSelCtgr2Click(); });
+  connect(lblSelCtgr1, &ClickLabel::clicked, this, [logic] { logic->ClickSite1Label(); });
+  connect(lblSelCtgr2, &ClickLabel::clicked, this, [logic] { logic->ClickSite2Label(); });
   connect(rdSelCtgr1, &QRadioButton::toggled, this, [logic](bool on) {
     if (on)
-      logic->rdSelCtgrClick(1);
+      logic->ChooseSite(1);
   });
   connect(rdSelCtgr2, &QRadioButton::toggled, this, [logic](bool on) {
     if (on)
-      logic->rdSelCtgrClick(2);
+      logic->ChooseSite(2);
   });
-  connect(cmbArea, &QComboBox::activated, this, [logic](int index) { logic->cmbAreaClick(index); });
-  connect(chkArea, &QCheckBox::toggled, this, [logic](bool on) { logic->chkAreaClick(on); });
-  connect(chkAllPages, &QCheckBox::toggled, this,
-          [logic](bool on) { logic->chkAllPagesClick(on); });
+  connect(cmbArea, &QComboBox::activated, this, [logic](int index) { logic->PickArea(index); });
+  connect(chkArea, &QCheckBox::toggled, this, [logic](bool on) { logic->TickAllRows(on); });
+  connect(chkAllPages, &QCheckBox::toggled, this, [logic](bool on) { logic->TickAllPages(on); });
   connect(clstArea, &QListWidget::itemChanged, this, [this, logic](QListWidgetItem* item) {
-    logic->clstAreaClickCheck(clstArea->row(item), item->checkState() == Qt::Checked);
+    logic->TickRow(clstArea->row(item), item->checkState() == Qt::Checked);
   });
   connect(clstArea, &QListWidget::currentRowChanged, this,
-          [logic](int row) { logic->clstAreaRowHighlighted(row); });
-  connect(btnSites, &QPushButton::clicked, this, [logic] { logic->btnSitesClick(); });
-  connect(btnAction, &QPushButton::clicked, this, [logic] { logic->btnActionClick(); });
-  connect(btnClear, &QPushButton::clicked, this, [logic] { logic->btnClearClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->btnCancelClick(); });
-  connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->btnUpdateAreaClick(); });
-  connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->btnUpdateArea2Click(); });
-  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->btnCompareClick(); });
+          [logic](int row) { logic->HighlightRow(row); });
+  connect(btnSites, &QPushButton::clicked, this, [logic] { logic->EditOrigins(); });
+  connect(btnAction, &QPushButton::clicked, this, [logic] { logic->Start(); });
+  connect(btnClear, &QPushButton::clicked, this, [logic] { logic->Clear(); });
+  connect(btnCancel, &QPushButton::clicked, this, [logic] { logic->Cancel(); });
+  connect(btnUpdateArea, &QPushButton::clicked, this, [logic] { logic->UpdateSite1Cities(); });
+  connect(btnUpdateArea2, &QPushButton::clicked, this, [logic] { logic->UpdateSite2Cities(); });
+  connect(btnCompare, &QPushButton::clicked, this, [logic] { logic->CompareRuns(); });
 }
 
-QWidget* TFrmMain::Widget(Control control) const {
+QWidget* FrmMain::Widget(Control control) const {
   return widgets_.at(control);
 }
 
 // --- the window's life ---
 
-void TFrmMain::showEvent(QShowEvent* event) {
+void FrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
@@ -214,17 +213,17 @@ void TFrmMain::showEvent(QShowEvent* event) {
   }
 }
 
-void TFrmMain::customEvent(QEvent* event) {
+void FrmMain::customEvent(QEvent* event) {
   if (event->type() == static_cast<QEvent::Type>(kDeferredStartEvent)) {
-    logic_->WMDeferredStart();
+    logic_->AfterShown();
     emit startupFinished();
     return;
   }
   QWidget::customEvent(event);
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event) {
-  if (logic_->FormCloseQuery())
+void FrmMain::closeEvent(QCloseEvent* event) {
+  if (logic_->CloseRequested())
     event->accept();
   else
     event->ignore();
@@ -232,7 +231,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 
 // --- controls ---
 
-void TFrmMain::SetStatusText(const QString& text) {
+void FrmMain::SetStatusText(const QString& text) {
   const ControlLayout& layout = window::LayoutOf(Control::lblStatus);
   lblStatus->setText(text);
   const int width = lblStatus->fontMetrics().horizontalAdvance(text);
@@ -240,7 +239,7 @@ void TFrmMain::SetStatusText(const QString& text) {
   lblStatus->setGeometry(left, layout.y, window::kStatusRight - left, layout.height);
 }
 
-void TFrmMain::SetText(Control control, const std::string& text) {
+void FrmMain::SetText(Control control, const std::string& text) {
   QWidget* w = Widget(control);
   if (control == Control::lblStatus)
     SetStatusText(Q(text));
@@ -252,18 +251,18 @@ void TFrmMain::SetText(Control control, const std::string& text) {
     l->setText(Q(text));
 }
 
-void TFrmMain::SetEnabled(Control control, bool enabled) {
+void FrmMain::SetEnabled(Control control, bool enabled) {
   Widget(control)->setEnabled(enabled);
 }
 
-void TFrmMain::SetChecked(Control control, bool checked) {
+void FrmMain::SetChecked(Control control, bool checked) {
   if (auto* b = qobject_cast<QAbstractButton*>(Widget(control))) {
     const QSignalBlocker quiet(b);
     b->setChecked(checked);
   }
 }
 
-void TFrmMain::SetItems(Control control, const std::vector<std::string>& items) {
+void FrmMain::SetItems(Control control, const std::vector<std::string>& items) {
   if (control == Control::cmbArea) {
     const QSignalBlocker quiet(cmbArea);
     cmbArea->clear();
@@ -281,13 +280,13 @@ void TFrmMain::SetItems(Control control, const std::vector<std::string>& items) 
   }
 }
 
-void TFrmMain::SetItemChecked(Control, int index, bool checked) {
+void FrmMain::SetItemChecked(Control, int index, bool checked) {
   const QSignalBlocker quiet(clstArea);
   if (QListWidgetItem* item = clstArea->item(index))
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TFrmMain::SetCurrentIndex(Control control, int index) {
+void FrmMain::SetCurrentIndex(Control control, int index) {
   if (control == Control::cmbArea) {
     const QSignalBlocker quiet(cmbArea);
     cmbArea->setCurrentIndex(index);
@@ -297,45 +296,45 @@ void TFrmMain::SetCurrentIndex(Control control, int index) {
   clstArea->setCurrentRow(index);
 }
 
-void TFrmMain::SetFocus(Control control) {
+void FrmMain::SetFocus(Control control) {
   Widget(control)->setFocus();
 }
 
-void TFrmMain::SetProgress(int position, int maximum) {
+void FrmMain::SetProgress(int position, int maximum) {
   prgBar->setRange(0, maximum);
   prgBar->setValue(position);
 }
 
-void TFrmMain::SetBusyCursor(bool busy) {
+void FrmMain::SetBusyCursor(bool busy) {
   if (busy)
     QApplication::setOverrideCursor(Qt::BusyCursor);
   else
     QApplication::restoreOverrideCursor();
 }
 
-void TFrmMain::RepaintNow() {
+void FrmMain::RepaintNow() {
   repaint();
 }
 
-void TFrmMain::ProcessPendingEvents() {
+void FrmMain::ProcessPendingEvents() {
   QCoreApplication::processEvents();
 }
 
-void TFrmMain::CloseWindow() {
+void FrmMain::CloseWindow() {
   close();
 }
 
 // --- dialogs ---
 
-window::MessageAnswer TFrmMain::ShowMessage(const window::Message& m) {
+window::MessageAnswer FrmMain::ShowMessage(const window::Message& m) {
   return dialogs_.ShowMessage(this, m);
 }
 
-void TFrmMain::CloseOpenQuestions() {
+void FrmMain::CloseOpenQuestions() {
   dialogs_.CloseOpenQuestions();
 }
 
-std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
+std::optional<window::SaveFileChoice> FrmMain::AskSaveFileName(
     const window::SaveFileRequest& request) {
   SaveFileRequest r = saveDlg;
   r.title = Q(request.title);
@@ -355,7 +354,7 @@ std::optional<window::SaveFileChoice> TFrmMain::AskSaveFileName(
   return window::SaveFileChoice{chosen->path.toStdString(), chosen->type};
 }
 
-std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
+std::optional<std::string> FrmMain::AskOpenFileName(const window::OpenFileRequest& request) {
   QStringList types;
   for (const window::FileType& t : request.types)
     types << Q(t.description);
@@ -367,14 +366,14 @@ std::optional<std::string> TFrmMain::AskOpenFileName(const window::OpenFileReque
   return chosen->toStdString();
 }
 
-std::string TFrmMain::DocumentsFolder() {
+std::string FrmMain::DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QDir(documents).exists())
     return documents.toStdString();
   return QDir::homePath().toStdString();
 }
 
-std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginSettings& current) {
+std::optional<window::OriginSettings> FrmMain::AskOrigins(const window::OriginSettings& current) {
   const std::optional<SiteOrigins> answer = dialogs_.EditOrigins(
       this, SiteOrigins{Q(current.site1), Q(current.site2), Q(current.caFile), current.focusSite});
   if (!answer)
@@ -385,38 +384,38 @@ std::optional<window::OriginSettings> TFrmMain::AskOrigins(const window::OriginS
 
 // --- desktop ---
 
-void TFrmMain::Beep() {
+void FrmMain::Beep() {
   QApplication::beep();
 }
 
-void TFrmMain::FlashTaskbarButton() {
+void FrmMain::FlashTaskbarButton() {
   QApplication::alert(this, 0);  // flashes until the window comes to the front
 }
 
-bool TFrmMain::InitializeTaskbar() {
+bool FrmMain::InitializeTaskbar() {
   return InitializeTaskbarAPI();
 }
 
-bool TFrmMain::SetTaskbarProgressState(window::TaskbarState state) {
-  return qt::SetTaskbarProgressState(static_cast<TTaskBarProgressState>(state));
+bool FrmMain::SetTaskbarProgressState(window::TaskbarState state) {
+  return qt::SetTaskbarProgressState(static_cast<TaskbarProgressState>(state));
 }
 
-bool TFrmMain::SetTaskbarProgressValue(std::int64_t current, std::int64_t maximum) {
+bool FrmMain::SetTaskbarProgressValue(std::int64_t current, std::int64_t maximum) {
   return qt::SetTaskbarProgressValue(current, maximum);
 }
 
-bool TFrmMain::OpenFile(const std::string& path) {
+bool FrmMain::OpenFile(const std::string& path) {
   return dialogs_.OpenFile(Q(path));
 }
 
 // --- the window's thread ---
 
-std::unique_ptr<window::WindowJobHost> TFrmMain::CreateJobHost(window::MainWindow& window,
-                                                               window::JobId id) {
+std::unique_ptr<window::WindowJobHost> FrmMain::CreateJobHost(window::MainWindow& window,
+                                                              window::JobId id) {
   return std::make_unique<QtJobHost>(window, id);
 }
 
-void TFrmMain::PostToWindowThread(std::function<void()> call) {
+void FrmMain::PostToWindowThread(std::function<void()> call) {
   QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 

@@ -28,14 +28,14 @@ namespace mv::qt {
 
 class ClickLabel;
 
-class TFrmMain final : public QWidget, public window::WindowView {
+class FrmMain final : public QWidget, public window::WindowView {
   Q_OBJECT
  public:
   // The event the window posts to itself once it is shown, to run the rest of the start-up.
   static constexpr int kDeferredStartEvent = 1024 + 100;
 
-  TFrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TFrmMain() override;
+  FrmMain(RuntimePaths paths, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~FrmMain() override;
 
   // --- controls (named as in the form's layout) ---
   QGroupBox* grpSelArea = nullptr;
@@ -65,15 +65,15 @@ class TFrmMain final : public QWidget, public window::WindowView {
 
   // --- the logic's state and handlers, for tests and the program's entry ---
   void SaveSettings() { logic_->SaveSettings(); }
-  void btnUpdateAreaClick() { logic_->btnUpdateAreaClick(); }
-  void btnUpdateArea2Click() { logic_->btnUpdateArea2Click(); }
-  bool FTaskbarReady() const { return logic_->FTaskbarReady(); }
-  QString FSaveFile() const { return QString::fromStdString(logic_->FSaveFile()); }
-  int gEndCode() const { return logic_->gEndCode(); }
+  void UpdateSite1Cities() { logic_->UpdateSite1Cities(); }
+  void UpdateSite2Cities() { logic_->UpdateSite2Cities(); }
+  bool TaskbarReady() const { return logic_->TaskbarReady(); }
+  QString outputFile() const { return QString::fromStdString(logic_->outputFile()); }
+  window::EndCode JobEndCode() const { return logic_->JobEndCode(); }
   window::JobPhase Phase() const { return logic_->Phase(); }
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return logic_->CurrentJob(); }
-  CrawlDriver* FThread() const { return logic_->FThread(); }
-  bool FRunning() const { return logic_->FRunning(); }
+  CrawlDriver* Worker() const { return logic_->Worker(); }
+  bool running() const { return logic_->running(); }
   int ReleasedWorkers() const { return logic_->ReleasedWorkers(); }
   void SetSiteCrawlers(SiteCrawlers crawlers) { logic_->SetSiteCrawlers(std::move(crawlers)); }
   void SetPace(double pace) { logic_->SetPace(pace); }

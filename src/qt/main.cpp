@@ -113,13 +113,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    TFrmMain frm(files.Paths(), dialogs);
+    FrmMain frm(files.Paths(), dialogs);
     RunningCopyListener listener;
     if (!lock.HeldPaths().empty())
       listener.Listen(RunningCopySocketPath(lock.HeldPaths().front()));
     QObject::connect(&listener, &RunningCopyListener::showRequested, &frm,
                      [&frm] { BringToFront(frm); });
-    QObject::connect(&frm, &TFrmMain::startupFinished, &frm, [&] {
+    QObject::connect(&frm, &FrmMain::startupFinished, &frm, [&] {
       if (printTiming) {
         std::fprintf(stderr, "miravel: %s\n", timing.Report().c_str());
         std::fflush(stderr);

@@ -45,7 +45,7 @@ bool InitializeTaskbarAPI() {
   return true;
 }
 
-bool SetTaskbarProgressState(TTaskBarProgressState state) {
+bool SetTaskbarProgressState(TaskbarProgressState state) {
   QVariantMap p;
   p.insert(QStringLiteral("progress-visible"), state != tbpsNone);
   p.insert(QStringLiteral("urgent"), state == tbpsError);

@@ -11,7 +11,7 @@
 
 namespace mv::qt {
 
-enum TTaskBarProgressState {
+enum TaskbarProgressState {
   tbpsNone = 0,
   tbpsIndeterminate = 1,
   tbpsNormal = 2,
@@ -31,7 +31,7 @@ bool InitializeTaskbarAPI();
 
 // Shows (normal, indeterminate, error, paused) or hides (none) the button's progress.
 // False when the bus is not available or the signal could not be sent.
-bool SetTaskbarProgressState(TTaskBarProgressState state);
+bool SetTaskbarProgressState(TaskbarProgressState state);
 
 // Sets the fraction current / maximum and shows it. False as above.
 bool SetTaskbarProgressValue(std::int64_t current, std::int64_t maximum);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "domain/site.h"
+
 namespace mv {
 
 // A setting's place in the settings file.
@@ -30,9 +32,9 @@ inline constexpr SettingKey kSite1OriginSetting{"Sites", "Site1Origin"};
 inline constexpr SettingKey kSite2OriginSetting{"Sites", "Site2Origin"};
 inline constexpr SettingKey kCaFileSetting{"Sites", "CaFile"};
 
-// The origin setting of site 1 or 2.
-inline constexpr SettingKey SiteOriginSetting(int site) {
-  return site == 1 ? kSite1OriginSetting : kSite2OriginSetting;
+// The origin setting of a site.
+inline constexpr SettingKey SiteOriginSetting(Site site) {
+  return site == Site::kMiravel ? kSite1OriginSetting : kSite2OriginSetting;
 }
 
 // ReadIniString, ReadIniInt and WriteIniString for one setting.

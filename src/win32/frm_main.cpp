@@ -226,7 +226,7 @@ LRESULT CALLBACK FrmMain::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 LRESULT FrmMain::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kDeferredStartMessage:
-      logic_->WMDeferredStart();
+      logic_->AfterShown();
       if (startupFinished_)
         startupFinished_();
       return 0;
@@ -279,7 +279,7 @@ LRESULT FrmMain::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CLOSE:
-      if (logic_->FormCloseQuery())
+      if (logic_->CloseRequested())
         DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -300,16 +300,16 @@ void FrmMain::OnCommand(int id, int code) {
     if (code == CBN_SELCHANGE) {
       const auto index = SendMessageW(controls_.at(Control::cmbArea), CB_GETCURSEL, 0, 0);
       if (index >= 0)
-        logic.cmbAreaClick(static_cast<int>(index));
+        logic.PickArea(static_cast<int>(index));
     }
     return;
   }
   if (is(Control::lblSelCtgr1) || is(Control::lblSelCtgr2)) {
     if (code == STN_CLICKED) {
       if (is(Control::lblSelCtgr1))
-        logic.lblSelCtgr1Click();
+        logic.ClickSite1Label();
       else
-        logic.lblSelCtgr2Click();
+        logic.ClickSite2Label();
     }
     return;
   }
@@ -318,27 +318,27 @@ void FrmMain::OnCommand(int id, int code) {
   if (is(Control::rdSelCtgr1) || is(Control::rdSelCtgr2)) {
     HWND radio = controls_.at(is(Control::rdSelCtgr1) ? Control::rdSelCtgr1 : Control::rdSelCtgr2);
     if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
-      logic.rdSelCtgrClick(is(Control::rdSelCtgr1) ? 1 : 2);
+      logic.ChooseSite(is(Control::rdSelCtgr1) ? 1 : 2);
   } else if (is(Control::chkArea)) {
-    logic.chkAreaClick(SendMessageW(controls_.at(Control::chkArea), BM_GETCHECK, 0, 0) ==
-                       BST_CHECKED);
+    logic.TickAllRows(SendMessageW(controls_.at(Control::chkArea), BM_GETCHECK, 0, 0) ==
+                      BST_CHECKED);
   } else if (is(Control::chkAllPages)) {
-    logic.chkAllPagesClick(SendMessageW(controls_.at(Control::chkAllPages), BM_GETCHECK, 0, 0) ==
-                           BST_CHECKED);
+    logic.TickAllPages(SendMessageW(controls_.at(Control::chkAllPages), BM_GETCHECK, 0, 0) ==
+                       BST_CHECKED);
   } else if (is(Control::btnSites)) {
-    logic.btnSitesClick();
+    logic.EditOrigins();
   } else if (is(Control::btnAction)) {
-    logic.btnActionClick();
+    logic.Start();
   } else if (is(Control::btnClear)) {
-    logic.btnClearClick();
+    logic.Clear();
   } else if (is(Control::btnCancel)) {
-    logic.btnCancelClick();
+    logic.Cancel();
   } else if (is(Control::btnUpdateArea)) {
-    logic.btnUpdateAreaClick();
+    logic.UpdateSite1Cities();
   } else if (is(Control::btnUpdateArea2)) {
-    logic.btnUpdateArea2Click();
+    logic.UpdateSite2Cities();
   } else if (is(Control::btnCompare)) {
-    logic.btnCompareClick();
+    logic.CompareRuns();
   }
 }
 
@@ -353,9 +353,9 @@ void FrmMain::OnListNotify(const NMHDR& header) {
   const UINT oldImage = (change.uOldState & LVIS_STATEIMAGEMASK) >> 12;
   const UINT newImage = (change.uNewState & LVIS_STATEIMAGEMASK) >> 12;
   if (oldImage != 0 && newImage != 0 && oldImage != newImage)
-    logic_->clstAreaClickCheck(change.iItem, newImage == 2);
+    logic_->TickRow(change.iItem, newImage == 2);
   if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED))
-    logic_->clstAreaRowHighlighted(change.iItem);
+    logic_->HighlightRow(change.iItem);
 }
 
 void FrmMain::DropPostedCalls() {

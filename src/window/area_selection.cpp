@@ -31,10 +31,11 @@ void MainWindow::Highlight(int row) {
   view_.SetCurrentIndex(Control::clstArea, row);
 }
 
-void MainWindow::SetSite(int site) {
+void MainWindow::SetSite(Site site) {
   site_ = site;
-  view_.SetChecked(site == 2 ? Control::rdSelCtgr2 : Control::rdSelCtgr1, true);
-  view_.SetChecked(site == 2 ? Control::rdSelCtgr1 : Control::rdSelCtgr2, false);
+  const bool site2 = site == Site::kTesska;
+  view_.SetChecked(site2 ? Control::rdSelCtgr2 : Control::rdSelCtgr1, true);
+  view_.SetChecked(site2 ? Control::rdSelCtgr1 : Control::rdSelCtgr2, false);
 }
 
 void MainWindow::SetSelectAll(bool checked, bool runHandler) {
@@ -66,19 +67,19 @@ void MainWindow::LoadAreaList() {
     Highlight(0);
 }
 
-void MainWindow::rdSelCtgrClick(int site) {
-  site_ = site == 2 ? 2 : 1;
+void MainWindow::ChooseSite(int site) {
+  site_ = site == 2 ? Site::kTesska : Site::kMiravel;
 }
 
-void MainWindow::lblSelCtgr1Click() {
-  SetSite(1);
+void MainWindow::ClickSite1Label() {
+  SetSite(Site::kMiravel);
 }
 
-void MainWindow::lblSelCtgr2Click() {
-  SetSite(2);
+void MainWindow::ClickSite2Label() {
+  SetSite(Site::kTesska);
 }
 
-void MainWindow::cmbAreaClick(int index) {
+void MainWindow::PickArea(int index) {
   Guarded([&] {
     areaIndex_ = std::clamp(index, 0, static_cast<int>(AreaEntries().size()) - 1);
     LoadAreaList();
@@ -88,14 +89,14 @@ void MainWindow::cmbAreaClick(int index) {
   });
 }
 
-void MainWindow::chkAreaClick(bool checked) {
+void MainWindow::TickAllRows(bool checked) {
   Guarded([&] {
     selectAll_ = checked;
     ApplySelectAll();
   });
 }
 
-void MainWindow::clstAreaClickCheck(int row, bool checked) {
+void MainWindow::TickRow(int row, bool checked) {
   if (row < 0 || static_cast<std::size_t>(row) >= ticks_.size())
     return;
   ticks_[static_cast<std::size_t>(row)] = checked;
@@ -105,18 +106,23 @@ void MainWindow::clstAreaClickCheck(int row, bool checked) {
     SetSelectAll(allTicked, /*runHandler=*/false);
 }
 
-void MainWindow::clstAreaRowHighlighted(int row) {
+void MainWindow::HighlightRow(int row) {
   highlighted_ = row;
 }
 
-JobSelection MainWindow::SnapshotSelection() const {
-  JobSelection s;
-  s.cmbAreaIndex = std::max(areaIndex_, 0);
-  for (const std::string& entry : AreaEntries())
-    s.cmbAreaItems.push_back(Utf8ToSjis(entry));
-  s.clstAreaItems = areaItems_;
-  s.clstAreaChecked = ticks_;
-  s.rdSelCtgr1 = site_ == 1;
+Selection MainWindow::SelectionAtStart() const {
+  Selection s;
+  s.site = site_;
+  s.prefecture = std::max(areaIndex_, 0);
+  for (std::size_t row = 0; row < areaItems_.size() && row < ticks_.size(); ++row) {
+    if (!ticks_[row])
+      continue;
+    // All prefectures: row n - 1 is prefecture n. One prefecture: the row is a city's name.
+    if (s.OfPrefectures())
+      s.prefectures.push_back(static_cast<int>(row + 1));
+    else
+      s.cities.push_back(areaItems_[row]);
+  }
   return s;
 }
 

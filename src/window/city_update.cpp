@@ -6,34 +6,32 @@
 
 namespace mv::window {
 
-void MainWindow::btnUpdateAreaClick() {
-  Guarded([this] { UpdateCityTable(1); });
+void MainWindow::UpdateSite1Cities() {
+  Guarded([this] { UpdateCityTable(Site::kMiravel); });
 }
 
-void MainWindow::btnUpdateArea2Click() {
-  Guarded([this] { UpdateCityTable(2); });
+void MainWindow::UpdateSite2Cities() {
+  Guarded([this] { UpdateCityTable(Site::kTesska); });
 }
 
-void MainWindow::UpdateCityTable(int site) {
+void MainWindow::UpdateCityTable(Site site) {
   RebuildSettings settings;
-  settings.site1Origin = SiteOrigin(1);
-  settings.site2Origin = SiteOrigin(2);
+  settings.site1Origin = SiteOrigin(Site::kMiravel);
+  settings.site2Origin = SiteOrigin(Site::kTesska);
   settings.pageFile = paths_.rebuildPageFile;
   settings.pace = pace_;
   settings.fetch.cancel = &rebuildStop_;
   settings.fetch.caFile = ReadSetting(IniPath(), kCaFileSetting);
   // Without a site to ask, the table is left as it is rather than emptied.
-  if ((site == 1 ? settings.site1Origin : settings.site2Origin).empty()) {
+  if ((site == Site::kMiravel ? settings.site1Origin : settings.site2Origin).empty()) {
     Notice("Error", "サイトの接続先が設定されていません。\n" + IniPath() + " の [Sites] に Site" +
-                        std::to_string(site) + "Origin を設定してください。");
+                        std::to_string(SiteNumber(site)) + "Origin を設定してください。");
     return;
   }
   // After each prefecture the status shows how far the run is, and the window gets to handle
   // what is pending once.
   const auto progress = [this, site](int current, int total) {
-    const SjisText status =
-        site == 1 ? Site1RebuildStatus(current) : Site2RebuildStatus(current, total);
-    view_.SetText(Control::lblStatus, SjisToUtf8(status));
+    view_.SetText(Control::lblStatus, SjisToUtf8(RebuildStatus(site, current, total)));
     view_.RepaintNow();
     view_.ProcessPendingEvents();
   };
@@ -42,8 +40,7 @@ void MainWindow::UpdateCityTable(int site) {
   rebuilding_ = true;
   RebuildSummary summary;
   try {
-    summary = site == 1 ? RebuildSite1Cities(db, settings, progress)
-                        : RebuildSite2Cities(db, settings, progress);
+    summary = RebuildCities(site, db, settings, progress);
   } catch (...) {
     rebuilding_ = false;
     throw;

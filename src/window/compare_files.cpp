@@ -79,13 +79,14 @@ std::string ReadFailureText(const OfficeListRead& read, const std::string& path)
   return {};
 }
 
+// The brand of an office list's site (1 or 2; a list whose offices do not tell is site 1's).
 const char* SiteName(int site) {
-  return site == 2 ? "Tesska" : "Miravel";
+  return SiteBrand(site == 2 ? Site::kTesska : Site::kMiravel);
 }
 
 }  // namespace
 
-void MainWindow::btnCompareClick() {
+void MainWindow::CompareRuns() {
   Guarded([this] {
     if (phase_ != JobPhase::Idle || rebuilding_)
       return;

@@ -46,8 +46,8 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-bool MainWindow::FRunning() const {
-  return job_ && job_->FRunning.load();
+bool MainWindow::running() const {
+  return job_ && job_->running.load();
 }
 
 bool MainWindow::JobUnderWay() const {
@@ -60,7 +60,7 @@ int MainWindow::ReleasedWorkers() const {
 
 // --- where a job starts ---
 
-void MainWindow::btnActionClick() {
+void MainWindow::Start() {
   Guarded([this] {
     // A worker let go by a second Cancel still uses the job's page file: Start waits for it.
     if (phase_ != JobPhase::Idle || workers_->ReleasedCount() > 0)
@@ -105,7 +105,7 @@ void MainWindow::btnActionClick() {
       }
     }
 
-    endCode_ = kEndDone;
+    endCode_ = EndCode::kDone;
     cityStatus_.clear();
     view_.SetBusyCursor(true);
     busyCursor_ = true;
@@ -124,7 +124,7 @@ void MainWindow::btnActionClick() {
 MainWindow::TargetChoice MainWindow::ConfirmTarget() {
   // A job of this selection that stopped before its end can go on where it stopped: one
   // question says what each answer does to the file.
-  if (FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection) {
+  if (FindUnfinishedJob(saveFile_, SelectionAtStart()) == UnfinishedJob::kSameSelection) {
     const MessageAnswer answer =
         Show(Message{"再開確認",
                      "前回中断した取得の続きから再開しますか？\n\n"
@@ -148,17 +148,17 @@ MainWindow::TargetChoice MainWindow::ConfirmTarget() {
 
 void MainWindow::StartWorker(bool resume) {
   JobInputs inputs;
-  inputs.selection = SnapshotSelection();
+  inputs.selection = SelectionAtStart();
   inputs.outputFile = saveFile_;
   inputs.pageFile = paths_.jobPageFile;
-  inputs.site1Origin = SiteOrigin(1);
-  inputs.site2Origin = SiteOrigin(2);
+  inputs.site1Origin = SiteOrigin(Site::kMiravel);
+  inputs.site2Origin = SiteOrigin(Site::kTesska);
   inputs.caFile = ReadSetting(IniPath(), kCaFileSetting);
   inputs.allPages = allPages_;
   inputs.pace = pace_;
   inputs.resume = resume;
   std::shared_ptr<CrawlJob> job = NewCrawlJob(std::move(inputs));
-  job->FRunning = true;
+  job->running = true;
   currentJob_ = ++lastJobId_;
   job_ = job;
   phase_ = JobPhase::Running;
@@ -167,7 +167,7 @@ void MainWindow::StartWorker(bool resume) {
 
 // --- where a job is stopped ---
 
-void MainWindow::btnCancelClick() {
+void MainWindow::Cancel() {
   Guarded([this] {
     switch (phase_) {
       case JobPhase::Idle:
@@ -180,10 +180,10 @@ void MainWindow::btnCancelClick() {
       case JobPhase::Closing:
         break;
     }
-    if (endCode_ == kEndCloseRequested) {
+    if (endCode_ == EndCode::kCloseRequested) {
       // The close request: the worker is told to stop and the program ends with the job.
       workers_->Stop(currentJob_);
-      endCode_ = kEndCloseSent;
+      endCode_ = EndCode::kCloseSent;
       phase_ = JobPhase::Closing;
       return;
     }
@@ -193,7 +193,7 @@ void MainWindow::btnCancelClick() {
       // The job ended, or a close was confirmed, while the question was open.
       if (phase_ != JobPhase::Running)
         return;
-      endCode_ = kEndStopped;
+      endCode_ = EndCode::kStopped;
       phase_ = JobPhase::Stopping;
       workers_->Stop(currentJob_);
       return;
@@ -222,14 +222,14 @@ void MainWindow::JobFinished(JobId id) {
     // A question about the running job (中断確認, 終了確認) is answered いいえ: the job has
     // ended, and the outcome below is what the user is told.
     view_.CloseOpenQuestions();
-    btnCancelClick();
+    Cancel();
     return;
   }
   // A worker let go by a second Cancel has wound down (its file closed, the page file removed).
   // Its end is not reported, except a file it could not write; Start is enabled once it is
   // joined.
   const std::shared_ptr<CrawlJob> job = workers_->JobOf(id);
-  if (job && job->FGetStatus == kGetStatusOutputFailed)
+  if (job && job->status == JobStatus::kOutputFailed)
     Notice("Error", OutputFailureText(*job));
 }
 
@@ -254,7 +254,7 @@ void MainWindow::CompleteJob() {
 
 // --- where a job is reported ---
 
-void MainWindow::FinishJob(int endCode) {
+void MainWindow::FinishJob(EndCode endCode) {
   if (busyCursor_) {
     view_.SetBusyCursor(false);
     busyCursor_ = false;
@@ -262,8 +262,9 @@ void MainWindow::FinishJob(int endCode) {
   // A file whose job can go on later: the messages and the status line say what it holds and
   // how to go on.
   const bool resumable =
-      (endCode == kEndStopped || endCode == kEndUnreachable || endCode == kEndOutputFailed) &&
-      FindUnfinishedJob(saveFile_, SnapshotSelection()) == UnfinishedJob::kSameSelection;
+      (endCode == EndCode::kStopped || endCode == EndCode::kUnreachable ||
+       endCode == EndCode::kOutputFailed) &&
+      FindUnfinishedJob(saveFile_, SelectionAtStart()) == UnfinishedJob::kSameSelection;
   const JobOutcome outcome = DescribeOutcome(endCode, lastJob_.get(), resumable);
   if (outcome.alert) {
     view_.Beep();
@@ -295,9 +296,9 @@ void MainWindow::FinishJob(int endCode) {
   progressPosition_ = 0;
   view_.SetProgress(0, progressMaximum_);
   std::string status;
-  if (endCode == kEndStopped)
+  if (endCode == EndCode::kStopped)
     status = StoppedStatus(lastJob_.get(), resumable);
-  else if (endCode == kEndUnreachable)
+  else if (endCode == EndCode::kUnreachable)
     status = UnreachableStatus(lastJob_.get(), resumable);
   view_.SetText(Control::lblStatus, status);
   phase_ = JobPhase::Idle;
@@ -315,18 +316,18 @@ void MainWindow::StopWorkers() {
   // The completions that never reached the window (the window closed under its worker, or the
   // worker was let go) still report a file that could not be written.
   for (const std::shared_ptr<CrawlJob>& job : workers_->StopAllAndWait()) {
-    if (job->FGetStatus == kGetStatusOutputFailed)
+    if (job->status == JobStatus::kOutputFailed)
       Notice("Error", OutputFailureText(*job));
   }
 }
 
 // --- the selection reset ---
 
-void MainWindow::btnClearClick() {
+void MainWindow::Clear() {
   Guarded([this] {
     if (!Question("変更確認", "設定した条件を初期化します。\nよろしいですか？"))
       return;
-    SetSite(1);
+    SetSite(Site::kMiravel);
     SetSelectAll(false, /*runHandler=*/true);
     if (areaIndex_ != 0) {
       areaIndex_ = 0;

@@ -12,27 +12,27 @@ namespace mv::window {
 namespace {
 
 bool OutputFailed(const CrawlJob* job) {
-  return job && job->FGetStatus == kGetStatusOutputFailed;
+  return job && job->status == JobStatus::kOutputFailed;
 }
 
 // The end code once the job's own result is known (DecideJobEnd). While the program is ending
 // the end code stays; that path reports a file that could not be written too (DescribeOutcome).
-int FinalEndCode(int endCode, const CrawlJob* job) {
-  if (!job || (endCode != kEndDone && endCode != kEndStopped))
+EndCode FinalEndCode(EndCode endCode, const CrawlJob* job) {
+  if (!job || (endCode != EndCode::kDone && endCode != EndCode::kStopped))
     return endCode;
-  switch (DecideJobEnd(*job, endCode == kEndStopped)) {
+  switch (DecideJobEnd(*job, endCode == EndCode::kStopped)) {
     case JobEnd::kDone:
-      return kEndDone;
+      return EndCode::kDone;
     case JobEnd::kNoData:
-      return kEndNoData;
+      return EndCode::kNoData;
     case JobEnd::kStopped:
-      return kEndStopped;
+      return EndCode::kStopped;
     case JobEnd::kOutputFailed:
-      return kEndOutputFailed;
+      return EndCode::kOutputFailed;
     case JobEnd::kCrawlError:
-      return kEndCrawlError;
+      return EndCode::kCrawlError;
     case JobEnd::kUnreachable:
-      return kEndUnreachable;
+      return EndCode::kUnreachable;
   }
   return endCode;
 }
@@ -45,7 +45,7 @@ JobOutcome Notice(JobOutcome o, const std::string& caption, const std::string& t
 }
 
 const char* SiteName(const CrawlJob& job) {
-  return job.selection.rdSelCtgr1 ? "Miravel" : "Tesska";
+  return SiteBrand(job.selection.site);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ std::string OutputFailureText(const CrawlJob& job, bool resumable) {
   if (job.workbookFailed) {
     // The lines are safe in the journal beside the workbook: the workbook is what is missing,
     // most often because the previous one is open in Excel.
-    std::string text = "Excelブックを保存できませんでした。\n" + job.FSaveFile +
+    std::string text = "Excelブックを保存できませんでした。\n" + job.outputFile +
                        "\n\n取得した事業所 " + std::to_string(job.officesWritten) +
                        "件の行は失われていません。\n"
                        "このファイルを Excel などで開いている場合は閉じてから、";
@@ -64,7 +64,7 @@ std::string OutputFailureText(const CrawlJob& job, bool resumable) {
       text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
     return text;
   }
-  std::string text = "ファイルに書き込めませんでした。\n" + job.FSaveFile +
+  std::string text = "ファイルに書き込めませんでした。\n" + job.outputFile +
                      "\n\n保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。";
   if (job.outputErrno != 0)
     text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
@@ -90,15 +90,15 @@ std::string JobAccountLines(const CrawlJob* job) {
 std::string UnreachableMessage(const CrawlJob* job, bool resumable) {
   if (job && job->ProxySeemsWrong()) {
     // The proxy failed, not the site: its setting is what to look at, not the site's origin.
-    return std::string(job->selection.rdSelCtgr1 ? "Miravel" : "Tesska") +
-           " にプロキシ経由で接続できませんでした。\r\n（" + FetchCauseJapanese(job->lastFailure) +
-           "）\r\nプロキシの設定を確認してください：" + ProxySettingPlaceJapanese();
+    return std::string(SiteName(*job)) + " にプロキシ経由で接続できませんでした。\r\n（" +
+           FetchCauseJapanese(job->lastFailure) + "）\r\nプロキシの設定を確認してください：" +
+           ProxySettingPlaceJapanese();
   }
   if (job && job->OriginSeemsWrong()) {
     // Nothing arrived and the cause points at the origin itself (nothing listens there, an
     // unknown host, no TLS with it): waiting will not help, the setting may be wrong.
-    const bool site1 = job->selection.rdSelCtgr1;
-    return std::string(site1 ? "Miravel" : "Tesska") + " の接続先 " +
+    const bool site1 = job->selection.site == Site::kMiravel;
+    return std::string(SiteName(*job)) + " の接続先 " +
            (site1 ? job->site1Origin : job->site2Origin) + " に接続できませんでした。\r\n（" +
            FetchCauseJapanese(job->lastFailure) + "）\r\n" +
            "接続先が正しいか「接続先の設定」で確認してください。";
@@ -120,11 +120,11 @@ std::string UnreachableMessage(const CrawlJob* job, bool resumable) {
   return text + "しばらく時間を置いてから再度実行してください。";
 }
 
-JobOutcome DescribeOutcome(int endCode, const CrawlJob* job, bool resumable) {
+JobOutcome DescribeOutcome(EndCode endCode, const CrawlJob* job, bool resumable) {
   JobOutcome o;
   o.endCode = FinalEndCode(endCode, job);
   switch (o.endCode) {
-    case kEndDone:
+    case EndCode::kDone:
       o.alert = true;
       o.message = JobOutcome::Kind::AskToOpen;
       o.caption = "処理終了";
@@ -133,23 +133,23 @@ JobOutcome DescribeOutcome(int endCode, const CrawlJob* job, bool resumable) {
                     : std::string()) +
                JobAccountLines(job) + "\n保存したファイルを開きますか？";
       return o;
-    case kEndNoData:
+    case EndCode::kNoData:
       o.alert = true;
       return Notice(o, "検索終了",
                     "条件に該当するデータは見つかりませんでした。" + JobAccountLines(job));
-    case kEndOutputFailed:
+    case EndCode::kOutputFailed:
       o.alert = true;
       return Notice(o, "Error", OutputFailureText(*job, resumable));
-    case kEndCrawlError:
+    case EndCode::kCrawlError:
       o.alert = true;
       return Notice(o, "Error",
                     "取得処理中にエラーが発生したため中断しました。\n"
                     "保存したファイルには途中までの情報が含まれています。");
-    case kEndUnreachable:
+    case EndCode::kUnreachable:
       o.alert = true;
       return Notice(o, "Error", UnreachableMessage(job, resumable));
-    case kEndCloseRequested:
-    case kEndCloseSent:
+    case EndCode::kCloseRequested:
+    case EndCode::kCloseSent:
       o.endsProgram = true;
       if (OutputFailed(job))
         return Notice(o, "Error", OutputFailureText(*job, resumable));

@@ -6,6 +6,7 @@
 
 #include "job/crawl_job.h"
 #include "platform/file_removal.h"
+#include "window/job_end_code.h"
 
 namespace mv::window {
 
@@ -16,19 +17,19 @@ struct JobOutcome {
     Notice,     // a message with an OK button
   };
 
-  int endCode = 0;     // the end code once the job's result is taken into account
-  bool alert = false;  // beep and flash the taskbar button first
+  EndCode endCode = EndCode::kDone;  // the end code once the job's result is taken into account
+  bool alert = false;                // beep and flash the taskbar button first
   Kind message = Kind::None;
   std::string caption;
   std::string text;
   bool endsProgram = false;  // settings saved and the program ends after the message
 };
 
-// The outcome of a job that ended with `endCode` (gEndCode). `job` is the ended job, or null
+// The outcome of a job that ended with `endCode` (JobEndCode). `job` is the ended job, or null
 // when its result is not known (a worker let go by a second Cancel may still be writing).
 // Taking the outcome's end code again yields the same outcome. `resumable`: the job's file has
 // an unfinished job of its selection, so Start with the same file goes on from where it ended.
-JobOutcome DescribeOutcome(int endCode, const CrawlJob* job, bool resumable = false);
+JobOutcome DescribeOutcome(EndCode endCode, const CrawlJob* job, bool resumable = false);
 
 // The message for the job's output file that could not be created or written, with the
 // system's reason: shown whichever way the job ended. A workbook that could not be put in place

@@ -1,4 +1,4 @@
-// Where the window stands in a job's life. The end code (gEndCode) says how the job ends; the
+// Where the window stands in a job's life. The end code (EndCode) says how the job ends; the
 // phase says what the window does with Start, Cancel, a close request and the worker's calls.
 //
 //   Idle ──Start, file accepted──▶ Running ──Cancel, はい──▶ Stopping

@@ -73,7 +73,7 @@ bool MainWindow::Question(const std::string& caption, const std::string& text, b
                       true}) == MessageAnswer::Yes;
 }
 
-void MainWindow::WMDeferredStart() {
+void MainWindow::AfterShown() {
   Guarded([this] {
     if (dbReady_) {
       LoadSettings();
@@ -99,7 +99,7 @@ void MainWindow::LoadSettings() {
   }
   const int selMode = ReadIntSetting(path, kSelModeSetting, 0);
   if (selMode == 1)
-    SetSite(2);
+    SetSite(Site::kTesska);
   // An Area that is not one of the list's entries is ignored, and with it SelArea, which
   // described the ticks of that area's list, not of the list shown now.
   const int entries = static_cast<int>(AreaEntries().size());
@@ -138,11 +138,11 @@ void MainWindow::SaveSettings() {
       selArea += tick ? '1' : '0';
     WriteSetting(path, kAreaSetting, std::to_string(std::max(areaIndex_, 0)));
     WriteSetting(path, kSelAreaSetting, selArea);
-    WriteSetting(path, kSelModeSetting, site_ == 2 ? "1" : "0");
+    WriteSetting(path, kSelModeSetting, site_ == Site::kTesska ? "1" : "0");
   });
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::CloseRequested() {
   if (rebuilding_) {
     // A city-table update is stopped (the table stays as it was); the window closes once it has
     // ended.
@@ -161,8 +161,9 @@ bool MainWindow::FormCloseQuery() {
     }
     // A job that ends while the question is open closes it as いいえ (JobFinished).
     if (Question("終了確認", "取得処理の実行中ですが終了しますか？") && JobUnderWay()) {
-      endCode_ = endCode_ == kEndCloseRequested ? kEndCloseSent : kEndCloseRequested;
-      btnCancelClick();
+      endCode_ =
+          endCode_ == EndCode::kCloseRequested ? EndCode::kCloseSent : EndCode::kCloseRequested;
+      Cancel();
     }
     // The program ends once the job has ended; when that already happened just now, the close
     // goes ahead.

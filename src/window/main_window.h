@@ -20,6 +20,7 @@
 #include "platform/stop_flag.h"
 #include "settings/runtime_paths.h"
 #include "text/sjis_text.h"
+#include "window/job_end_code.h"
 #include "window/job_id.h"
 #include "window/job_phase.h"
 #include "window/window_view.h"
@@ -44,31 +45,30 @@ class MainWindow {
 
   // --- start-up, settings and close ---
   // Runs once the window is on the screen (the face posts it to itself after showing).
-  void WMDeferredStart();
+  void AfterShown();
   void LoadSettings();
   void SaveSettings();
   // The user (or the system) asks to close the window. True: the window may close now. False:
   // the close is refused (a job is running and may be stopped first; or a city-table update is
   // stopped first and the window closes when it has ended).
-  bool FormCloseQuery();
+  bool CloseRequested();
 
-  // --- the user's actions ---
-  void rdSelCtgrClick(int site);  // the user checked site 1's or site 2's radio button
-  void lblSelCtgr1Click();
-  void lblSelCtgr2Click();
-  void cmbAreaClick(int index);                    // the user picked entry `index`
-  void chkAreaClick(bool checked);                 // the user ticked or cleared the select-all box
-  void clstAreaClickCheck(int row, bool checked);  // the user ticked or cleared a row
-  void clstAreaRowHighlighted(int row);            // the user moved the highlight
-  void btnActionClick();
-  void btnCancelClick();
-  void btnClearClick();
-  void btnSitesClick();
-  void chkAllPagesClick(bool checked);  // the user ticked or cleared 2ページ目以降も取得する
-  void btnUpdateAreaClick();
-  void btnUpdateArea2Click();
-  // 前回と比較: the report of what changed between two office files (compare_files.cpp).
-  void btnCompareClick();
+  // --- the user's actions, each named for what the user did (the control it came from) ---
+  void ChooseSite(int site);            // checked site 1's or site 2's button (rdSelCtgr1/2)
+  void ClickSite1Label();               // clicked the label under site 1's button (lblSelCtgr1)
+  void ClickSite2Label();               // clicked the label under site 2's button (lblSelCtgr2)
+  void PickArea(int index);             // picked entry `index` of the drop-down (cmbArea)
+  void TickAllRows(bool checked);       // ticked or cleared the select-all box (chkArea)
+  void TickRow(int row, bool checked);  // ticked or cleared a row of the area list (clstArea)
+  void HighlightRow(int row);           // moved the area list's highlight (clstArea)
+  void Start();                         // 取得開始 (btnAction)
+  void Cancel();                        // キャンセル (btnCancel)
+  void Clear();                         // クリア (btnClear)
+  void EditOrigins();                   // 接続先の設定 (btnSites)
+  void TickAllPages(bool checked);      // 2ページ目以降も取得する (chkAllPages)
+  void UpdateSite1Cities();             // the hidden city-table button of site 1 (btnUpdateArea)
+  void UpdateSite2Cities();             // the hidden city-table button of site 2 (btnUpdateArea2)
+  void CompareRuns();  // 前回と比較 (btnCompare): the report of what changed between two files
 
   // --- a job's host, on the window's thread, for the job `id` ---
   void JobProgressInit(JobId id, int maximum);
@@ -81,19 +81,19 @@ class MainWindow {
   AreaDb& Database();
 
   // --- state, read by faces and tests ---
-  bool FTaskbarReady() const { return taskbarReady_; }
-  bool gDbReady() const { return dbReady_; }
-  const std::string& FSaveFile() const { return saveFile_; }
-  int gEndCode() const { return endCode_; }
+  bool TaskbarReady() const { return taskbarReady_; }
+  bool DatabaseReady() const { return dbReady_; }
+  const std::string& outputFile() const { return saveFile_; }
+  EndCode JobEndCode() const { return endCode_; }
   JobPhase Phase() const { return phase_; }
   // The current job (null when idle), its worker (null when idle) and whether it still runs.
   const std::shared_ptr<CrawlJob>& CurrentJob() const { return job_; }
-  CrawlDriver* FThread() const { return thread_; }
-  bool FRunning() const;
+  CrawlDriver* Worker() const { return thread_; }
+  bool running() const;
   // Workers let go by a second Cancel that have not ended yet; Start waits for them.
   int ReleasedWorkers() const;
-  // Site 1 or 2.
-  int Site() const { return site_; }
+  // The site chosen with rdSelCtgr1 / rdSelCtgr2.
+  Site ChosenSite() const { return site_; }
   // cmbArea's entry: 0 = all prefectures, 1..47 = one prefecture's cities.
   int AreaIndex() const { return areaIndex_; }
   // The area list's rows as the database gave them (Shift-JIS; the job uses these, so a name
@@ -103,8 +103,9 @@ class MainWindow {
   bool SelectAll() const { return selectAll_; }
   // 2ページ目以降も取得する: a job reads each city's later result pages too.
   bool AllPages() const { return allPages_; }
-  // The selection as a job takes it.
-  JobSelection SnapshotSelection() const;
+  // What a job started now reads: the chosen site and the ticked prefectures, or the ticked
+  // cities of the chosen prefecture.
+  Selection SelectionAtStart() const;
   // The settings file.
   const std::string& IniPath() const { return paths_.settingsFile; }
   // The save dialog as Start opens it: its title and types, the type chosen last time and the
@@ -130,15 +131,15 @@ class MainWindow {
   void SetSelectAll(bool checked, bool runHandler);
   void ApplySelectAll();
   void Highlight(int row);
-  void SetSite(int site);
+  void SetSite(Site site);
   void SetSelectionEnabled(bool enabled);
 
   // Origins.
   // The origin dialog until it is cancelled or what was entered is stored; `focusSite` (1, 2)
   // is the site whose field has the focus when it opens.
   bool EditSiteOrigins(int focusSite = 0);
-  bool EnsureSiteOrigin(int site);
-  std::string SiteOrigin(int site) const;
+  bool EnsureSiteOrigin(Site site);
+  std::string SiteOrigin(Site site) const;
 
   // The save dialog: the type and folder of a file chosen in it, kept for its next opening and
   // in the settings file ([Config] SaveType, SaveFolder).
@@ -152,7 +153,7 @@ class MainWindow {
   bool JobUnderWay() const;
   void CompleteJob();
   void ReleaseJob();
-  void FinishJob(int endCode);
+  void FinishJob(EndCode endCode);
   void UpdateStartEnabled();
   void StopWorkers();
   // prgBar, the taskbar button and the status line for where the current job stands, the
@@ -160,7 +161,7 @@ class MainWindow {
   void ShowJobProgress();
 
   // City-table updates.
-  void UpdateCityTable(int site);
+  void UpdateCityTable(Site site);
 
   RuntimePaths paths_;
   WindowView& view_;
@@ -169,7 +170,7 @@ class MainWindow {
   bool dbReady_ = false;
 
   // The selection.
-  int site_ = 1;
+  Site site_ = Site::kMiravel;
   int areaIndex_ = 0;
   std::vector<SjisText> areaItems_;
   std::vector<bool> ticks_;
@@ -182,7 +183,7 @@ class MainWindow {
   // the job whose outcome FinishJob tells (null when its worker was let go), and the owner of
   // every worker thread.
   JobPhase phase_ = JobPhase::Idle;
-  int endCode_ = 0;
+  EndCode endCode_ = EndCode::kDone;
   std::string saveFile_;
   int lastSaveType_ = -1;       // the type chosen last in this run; -1: none yet
   std::string lastSaveFolder_;  // the folder of the file chosen last in this run

@@ -15,10 +15,6 @@ namespace {
 
 const char* const kCaption = kOriginDialogTitle;
 
-const char* SiteName(int site) {
-  return site == 1 ? kOriginSite1Label : kOriginSite2Label;
-}
-
 // Why a text is not an origin, in the window's words.
 std::string ProblemText(OriginProblem problem) {
   switch (problem) {
@@ -80,14 +76,14 @@ bool StoreIfChanged(const std::string& ini, SettingKey key, const std::string& v
 
 }  // namespace
 
-std::string MainWindow::SiteOrigin(int site) const {
+std::string MainWindow::SiteOrigin(Site site) const {
   const std::string origin = ReadSetting(IniPath(), SiteOriginSetting(site));
   if (!IsValidOrigin(origin))
     return {};
   return NormalizeOrigin(origin);
 }
 
-void MainWindow::btnSitesClick() {
+void MainWindow::EditOrigins() {
   Guarded([this] { EditSiteOrigins(); });
 }
 
@@ -107,8 +103,8 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
     for (int site : {1, 2}) {
       const OriginProblem problem = CheckOrigin(entered[site - 1]);
       if (refusal.empty() && problem != OriginProblem::kNone && problem != OriginProblem::kEmpty)
-        refusal = std::string(SiteName(site)) + " の接続先が正しくありません。\n" +
-                  ProblemText(problem) +
+        refusal = std::string(site == 1 ? kOriginSite1Label : kOriginSite2Label) +
+                  " の接続先が正しくありません。\n" + ProblemText(problem) +
                   "\n\n例： https://host.example または http://127.0.0.1:8081";
     }
     const std::string caFile = Trimmed(values.caFile);
@@ -133,7 +129,7 @@ bool MainWindow::EditSiteOrigins(int focusSite) {
   }
 }
 
-void MainWindow::chkAllPagesClick(bool checked) {
+void MainWindow::TickAllPages(bool checked) {
   Guarded([this, checked] {
     allPages_ = checked;
     // Kept at once, as the origins are: the next start of the program reads the same pages. A
@@ -143,13 +139,13 @@ void MainWindow::chkAllPagesClick(bool checked) {
   });
 }
 
-bool MainWindow::EnsureSiteOrigin(int site) {
+bool MainWindow::EnsureSiteOrigin(Site site) {
   if (!SiteOrigin(site).empty())
     return true;
   // Which site lacks its origin, and the dialog opens with the focus in that site's field.
-  Notice(kCaption, std::string(SiteName(site)) +
+  Notice(kCaption, std::string(SiteBrand(site)) +
                        " の接続先が設定されていません。\n接続先の設定で入力してください。");
-  return EditSiteOrigins(site) && !SiteOrigin(site).empty();
+  return EditSiteOrigins(SiteNumber(site)) && !SiteOrigin(site).empty();
 }
 
 }  // namespace mv::window

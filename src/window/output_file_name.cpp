@@ -4,8 +4,8 @@
 
 namespace mv::window {
 
-std::string ProposedFileName(int site, int areaIndex) {
-  const std::string brand = site == 2 ? "Tesska" : "Miravel";
+std::string ProposedFileName(Site site, int areaIndex) {
+  const std::string brand = SiteBrand(site);
   const std::vector<std::string>& entries = AreaEntries();
   std::string name = areaIndex > 0 && static_cast<std::size_t>(areaIndex) < entries.size()
                          ? entries[static_cast<std::size_t>(areaIndex)] + "_" + brand

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "domain/site.h"
 #include "window/window_view.h"
 
 namespace mv::window {
 
 // "<prefecture>_<brand>事業所一覧.csv" for one prefecture (entry 1..47 of the drop-down),
 // "<brand>事業所一覧.csv" for all of them; the brand is "Miravel" (site 1) or "Tesska" (site 2).
-std::string ProposedFileName(int site, int areaIndex);
+std::string ProposedFileName(Site site, int areaIndex);
 
 // The types the save dialog offers, in its order: the CSV file, then the Excel workbook (a name
 // ending in ".xlsx" is written as a workbook by the job itself).

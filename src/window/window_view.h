@@ -129,7 +129,7 @@ class WindowView {
   // Handles the window's pending events once (a long run on the window's thread stays usable).
   virtual void ProcessPendingEvents() = 0;
   // Asks the window to close as the user's close request does: the face then calls
-  // MainWindow::FormCloseQuery, which lets the close go ahead or refuses it. The window's logic
+  // MainWindow::CloseRequested, which lets the close go ahead or refuses it. The window's logic
   // calls it when the program is to end.
   virtual void CloseWindow() = 0;
 

@@ -54,8 +54,8 @@ class RecordingHost : public JobHost {
   void ProgressText(CrawlJob&, const SjisText& text) override { Check("text " + SjisToUtf8(text)); }
   void Finish(CrawlJob& job) override {
     Check("finish");
-    EXPECT_FALSE(job.FRunning);
-    EXPECT_EQ(job.gOutFile, nullptr);  // the file is closed before the completion path runs
+    EXPECT_FALSE(job.running);
+    EXPECT_EQ(job.csvFile, nullptr);  // the file is closed before the completion path runs
     if (onFinish)
       onFinish(job);
   }
@@ -115,19 +115,19 @@ class JobDriverTest : public testing::Test {
     WriteCityFixture(dbPath_);
     host_ = std::make_unique<RecordingHost>(dbPath_);
     job_ = std::make_shared<CrawlJob>();
-    job_->FSaveFile = dir + ".csv";
-    job_->gTmpFile = dir + "_tmp.dat";
+    job_->outputFile = dir + ".csv";
+    job_->pageFile = dir + "_tmp.dat";
     job_->pace = 0;
-    std::remove(job_->FSaveFile.c_str());
-    std::remove(job_->gTmpFile.c_str());
+    std::remove(job_->outputFile.c_str());
+    std::remove(job_->pageFile.c_str());
   }
   void TearDown() override {
     host_.reset();
     std::remove(dbPath_.c_str());
     if (!job_)
       return;  // SetUp failed before the job was made
-    std::remove(job_->FSaveFile.c_str());
-    std::remove(job_->gTmpFile.c_str());
+    std::remove(job_->outputFile.c_str());
+    std::remove(job_->pageFile.c_str());
   }
 
   // A fresh job, host and database for the next case of a table.
@@ -136,29 +136,21 @@ class JobDriverTest : public testing::Test {
     SetUp();
   }
 
-  // All-prefecture mode with the given prefectures (1-based) ticked.
-  void SelectPrefectures(std::initializer_list<int> ticked, bool site1) {
-    AreaDb db(dbPath_);
-    JobSelection& s = job_->selection;
-    s.cmbAreaIndex = 0;
-    s.clstAreaItems = db.SelectAreaNames();
-    s.cmbAreaItems = {Sjis("（全都道府県）")};
-    s.cmbAreaItems.insert(s.cmbAreaItems.end(), s.clstAreaItems.begin(), s.clstAreaItems.end());
-    s.clstAreaChecked.assign(s.clstAreaItems.size(), false);
-    for (int p : ticked)
-      s.clstAreaChecked[static_cast<std::size_t>(p - 1)] = true;
-    s.rdSelCtgr1 = site1;
+  // The given prefectures (1-based, in list order).
+  void SelectPrefectures(std::initializer_list<int> chosen, bool site1) {
+    Selection& s = job_->selection;
+    s = Selection{};
+    s.site = site1 ? Site::kMiravel : Site::kTesska;
+    s.prefectures = chosen;
   }
 
-  // One-prefecture mode on 東京都 with a city list of the given (UTF-8) names, all ticked.
+  // Cities of 東京都 with the given (UTF-8) names.
   void SelectTokyoCities(const std::vector<std::string>& names, bool site1) {
     SelectPrefectures({}, site1);
-    JobSelection& s = job_->selection;
-    s.cmbAreaIndex = 13;
-    s.clstAreaItems.clear();
+    Selection& s = job_->selection;
+    s.prefecture = 13;
     for (const std::string& n : names)
-      s.clstAreaItems.push_back(Sjis(n));
-    s.clstAreaChecked.assign(names.size(), true);
+      s.cities.push_back(Sjis(n));
   }
 
   // Crawlers that record each call and then run `then` (may be empty).
@@ -167,11 +159,11 @@ class JobDriverTest : public testing::Test {
       return [this, then, site](CrawlDriver& w) {
         CrawlJob& job = w.Job();
         host_->events.push_back(
-            CrawlEvent(site, job.gCityIndex, SjisToUtf8(job.gAreaLabel),
-                       SjisToUtf8(job.gCityList.at(static_cast<std::size_t>(job.gCityIndex))),
-                       SjisToUtf8(job.gAreaAlpha)));
+            CrawlEvent(site, job.cityRow, SjisToUtf8(job.cityLabel),
+                       SjisToUtf8(job.cityRows.at(static_cast<std::size_t>(job.cityRow))),
+                       SjisToUtf8(job.prefectureAlpha)));
         // Marks the prefecture name as seen: it shows again only when it is looked up again.
-        job.gAreaAlpha = "-";
+        job.prefectureAlpha = "-";
         if (then)
           then(w);
       };
@@ -201,7 +193,9 @@ TEST_F(JobDriverTest, AllPrefectureModeCrawlsEveryCityOfEachTickedPrefecture) {
     const char* s = site1 ? "site1" : "site2";
     // Site 2 looks the prefecture's name up once per prefecture, after the bar has moved.
     const Events alpha = site1 ? Events{} : Events{"db"};
-    Events want = {"init 3", "db", "step"};  // 北海道: no cities, the bar still moves
+    // The prefectures' names are read once, for the status labels; 北海道 has no cities, the bar
+    // still moves.
+    Events want = {"db", "init 3", "db", "step"};
     want.insert(want.end(), alpha.begin(), alpha.end());
     want.insert(want.end(), {"db", "step"});
     want.insert(want.end(), alpha.begin(), alpha.end());
@@ -217,27 +211,25 @@ TEST_F(JobDriverTest, AllPrefectureModeCrawlsEveryCityOfEachTickedPrefecture) {
                               site1 ? "-" : "kanagawa"));
     want.push_back("finish");
     EXPECT_EQ(host_->events, want);
-    EXPECT_EQ(job_->FGetStatus, kGetStatusNone);
-    EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile), Header());
+    EXPECT_EQ(job_->status, JobStatus::kNothingWritten);
+    EXPECT_EQ(test::ReadFileBytes(job_->outputFile), Header());
   }
 }
 
-TEST_F(JobDriverTest, OnePrefectureModeCrawlsTheFirstRowOfEachTickedCity) {
+TEST_F(JobDriverTest, OnePrefectureModeCrawlsTheFirstRowOfEachChosenCity) {
   for (const bool site1 : {true, false}) {
     SCOPED_TRACE(site1 ? "site 1" : "site 2");
     Reset();
     SelectTokyoCities({"千代田区", "港区", "消えた区"}, site1);
-    job_->selection.clstAreaChecked.push_back(false);  // an unticked city is not crawled
-    job_->selection.clstAreaItems.push_back(Sjis("中央区"));
     Run(Recorders([](CrawlDriver& w) {
-      w.Job().gHitCount = 3;
-      w.Job().gGetCount = 1;
+      w.Job().officesReported = 3;
+      w.Job().officesHandled = 1;
       w.SyncProgressText();
     }));
     const char* s = site1 ? "site1" : "site2";
-    Events want = {"init 3"};
+    Events want = {"db", "init 3"};  // the prefectures' names, for the status labels
     if (!site1)
-      want.push_back("db");  // the prefecture's name, once for the whole job
+      want.push_back("db");  // the prefecture's name in URLs, once for the whole job
     want.insert(want.end(), {"db", "step"});
     want.push_back(CrawlEvent(s, 0, "東京都 - 千代田区", "13101,千代田区", site1 ? "" : "tokyo"));
     want.push_back("text 東京都 - 千代田区 : 1/3件 取得中...");
@@ -282,18 +274,18 @@ TEST_F(JobDriverTest, StopDuringTheSecondCityEndsTheJobKeepingItsLines) {
     OfficeRecord one, two;
     one[kColCompanyCode] = "1";
     two[kColCompanyCode] = "2";
-    EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
+    EXPECT_EQ(test::ReadFileBytes(job_->outputFile),
               Header() + FormatOfficeLine(one) + "\r\n" + FormatOfficeLine(two) + "\r\n");
-    EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+    EXPECT_EQ(job_->status, JobStatus::kOfficesWritten);
   }
 }
 
 TEST_F(JobDriverTest, EmptyJobWritesOnlyTheHeader) {
   SelectPrefectures({}, true);
   Run(Recorders());
-  EXPECT_EQ(host_->events, (Events{"init 0", "finish"}));
-  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile), Header());
-  EXPECT_EQ(job_->FGetStatus, kGetStatusNone);
+  EXPECT_EQ(host_->events, (Events{"db", "init 0", "finish"}));
+  EXPECT_EQ(test::ReadFileBytes(job_->outputFile), Header());
+  EXPECT_EQ(job_->status, JobStatus::kNothingWritten);
 }
 
 TEST_F(JobDriverTest, OutcomeFollowsWhatTheCrawlersReached) {
@@ -302,24 +294,24 @@ TEST_F(JobDriverTest, OutcomeFollowsWhatTheCrawlersReached) {
   struct Case {
     const char* name;
     std::function<void(CrawlDriver&)> crawl;
-    int want;
+    JobStatus want;
   };
   const Case cases[] = {
-      {"nothing requested", [](CrawlDriver&) {}, kGetStatusNone},
+      {"nothing requested", [](CrawlDriver&) {}, JobStatus::kNothingWritten},
       {"no page fetched", [&](CrawlDriver& w) { EXPECT_FALSE(FetchJobPage(w, unreachable)); },
-       kGetStatusUnreachable},
+       JobStatus::kUnreachable},
       {"pages fetched, no office",
        [](CrawlDriver& w) {
          ++w.Job().pagesRequested;
          ++w.Job().pagesFetched;
        },
-       kGetStatusNone},
+       JobStatus::kNothingWritten},
       {"an office written",
        [](CrawlDriver& w) {
          ++w.Job().pagesRequested;
          WriteOfficeRecord(w.Job(), OfficeRecord{});
        },
-       kGetStatusData},
+       JobStatus::kOfficesWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,22 +319,22 @@ TEST_F(JobDriverTest, OutcomeFollowsWhatTheCrawlersReached) {
     SelectTokyoCities({"千代田区", "港区"}, false);
     job_->connectTimeoutMs = 2000;
     Run(Recorders([&](CrawlDriver& w) {
-      std::ofstream(job_->gTmpFile) << "page";  // a page left behind
+      std::ofstream(job_->pageFile) << "page";  // a page left behind
       c.crawl(w);
     }));
-    EXPECT_EQ(job_->FGetStatus, c.want);
-    EXPECT_FALSE(std::filesystem::exists(job_->gTmpFile));  // removed at the end of the job
+    EXPECT_EQ(job_->status, c.want);
+    EXPECT_FALSE(std::filesystem::exists(job_->pageFile));  // removed at the end of the job
     EXPECT_EQ(host_->events.back(), "finish");
   }
 }
 
 TEST_F(JobDriverTest, OutputThatCannotBeCreatedEndsTheJob) {
   SelectPrefectures({13}, true);
-  job_->FSaveFile = testing::TempDir() + "mv_no_such_folder/out.csv";
+  job_->outputFile = testing::TempDir() + "mv_no_such_folder/out.csv";
   int crawls = 0;
   Run(Recorders([&](CrawlDriver&) { ++crawls; }));
-  EXPECT_EQ(job_->FGetStatus, kGetStatusOutputFailed);
-  EXPECT_NE(job_->outputError.find(job_->FSaveFile), std::string::npos) << job_->outputError;
+  EXPECT_EQ(job_->status, JobStatus::kOutputFailed);
+  EXPECT_NE(job_->outputError.find(job_->outputFile), std::string::npos) << job_->outputError;
   EXPECT_EQ(crawls, 0);
   EXPECT_EQ(host_->events, Events{"finish"});
 }
@@ -355,8 +347,8 @@ TEST_F(JobDriverTest, AWorkbookIsInPlaceWhenTheCompletionPathRuns) {
     SCOPED_TRACE(blocked ? "a folder where the workbook goes" : "a workbook");
     Reset();
     SelectTokyoCities({"千代田区", "港区"}, true);
-    const std::string book = job_->FSaveFile + ".Xlsx", journal = book + ".miravel-journal";
-    job_->FSaveFile = book;
+    const std::string book = job_->outputFile + ".Xlsx", journal = book + ".miravel-journal";
+    job_->outputFile = book;
     if (blocked)
       std::filesystem::create_directory(book);
     bool bookAtFinish = false, journalAtFinish = false;
@@ -368,14 +360,14 @@ TEST_F(JobDriverTest, AWorkbookIsInPlaceWhenTheCompletionPathRuns) {
     EXPECT_EQ(bookAtFinish, !blocked);
     EXPECT_EQ(journalAtFinish, blocked);
     if (blocked) {
-      EXPECT_EQ(job_->FGetStatus, kGetStatusOutputFailed);
+      EXPECT_EQ(job_->status, JobStatus::kOutputFailed);
       EXPECT_NE(job_->outputError.find("cannot write " + book), std::string::npos)
           << job_->outputError;
       EXPECT_NE(job_->outputErrno, 0);
       EXPECT_EQ(test::ReadFileBytes(journal), Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n" +
                                                   FormatOfficeLine(OfficeRecord{}) + "\r\n");
     } else {
-      EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+      EXPECT_EQ(job_->status, JobStatus::kOfficesWritten);
       EXPECT_TRUE(job_->outputError.empty()) << job_->outputError;
     }
     std::filesystem::remove_all(book);
@@ -393,9 +385,9 @@ TEST_F(JobDriverTest, ErrorEscapingACrawlerStillReachesTheCompletionPath) {
   EXPECT_EQ(job_->errorMessage, "parser broke");
   EXPECT_EQ(std::count(host_->events.begin(), host_->events.end(), "finish"), 1);
   EXPECT_EQ(host_->events.back(), "finish");
-  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
+  EXPECT_EQ(test::ReadFileBytes(job_->outputFile),
             Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
-  EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+  EXPECT_EQ(job_->status, JobStatus::kOfficesWritten);
 }
 
 // Pages that fail one after another: the fifth in a row ends the job as unreachable, the lines
@@ -427,7 +419,7 @@ TEST_F(JobDriverTest, FivePagesInARowFailingEndTheJobEarlyAsUnreachable) {
   serving.join();
 
   EXPECT_EQ(cities, 1);  // the second city is not started
-  EXPECT_EQ(job_->FGetStatus, kGetStatusUnreachable);
+  EXPECT_EQ(job_->status, JobStatus::kUnreachable);
   EXPECT_TRUE(job_->endedUnreachable);
   EXPECT_EQ(job_->pagesRequested, 8);
   EXPECT_EQ(job_->pagesFetched, 2);
@@ -438,7 +430,7 @@ TEST_F(JobDriverTest, FivePagesInARowFailingEndTheJobEarlyAsUnreachable) {
   EXPECT_EQ(host_->failures, Events(6, failure));
   EXPECT_EQ(host_->requests.size(), 2u + 6u * 4u);
   EXPECT_EQ(host_->requests.front(), ok + " ");
-  EXPECT_EQ(test::ReadFileBytes(job_->FSaveFile),
+  EXPECT_EQ(test::ReadFileBytes(job_->outputFile),
             Header() + FormatOfficeLine(OfficeRecord{}) + "\r\n");
 }
 

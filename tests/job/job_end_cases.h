@@ -20,33 +20,35 @@ struct JobEndCase {
   int pagesFailed;
   bool stopped;
   JobEnd end;
-  int windowEndCode;
+  window::EndCode windowEndCode;
   int exitStatus;
 };
 
 inline constexpr JobEndCase kJobEndCases[] = {
-    {"done with data", "data", 0, false, JobEnd::kDone, window::kEndDone, cli::kExitDone},
-    {"done, pages missing", "data", 2, false, JobEnd::kDone, window::kEndDone,
+    {"done with data", "data", 0, false, JobEnd::kDone, window::EndCode::kDone, cli::kExitDone},
+    {"done, pages missing", "data", 2, false, JobEnd::kDone, window::EndCode::kDone,
      cli::kExitIncomplete},
-    {"nothing found", "none", 0, false, JobEnd::kNoData, window::kEndNoData, cli::kExitNoData},
-    {"nothing found, pages missing", "none", 2, false, JobEnd::kNoData, window::kEndNoData,
+    {"nothing found", "none", 0, false, JobEnd::kNoData, window::EndCode::kNoData,
+     cli::kExitNoData},
+    {"nothing found, pages missing", "none", 2, false, JobEnd::kNoData, window::EndCode::kNoData,
      cli::kExitIncomplete},
-    {"unreachable", "unreachable", 3, false, JobEnd::kUnreachable, window::kEndUnreachable,
+    {"unreachable", "unreachable", 3, false, JobEnd::kUnreachable, window::EndCode::kUnreachable,
      cli::kExitUnreachable},
-    {"crawl error", "error", 0, false, JobEnd::kCrawlError, window::kEndCrawlError,
+    {"crawl error", "error", 0, false, JobEnd::kCrawlError, window::EndCode::kCrawlError,
      cli::kExitSoftware},
-    {"output failed", "output", 0, false, JobEnd::kOutputFailed, window::kEndOutputFailed,
+    {"output failed", "output", 0, false, JobEnd::kOutputFailed, window::EndCode::kOutputFailed,
      cli::kExitOutput},
     {"output failed and crawl error", "output+error", 0, false, JobEnd::kOutputFailed,
-     window::kEndOutputFailed, cli::kExitOutput},
-    {"stopped", "data", 0, true, JobEnd::kStopped, window::kEndStopped, cli::kExitInterrupted},
-    {"stopped, nothing found", "none", 1, true, JobEnd::kStopped, window::kEndStopped,
+     window::EndCode::kOutputFailed, cli::kExitOutput},
+    {"stopped", "data", 0, true, JobEnd::kStopped, window::EndCode::kStopped,
      cli::kExitInterrupted},
-    {"stopped while unreachable", "unreachable", 3, true, JobEnd::kStopped, window::kEndStopped,
+    {"stopped, nothing found", "none", 1, true, JobEnd::kStopped, window::EndCode::kStopped,
      cli::kExitInterrupted},
-    {"stopped, output failed", "output", 0, true, JobEnd::kOutputFailed, window::kEndOutputFailed,
-     cli::kExitOutput},
-    {"stopped, crawl error", "error", 0, true, JobEnd::kCrawlError, window::kEndCrawlError,
+    {"stopped while unreachable", "unreachable", 3, true, JobEnd::kStopped,
+     window::EndCode::kStopped, cli::kExitInterrupted},
+    {"stopped, output failed", "output", 0, true, JobEnd::kOutputFailed,
+     window::EndCode::kOutputFailed, cli::kExitOutput},
+    {"stopped, crawl error", "error", 0, true, JobEnd::kCrawlError, window::EndCode::kCrawlError,
      cli::kExitSoftware},
 };
 
@@ -54,14 +56,14 @@ inline constexpr JobEndCase kJobEndCases[] = {
 inline std::unique_ptr<CrawlJob> JobLeaving(const JobEndCase& c) {
   const std::string result = c.result;
   auto job = std::make_unique<CrawlJob>();
-  job->FSaveFile = "/home/user/出力.csv";
-  job->FGetStatus = result == "none" ? kGetStatusNone : kGetStatusData;
+  job->outputFile = "/home/user/出力.csv";
+  job->status = result == "none" ? JobStatus::kNothingWritten : JobStatus::kOfficesWritten;
   job->officesWritten = result == "none" ? 0 : 42;
   job->pagesFailed = c.pagesFailed;
   if (result == "unreachable")
-    job->FGetStatus = kGetStatusUnreachable;
+    job->status = JobStatus::kUnreachable;
   if (result.rfind("output", 0) == 0) {
-    job->FGetStatus = kGetStatusOutputFailed;
+    job->status = JobStatus::kOutputFailed;
     job->outputErrno = ENOSPC;
     job->outputError = "cannot write: No space left on device";
   }

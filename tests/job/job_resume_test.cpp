@@ -72,25 +72,17 @@ class JobResumeTest : public testing::Test {
       std::remove(p.c_str());
   }
 
-  JobSelection AllPrefectures(std::initializer_list<int> ticked) const {
-    AreaDb db(dbPath_);
-    JobSelection s;
-    s.clstAreaItems = db.SelectAreaNames();
-    s.cmbAreaItems = {Sjis("（全都道府県）")};
-    s.cmbAreaItems.insert(s.cmbAreaItems.end(), s.clstAreaItems.begin(), s.clstAreaItems.end());
-    s.clstAreaChecked.assign(s.clstAreaItems.size(), false);
-    for (int p : ticked)
-      s.clstAreaChecked[static_cast<std::size_t>(p - 1)] = true;
+  static Selection AllPrefectures(std::initializer_list<int> chosen) {
+    Selection s;
+    s.prefectures = chosen;
     return s;
   }
 
-  JobSelection TokyoCities(const std::vector<std::string>& names) const {
-    JobSelection s = AllPrefectures({});
-    s.cmbAreaIndex = 13;
-    s.clstAreaItems.clear();
+  static Selection TokyoCities(const std::vector<std::string>& names) {
+    Selection s;
+    s.prefecture = 13;
     for (const std::string& n : names)
-      s.clstAreaItems.push_back(Sjis(n));
-    s.clstAreaChecked.assign(names.size(), true);
+      s.cities.push_back(Sjis(n));
     return s;
   }
 
@@ -99,15 +91,15 @@ class JobResumeTest : public testing::Test {
   SiteCrawlers Writers() {
     auto crawl = [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
-      const SjisText row = job.gCityList.at(static_cast<std::size_t>(job.gCityIndex));
-      crawled.push_back(SjisToUtf8(job.gAreaLabel));
+      const SjisText row = job.cityRows.at(static_cast<std::size_t>(job.cityRow));
+      crawled.push_back(SjisToUtf8(job.cityLabel));
       if (atCityStart)
         atCityStart(w);
       const std::size_t n = writeOffices ? 1 + row.size() % 3 : 0;
       for (std::size_t i = 0; i < n && !w.Terminated(); ++i) {
         OfficeRecord r;
         r[kColCompanyCode] = SjisCopy(row, 1, 5) + std::to_string(i);
-        r[kColCompanyName] = job.gAreaLabel;
+        r[kColCompanyName] = job.cityLabel;
         ++job.pagesRequested;
         ++job.pagesFetched;
         job.incompleteRecords += i == 1 ? 1 : 0;
@@ -119,11 +111,11 @@ class JobResumeTest : public testing::Test {
     return SiteCrawlers{crawl, crawl};
   }
 
-  std::shared_ptr<CrawlJob> Run(const JobSelection& selection, bool resume) {
+  std::shared_ptr<CrawlJob> Run(const Selection& selection, bool resume) {
     auto job = std::make_shared<CrawlJob>();
     job->selection = selection;
-    job->FSaveFile = csv_;
-    job->gTmpFile = base_ + "_tmp.dat";
+    job->outputFile = csv_;
+    job->pageFile = base_ + "_tmp.dat";
     job->pace = 0;
     job->resume = resume;
     crawled.clear();
@@ -165,7 +157,7 @@ class JobResumeTest : public testing::Test {
 TEST_F(JobResumeTest, ResumedAfterACrashAtAnyMomentTheFileEqualsAnUninterruptedJob) {
   struct Case {
     const char* name;
-    JobSelection selection;
+    Selection selection;
   };
   const Case cases[] = {
       {"all prefectures", AllPrefectures({1, 13, 14})},
@@ -174,8 +166,8 @@ TEST_F(JobResumeTest, ResumedAfterACrashAtAnyMomentTheFileEqualsAnUninterruptedJ
   for (const Case& c : cases) {
     for (const bool site1 : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (site1 ? ", site 1" : ", site 2"));
-      JobSelection selection = c.selection;
-      selection.rdSelCtgr1 = site1;
+      Selection selection = c.selection;
+      selection.site = site1 ? Site::kMiravel : Site::kTesska;
       const auto whole = Run(selection, false);
       const std::string want = test::ReadFileBytes(csv_);
       const std::vector<std::string> allCities = crawled;
@@ -201,8 +193,8 @@ TEST_F(JobResumeTest, ResumedAfterACrashAtAnyMomentTheFileEqualsAnUninterruptedJ
         EXPECT_EQ(resumed->incompleteRecords, whole->incompleteRecords);
         EXPECT_EQ(resumed->pagesRequested, whole->pagesRequested);
         EXPECT_EQ(resumed->pagesFetched, whole->pagesFetched);
-        EXPECT_EQ(resumed->FGetStatus, kGetStatusData);
-        EXPECT_EQ(host_->steps, whole->gAreaCount);  // the bar reaches its end
+        EXPECT_EQ(resumed->status, JobStatus::kOfficesWritten);
+        EXPECT_EQ(host_->steps, whole->areaCount);  // the bar reaches its end
         EXPECT_FALSE(RecordLeft());
         // The cities from the one the crash came in were crawled again, no other.
         ASSERT_TRUE(resumed->resumedFrom);
@@ -214,7 +206,7 @@ TEST_F(JobResumeTest, ResumedAfterACrashAtAnyMomentTheFileEqualsAnUninterruptedJ
 }
 
 TEST_F(JobResumeTest, StoppedTwiceAndResumedTwiceTheFileEqualsAnUninterruptedJob) {
-  const JobSelection selection = AllPrefectures({13, 14});
+  const Selection selection = AllPrefectures({13, 14});
   const auto whole = Run(selection, false);
   const std::string want = test::ReadFileBytes(csv_);
   const std::vector<std::string> allCities = crawled;
@@ -241,7 +233,7 @@ TEST_F(JobResumeTest, StoppedTwiceAndResumedTwiceTheFileEqualsAnUninterruptedJob
 }
 
 TEST_F(JobResumeTest, ACityEndedAmidFailingPagesIsRedoneUnlessAPageArrivesAfterIt) {
-  const JobSelection selection = AllPrefectures({13, 14});
+  const Selection selection = AllPrefectures({13, 14});
   for (const bool pageArrivesInThird : {false, true}) {
     SCOPED_TRACE(pageArrivesInThird ? "a page arrives in the third city" : "failures go on");
     // The second city ends with two pages failed in a row; the job stops as the fourth begins.
@@ -313,16 +305,16 @@ TEST_F(JobResumeTest, WhichEndingsLeaveTheJobResumable) {
 }
 
 TEST_F(JobResumeTest, FindUnfinishedJobTellsSameFromOtherSelections) {
-  const JobSelection tokyo = TokyoCities({"千代田区", "港区"});
+  const Selection tokyo = TokyoCities({"千代田区", "港区"});
   atCityStart = [](CrawlDriver& w) {
     if (w.Job().officesWritten > 0)
       w.Terminate();
   };
   Run(tokyo, false);
   atCityStart = nullptr;
-  JobSelection otherSite = tokyo, otherCities = tokyo, otherMode = AllPrefectures({13});
-  otherSite.rdSelCtgr1 = false;
-  otherCities.clstAreaChecked[1] = false;
+  Selection otherSite = tokyo, otherCities = tokyo, otherMode = AllPrefectures({13});
+  otherSite.site = Site::kTesska;
+  otherCities.cities.pop_back();
   EXPECT_EQ(FindUnfinishedJob(csv_, tokyo), UnfinishedJob::kSameSelection);
   EXPECT_EQ(FindUnfinishedJob(csv_, otherSite), UnfinishedJob::kOtherSelection);
   EXPECT_EQ(FindUnfinishedJob(csv_, otherCities), UnfinishedJob::kOtherSelection);
@@ -360,10 +352,10 @@ TEST_F(JobResumeTest, ARecordWrittenByAnEarlierVersionResumes) {
   };
   struct Case {
     const char* key;
-    JobSelection selection;
+    Selection selection;
   };
-  JobSelection tokyoSite2 = TokyoCities({"千代田区", "港区"});
-  tokyoSite2.rdSelCtgr1 = false;
+  Selection tokyoSite2 = TokyoCities({"千代田区", "港区"});
+  tokyoSite2.site = Site::kTesska;
   const Case cases[] = {
       {"site1/area0/13,14", AllPrefectures({13, 14})},
       {"site1/area0/1", AllPrefectures({1})},
@@ -377,7 +369,7 @@ TEST_F(JobResumeTest, ARecordWrittenByAnEarlierVersionResumes) {
   }
 
   // Going on after the first city of 東京都 crawls what an uninterrupted job crawls after it.
-  const JobSelection selection = AllPrefectures({13, 14});
+  const Selection selection = AllPrefectures({13, 14});
   Run(selection, false);
   const std::vector<std::string> whole = crawled;
   ASSERT_GT(whole.size(), 1u);

@@ -189,29 +189,29 @@ class Site1CrawlerTest : public testing::Test {
     std::filesystem::create_directories(dir_);
     job_ = std::make_shared<CrawlJob>();
     job_->pace = 0;
-    job_->gTmpFile = dir_ + "/tmp.dat";
-    job_->FSaveFile = dir_ + "/out.csv";
+    job_->pageFile = dir_ + "/tmp.dat";
+    job_->outputFile = dir_ + "/out.csv";
     job_->site1Origin = site_.Origin();
     job_->connectTimeoutMs = 2000;
     job_->stallTimeoutMs = 2000;
-    // One-prefecture mode: 東京都 (item 13), city 千代田区.
-    job_->selection.cmbAreaIndex = 13;
-    job_->gAreaCode = Sjis("千代田区");
-    job_->gCityList = {Sjis("13101,千代田区")};
-    job_->gCityIndex = 0;
-    job_->gAreaLabel = Sjis("東京都 - 千代田区");
+    // Cities of 東京都 (prefecture 13): 千代田区.
+    job_->selection.prefecture = 13;
+    job_->areaKey = Sjis("千代田区");
+    job_->cityRows = {Sjis("13101,千代田区")};
+    job_->cityRow = 0;
+    job_->cityLabel = Sjis("東京都 - 千代田区");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Crawls the job's city and returns the record lines written, split into columns.
   std::vector<Columns> Crawl() {
-    job_->gOutFile = std::fopen(job_->FSaveFile.c_str(), "wb");
+    job_->csvFile = std::fopen(job_->outputFile.c_str(), "wb");
     CrawlDriver worker(job_, host_);
     CrawlSite1City(worker);
-    std::fclose(job_->gOutFile);
-    job_->gOutFile = nullptr;
+    std::fclose(job_->csvFile);
+    job_->csvFile = nullptr;
     std::vector<Columns> records;
-    const std::string text = test::ReadFileBytes(job_->FSaveFile);
+    const std::string text = test::ReadFileBytes(job_->outputFile);
     for (std::size_t pos = 0; pos < text.size();) {
       const std::size_t end = text.find("\r\n", pos);
       if (end == std::string::npos) {
@@ -276,15 +276,15 @@ TEST_F(Site1CrawlerTest, WritesAsManyOfficesAsReportedEachFromItsOwnPage) {
   EXPECT_EQ(host_.texts,
             (Lines{"東京都 - 千代田区 : 1/3件 取得中...", "東京都 - 千代田区 : 2/3件 取得中...",
                    "東京都 - 千代田区 : 3/3件 取得中..."}));
-  EXPECT_EQ(job_->FGetStatus, kGetStatusData);
+  EXPECT_EQ(job_->status, JobStatus::kOfficesWritten);
 }
 
 TEST_F(Site1CrawlerTest, AllPrefectureModeTakesThePrefectureFromTheAreaKey) {
-  job_->selection.cmbAreaIndex = 0;
-  job_->gAreaCode = "1";
-  job_->gCityList = {Sjis("01202,函館市"), Sjis("01101,札幌市中央区")};
-  job_->gCityIndex = 1;
-  job_->gAreaLabel = Sjis("北海道 - 札幌市中央区");
+  job_->selection.prefecture = 0;
+  job_->areaKey = "1";
+  job_->cityRows = {Sjis("01202,函館市"), Sjis("01101,札幌市中央区")};
+  job_->cityRow = 1;
+  job_->cityLabel = Sjis("北海道 - 札幌市中央区");
   site_.listPage = ListPage("<p class=\"other\">\n1件\n</p>\n", {UnlinkedEntry("x")});
 
   EXPECT_TRUE(Crawl().empty());  // no count line: nothing is taken from the page
@@ -331,7 +331,7 @@ TEST_F(Site1CrawlerTest, AStopInsideADetailPageWritesNothingForTheOffice) {
     const std::vector<Columns> records = Crawl();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][0], "101");
-    EXPECT_EQ(job_->gGetCount, 1);
+    EXPECT_EQ(job_->officesHandled, 1);
     EXPECT_EQ(job_->incompleteRecords, 0);
   }
 }
@@ -392,7 +392,7 @@ TEST_F(Site1LaterPagesTest, ACityOf250IsReadWholeFromItsThreePages) {
   EXPECT_EQ(records[119][0], "120");
   EXPECT_EQ(records[119][16], site_.Origin() + "/search/velkan/agent/120");
   EXPECT_EQ(ListPagesRequested(), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(job_->gGetCount, 250);
+  EXPECT_EQ(job_->officesHandled, 250);
   EXPECT_EQ(host_.texts.back(), "東京都 - 千代田区 : 250/250件 取得中...");
   EXPECT_EQ(job_->citiesOverFirstPage, 0);
   EXPECT_EQ(job_->officesNotRead, 0);
@@ -479,7 +479,7 @@ TEST_F(Site1LaterPagesTest, StopBetweenPagesAsksForNoFurtherPage) {
   job_->allPages = true;
   site_.listPages = [](int number) { return NumberedListPage(8, 8, 3, number, 0); };
   host_.onText = [](CrawlJob& job) {
-    if (job.gGetCount == 3)  // the last office of the first page
+    if (job.officesHandled == 3)  // the last office of the first page
       job.stopRequested.Set();
   };
 

@@ -144,8 +144,8 @@ class Site2CrawlerTest : public ::testing::Test {
 
   // A job of its own, on an empty output file, for each case of a table.
   void NewJob() {
-    if (job_ && job_->gOutFile)
-      std::fclose(job_->gOutFile);
+    if (job_ && job_->csvFile)
+      std::fclose(job_->csvFile);
     const std::string dir = ::testing::TempDir();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     outPath_ = dir + "site2_" + name + ".csv";
@@ -153,27 +153,27 @@ class Site2CrawlerTest : public ::testing::Test {
     job_->pace = 0;
     job_->connectTimeoutMs = 2000;
     job_->stallTimeoutMs = 2000;
-    job_->gTmpFile = dir + "site2_" + name + ".dat";
-    job_->gOutFile = std::fopen(outPath_.c_str(), "wb");
-    ASSERT_NE(job_->gOutFile, nullptr);
-    job_->gAreaAlpha = "tokyo";
-    job_->gCityList = {Sjis("13101,千代田区"), Sjis("13102,中央区")};
-    job_->gCityIndex = 0;
-    job_->gAreaLabel = Sjis("東京都 - 千代田区");
+    job_->pageFile = dir + "site2_" + name + ".dat";
+    job_->csvFile = std::fopen(outPath_.c_str(), "wb");
+    ASSERT_NE(job_->csvFile, nullptr);
+    job_->prefectureAlpha = "tokyo";
+    job_->cityRows = {Sjis("13101,千代田区"), Sjis("13102,中央区")};
+    job_->cityRow = 0;
+    job_->cityLabel = Sjis("東京都 - 千代田区");
     worker_ = std::make_shared<CrawlDriver>(job_, host_);
     host_.texts.clear();
     host_.onText = nullptr;
   }
   void TearDown() override {
-    if (job_->gOutFile)
-      std::fclose(job_->gOutFile);
+    if (job_->csvFile)
+      std::fclose(job_->csvFile);
     std::remove(outPath_.c_str());
-    std::remove(job_->gTmpFile.c_str());
+    std::remove(job_->pageFile.c_str());
   }
 
   // The office lines written so far, each split into its 17 values (UTF-8).
   std::vector<std::vector<std::string>> Lines() {
-    std::fflush(job_->gOutFile);
+    std::fflush(job_->csvFile);
     std::vector<std::vector<std::string>> lines;
     std::string text = test::ReadFileBytes(outPath_);
     for (std::size_t at = 0; (at = text.find("\r\n")) != std::string::npos;) {
@@ -201,11 +201,11 @@ class Site2CrawlerTest : public ::testing::Test {
 
 TEST_F(Site2CrawlerTest, ListPageThatCannotBeFetchedShowsProgressOnceAndWritesNothing) {
   job_->site2Origin = ClosedOrigin();
-  job_->gHitCount = 9;
-  job_->gGetCount = 9;
+  job_->officesReported = 9;
+  job_->officesHandled = 9;
   CrawlSite2City(*worker_);
-  EXPECT_EQ(job_->gHitCount, 0);
-  EXPECT_EQ(job_->gGetCount, 0);
+  EXPECT_EQ(job_->officesReported, 0);
+  EXPECT_EQ(job_->officesHandled, 0);
   // A list page that could not be fetched is said so, never "0/0件" (a city without offices).
   EXPECT_EQ(host_.texts,
             std::vector<std::string>{"東京都 - 千代田区 : 一覧ページを取得できませんでした"});
@@ -215,7 +215,7 @@ TEST_F(Site2CrawlerTest, ListPageThatCannotBeFetchedShowsProgressOnceAndWritesNo
 
 TEST_F(Site2CrawlerTest, DetailPageThatCannotBeFetchedNeverYieldsThePreviousPage) {
   {
-    std::ofstream old(job_->gTmpFile, std::ios::binary);
+    std::ofstream old(job_->pageFile, std::ios::binary);
     old << DetailPage("前の不動産", "前の人");
   }
   job_->site2Origin = ClosedOrigin();
@@ -241,8 +241,8 @@ TEST_F(Site2CrawlerTest, ParsesTheReportedNumberOfOfficesInPageOrder) {
 
   EXPECT_EQ(server.Paths(),
             (std::vector<std::string>{"/agency/tokyo/area/13101/", "/agency/A1/", "/agency/A2/"}));
-  EXPECT_EQ(job_->gHitCount, 2);
-  EXPECT_EQ(job_->gGetCount, 2);
+  EXPECT_EQ(job_->officesReported, 2);
+  EXPECT_EQ(job_->officesHandled, 2);
   EXPECT_EQ(host_.texts, (std::vector<std::string>{"東京都 - 千代田区 : 1/2件 取得中...",
                                                    "東京都 - 千代田区 : 2/2件 取得中..."}));
   const auto lines = Lines();
@@ -262,7 +262,7 @@ TEST_F(Site2CrawlerTest, BrokenDetailPageGivesKeyAndUrlOnly) {
       {"/agency/A2/", PageServer::kAbort},
   });
   job_->site2Origin = server.Origin();
-  job_->gCityIndex = 1;
+  job_->cityRow = 1;
   CrawlSite2City(*worker_);
 
   const auto lines = Lines();
@@ -277,7 +277,7 @@ TEST_F(Site2CrawlerTest, BrokenDetailPageGivesKeyAndUrlOnly) {
       EXPECT_EQ(lines[row][static_cast<std::size_t>(c)], want) << key << " column " << c;
     }
   }
-  EXPECT_EQ(job_->gGetCount, 3);
+  EXPECT_EQ(job_->officesHandled, 3);
 }
 
 TEST_F(Site2CrawlerTest, NoCountMeansNoOfficeEvenWithLinks) {
@@ -298,12 +298,12 @@ TEST_F(Site2CrawlerTest, CityRowWithoutCommaIsTheCodeAndCancelStopsBeforeTheNext
       {"/agency/A1/", DetailPage("一番不動産", "山田")},
   });
   job_->site2Origin = server.Origin();
-  job_->gCityList = {"99999"};
+  job_->cityRows = {"99999"};
   host_.onText = [this] { worker_->Terminate(); };
   CrawlSite2City(*worker_);
 
   EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/agency/tokyo/area/99999/", "/agency/A1/"}));
-  EXPECT_EQ(job_->gGetCount, 1);
+  EXPECT_EQ(job_->officesHandled, 1);
   EXPECT_EQ(Lines().size(), 1u);
 }
 
@@ -493,7 +493,7 @@ TEST_F(Site2CrawlerTest, TheWalkEndsWhereTheStopRulesSay) {
     CrawlSite2City(*worker_);
     EXPECT_EQ(ListPaths(server.Paths()), c.wantLists);
     EXPECT_EQ(Keys(Lines()), c.wantOffices);
-    EXPECT_EQ(job_->gGetCount, static_cast<int>(c.wantOffices.size()));
+    EXPECT_EQ(job_->officesHandled, static_cast<int>(c.wantOffices.size()));
   }
 }
 
@@ -555,7 +555,7 @@ TEST_F(Site2CrawlerTest, AStopInsideADetailPageWritesNothingForTheOffice) {
     job_->site2Origin = server.Origin();
     CrawlSite2City(*worker_);
     EXPECT_EQ(Keys(Lines()), std::vector<std::string>{"A1"});
-    EXPECT_EQ(job_->gGetCount, 1);
+    EXPECT_EQ(job_->officesHandled, 1);
     EXPECT_EQ(job_->incompleteRecords, 0);
     EXPECT_EQ(server.Paths().back(), "/agency/A2/");
   }

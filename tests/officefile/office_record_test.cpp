@@ -69,49 +69,49 @@ TEST(CsvLines, RecordLineQuotesEveryValueAndEndsWithAComma) {
 class RecordWriterTest : public testing::Test {
  protected:
   void SetUp() override {
-    job_.FSaveFile = testing::TempDir() + "mv_office_record_" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
-    std::remove(job_.FSaveFile.c_str());
+    job_.outputFile = testing::TempDir() + "mv_office_record_" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
+    std::remove(job_.outputFile.c_str());
   }
   void TearDown() override {
-    if (job_.gOutFile)
-      std::fclose(job_.gOutFile);
-    std::remove(job_.FSaveFile.c_str());
+    if (job_.csvFile)
+      std::fclose(job_.csvFile);
+    std::remove(job_.outputFile.c_str());
   }
   CrawlJob job_;
 };
 
 TEST_F(RecordWriterTest, AppendsTheLineWithCrLfAndMarksData) {
-  job_.gOutFile = std::fopen(job_.FSaveFile.c_str(), "wb");
-  ASSERT_NE(job_.gOutFile, nullptr);
+  job_.csvFile = std::fopen(job_.outputFile.c_str(), "wb");
+  ASSERT_NE(job_.csvFile, nullptr);
   OfficeRecord a, b;
   a[kColCompanyName] = Sjis("有限会社見本");
   b[kColAddress] = Sjis("東京都千代田区1-1");
   WriteOfficeRecord(job_, a);
-  EXPECT_EQ(job_.FGetStatus, kGetStatusData);
+  EXPECT_EQ(job_.status, JobStatus::kOfficesWritten);
   WriteOfficeRecord(job_, b);
   // Flushed line by line: the file is complete while the stream is still open.
-  EXPECT_EQ(test::ReadFileBytes(job_.FSaveFile),
+  EXPECT_EQ(test::ReadFileBytes(job_.outputFile),
             FormatOfficeLine(a) + "\r\n" + FormatOfficeLine(b) + "\r\n");
   EXPECT_EQ(job_.officesWritten, 2);
   EXPECT_FALSE(job_.stopRequested.IsSet());
 }
 
 TEST_F(RecordWriterTest, FailedWriteStopsTheJob) {
-  job_.FSaveFile = "/dev/full";
-  job_.gOutFile = std::fopen("/dev/full", "wb");
-  ASSERT_NE(job_.gOutFile, nullptr);
+  job_.outputFile = "/dev/full";
+  job_.csvFile = std::fopen("/dev/full", "wb");
+  ASSERT_NE(job_.csvFile, nullptr);
   OfficeRecord r;
   r[kColCompanyName] = "x";
   WriteOfficeRecord(job_, r);
-  EXPECT_EQ(job_.FGetStatus, kGetStatusOutputFailed);
+  EXPECT_EQ(job_.status, JobStatus::kOutputFailed);
   EXPECT_TRUE(job_.stopRequested.IsSet());
   EXPECT_NE(job_.outputError.find("/dev/full"), std::string::npos) << job_.outputError;
   EXPECT_EQ(job_.officesWritten, 0);
   // A later office does not turn the outcome back into success.
   WriteOfficeRecord(job_, r);
-  EXPECT_EQ(job_.FGetStatus, kGetStatusOutputFailed);
-  job_.FSaveFile.clear();  // nothing to remove
+  EXPECT_EQ(job_.status, JobStatus::kOutputFailed);
+  job_.outputFile.clear();  // nothing to remove
 }
 
 TEST(NormalizeCompanyName, ExpandsMarksAndWidensParentheses) {

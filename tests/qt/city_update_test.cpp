@@ -74,7 +74,7 @@ class CityUpdateTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
   // Pages by key: "pref=13" for site 1, the area alpha for site 2.
   mv::test::RebuildPageServer server_;
 
@@ -98,8 +98,8 @@ class CityUpdateTest : public QObject {
     folder_->WriteIni(QStringLiteral("[Sites]\nSite1Origin=%1\nSite2Origin=%1/\n")
                           .arg(QString::fromStdString(server_.Origin())));
     dialogs_ = FakeDialogs();
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     dialogs_.log.clear();
@@ -117,7 +117,7 @@ class CityUpdateTest : public QObject {
     QString statusWhenIdle;
     QTimer::singleShot(0, frm_.get(), [&] { statusWhenIdle = frm_->lblStatus->text(); });
 
-    frm_->btnUpdateAreaClick();
+    frm_->UpdateSite1Cities();
 
     QStringList want;
     for (int n = 1; n <= 47; ++n)
@@ -141,7 +141,7 @@ class CityUpdateTest : public QObject {
     const QStringList before2 = CityRows(DbPath(), "T02_City", 2);
     QVERIFY(!before2.isEmpty());
     frm_->SetPace(0);  // no waits between the attempts at a failing page
-    frm_->btnUpdateAreaClick();
+    frm_->UpdateSite1Cities();
     QCOMPARE(dialogs_.log,
              QStringList{QStringLiteral("plain|終了\n取得できなかった県コード：2,3")});
     QCOMPARE(CityRows(DbPath(), "T02_City", 1), QStringList{QStringLiteral("01101|見本市中央区")});
@@ -153,7 +153,7 @@ class CityUpdateTest : public QObject {
     const QStringList before = AllCityRows(DbPath(), "T02_City");
     // The close request arrives while the first prefecture's page is being handled.
     QTimer::singleShot(0, frm_.get(), [this] { frm_->close(); });
-    frm_->btnUpdateAreaClick();
+    frm_->UpdateSite1Cities();
     QVERIFY(!frm_->isVisible());
     QVERIFY(dialogs_.log.isEmpty());
     QVERIFY(server_.Requested().size() < 47u);
@@ -165,7 +165,7 @@ class CityUpdateTest : public QObject {
       server_.SetFailing(QStringLiteral("pref=%1").arg(n, 2, 10, QLatin1Char('0')).toStdString());
     const QStringList before = AllCityRows(DbPath(), "T02_City");
     frm_->SetPace(0);
-    frm_->btnUpdateAreaClick();
+    frm_->UpdateSite1Cities();
     QCOMPARE(dialogs_.log,
              QStringList{QStringLiteral("plain|サイトへのアクセスができませんでした。\n"
                                         "市区町村の一覧は変更していません。")});
@@ -176,7 +176,7 @@ class CityUpdateTest : public QObject {
     server_.SetPage("tokyo", Site2Page("13101", "見本区"));
     const QStringList site1Before = CityRows(DbPath(), "T02_City", 13);
     PaintRecorder painted(frm_->lblStatus);
-    frm_->btnUpdateArea2Click();
+    frm_->UpdateSite2Cities();
     QCOMPARE(painted.texts.size(), 47);
     QCOMPARE(painted.texts.first(), QStringLiteral("1/47 取得中"));
     QCOMPARE(painted.texts.last(), QStringLiteral("47/47 取得中"));
@@ -193,7 +193,7 @@ class CityUpdateTest : public QObject {
     QVERIFY(!before.isEmpty());
     for (int site : {1, 2}) {
       dialogs_.log.clear();
-      site == 1 ? frm_->btnUpdateAreaClick() : frm_->btnUpdateArea2Click();
+      site == 1 ? frm_->UpdateSite1Cities() : frm_->UpdateSite2Cities();
       QCOMPARE(dialogs_.log.size(), 1);
       QVERIFY(dialogs_.log.first().startsWith(
           QStringLiteral("info|Error|サイトの接続先が設定されていません。")));

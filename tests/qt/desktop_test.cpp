@@ -99,8 +99,8 @@ class DesktopTest : public QObject {
 
     FakeDialogs dialogs;
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs);
-    QVERIFY(!frm.FTaskbarReady());
+    FrmMain frm(folder.Paths(), dialogs);
+    QVERIFY(!frm.TaskbarReady());
   }
 
   void taskbarOverASessionBus() {
@@ -126,9 +126,9 @@ class DesktopTest : public QObject {
     FakeDialogs dialogs;
     AppFolder folder;
     folder.WriteDeadOrigins();
-    auto frm = std::make_unique<TFrmMain>(folder.Paths(), dialogs);
-    QVERIFY(frm->FTaskbarReady());
-    QSignalSpy started(frm.get(), &TFrmMain::startupFinished);
+    auto frm = std::make_unique<FrmMain>(folder.Paths(), dialogs);
+    QVERIFY(frm->TaskbarReady());
+    QSignalSpy started(frm.get(), &FrmMain::startupFinished);
     frm->show();
     QVERIFY(started.wait(5000));
     frm->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});

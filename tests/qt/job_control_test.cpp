@@ -45,13 +45,13 @@ const QString kCloseQuestion =
 // Writes one office per city: its code and the area label.
 void WriteOneOffice(CrawlDriver& w) {
   CrawlJob& job = w.Job();
-  const SjisText& row = job.gCityList.at(static_cast<std::size_t>(job.gCityIndex));
+  const SjisText& row = job.cityRows.at(static_cast<std::size_t>(job.cityRow));
   OfficeRecord r;
   r[kColCompanyCode] = row.substr(0, row.find(','));
-  r[kColCompanyName] = job.gAreaLabel;
-  job.gHitCount = 1;
+  r[kColCompanyName] = job.cityLabel;
+  job.officesReported = 1;
   WriteOfficeRecord(job, r);
-  job.gGetCount = 1;
+  job.officesHandled = 1;
   w.SyncProgressText();
 }
 
@@ -72,8 +72,8 @@ struct Gate {
   CityCrawler Crawler() {
     return [this](CrawlDriver& w) {
       ++entered;
-      w.Job().gHitCount = 7;
-      w.Job().gGetCount = 2;
+      w.Job().officesReported = 7;
+      w.Job().officesHandled = 2;
       w.SyncProgressText();
       while (!release && !(honourStop && w.Terminated())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -95,10 +95,10 @@ struct Stuck {
   CityCrawler Crawler() {
     return [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
-      if (failOutput && job.FGetStatus != kGetStatusOutputFailed) {
-        std::fclose(job.gOutFile);
-        job.gOutFile = std::fopen("/dev/full", "wb");
-        std::setvbuf(job.gOutFile, nullptr, _IONBF, 0);
+      if (failOutput && job.status != JobStatus::kOutputFailed) {
+        std::fclose(job.csvFile);
+        job.csvFile = std::fopen("/dev/full", "wb");
+        std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
       }
       WriteOfficeRecord(job, OfficeRecord{});
       entered = true;
@@ -114,7 +114,7 @@ SiteCrawlers Both(const CityCrawler& c) {
 }
 
 // Idle: the status line is empty, or after a stop tells what the file holds.
-bool Idle(const TFrmMain& f) {
+bool Idle(const FrmMain& f) {
   return f.btnAction->isEnabled() && f.btnClear->isEnabled() && !f.btnCancel->isEnabled() &&
          f.rdSelCtgr1->isEnabled() && f.rdSelCtgr2->isEnabled() && f.lblSelCtgr1->isEnabled() &&
          f.lblSelCtgr2->isEnabled() && f.chkArea->isEnabled() && f.cmbArea->isEnabled() &&
@@ -123,7 +123,7 @@ bool Idle(const TFrmMain& f) {
          (f.lblStatus->text().isEmpty() || f.lblStatus->text().contains(QStringLiteral("中断")));
 }
 
-bool Running(const TFrmMain& f) {
+bool Running(const FrmMain& f) {
   return !f.btnAction->isEnabled() && !f.btnClear->isEnabled() && f.btnCancel->isEnabled() &&
          !f.rdSelCtgr1->isEnabled() && !f.lblSelCtgr2->isEnabled() && !f.chkArea->isEnabled() &&
          !f.cmbArea->isEnabled() && !f.clstArea->isEnabled() && !f.btnCompare->isEnabled();
@@ -137,13 +137,13 @@ class JobControlTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
 
   QString Out(const QString& name) const { return folder_->Path(name); }
 
   bool OpenWindow() {
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     return !started.isEmpty() || started.wait(5000);
   }
@@ -211,7 +211,7 @@ class JobControlTest : public QObject {
              QStringList{QStringLiteral("save|取得情報の保存先を指定してください|"
                                         "CSVファイル (*.csv);;Excelブック (*.xlsx)|") +
                          name});
-    QCOMPARE(frm_->FSaveFile(), name);
+    QCOMPARE(frm_->outputFile(), name);
     QVERIFY(frm_->btnAction->isEnabled());
     QVERIFY(!frm_->btnCancel->isEnabled());
     QVERIFY(!frm_->CurrentJob());
@@ -246,7 +246,7 @@ class JobControlTest : public QObject {
     frm_->SetSiteCrawlers(Both([](CrawlDriver&) {}));
     SelectTwoTokyoCities();
     Start(Out(chosen));
-    QCOMPARE(frm_->FSaveFile(), Out(used));
+    QCOMPARE(frm_->outputFile(), Out(used));
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(ReadFile(Out(used)), Header());
     QCOMPARE(dialogs_.log.last(),
@@ -356,7 +356,7 @@ class JobControlTest : public QObject {
     QVERIFY(!QFile::exists(folder_->Path(QStringLiteral("db/tmp.dat"))));
     // The window can run the next job.
     QVERIFY(!frm_->CurrentJob());
-    QVERIFY(!frm_->FThread());
+    QVERIFY(!frm_->Worker());
   }
 
   void progressReachesTheWindow() {
@@ -394,11 +394,11 @@ class JobControlTest : public QObject {
     QCOMPARE(dialogs_.log.last(), kStopQuestion);
     QTest::qWait(50);
     QVERIFY(Running(*frm_));
-    QCOMPARE(frm_->gEndCode(), 0);
+    QCOMPARE(frm_->JobEndCode(), window::EndCode::kDone);
 
     dialogs_.answers[QStringLiteral("中断確認")] = true;
     frm_->btnCancel->click();
-    QCOMPARE(frm_->gEndCode(), 2);
+    QCOMPARE(frm_->JobEndCode(), window::EndCode::kStopped);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QCOMPARE(dialogs_.log.last(), kStopQuestion);  // no completion message
     // No office was written: there is nothing to resume.
@@ -459,7 +459,7 @@ class JobControlTest : public QObject {
 
     dialogs_.answers[QStringLiteral("終了確認")] = true;
     QVERIFY(!frm_->close());  // refused now, the window ends when the worker has stopped
-    QCOMPARE(frm_->gEndCode(), 6);
+    QCOMPARE(frm_->JobEndCode(), window::EndCode::kCloseSent);
     QTRY_VERIFY_WITH_TIMEOUT(!frm_->isVisible(), kJobTimeoutMs);
     QCOMPARE(dialogs_.log.last(), kCloseQuestion);  // no completion message
     QVERIFY(folder_->ReadIni().contains(QStringLiteral("Area=13")));
@@ -510,7 +510,7 @@ class JobControlTest : public QObject {
              (QStringList{asked, QStringLiteral("closed|") + caption, kDoneQuestion}));
     QVERIFY(Idle(*frm_));
     QVERIFY(frm_->isVisible());
-    QCOMPARE(frm_->gEndCode(), 0);
+    QCOMPARE(frm_->JobEndCode(), window::EndCode::kDone);
     QCOMPARE(frm_->Phase(), JobPhase::Idle);
   }
 
@@ -533,14 +533,14 @@ class JobControlTest : public QObject {
       WriteOfficeRecord(w.Job(), OfficeRecord{});
       if (inGap.exchange(true))
         return;
-      w.Job().FRunning = false;  // as the worker does right before its completion call
+      w.Job().running = false;  // as the worker does right before its completion call
       while (!release)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }));
     SelectTwoTokyoCities();
     Start(Out(QStringLiteral("out.csv")));
     QTRY_VERIFY_WITH_TIMEOUT(inGap, kJobTimeoutMs);
-    QVERIFY(!frm_->FRunning());
+    QVERIFY(!frm_->running());
     dialogs_.answers[QStringLiteral("中断確認")] = true;
     if (!answerBeforeTheCall) {
       dialogs_.onQuestion[QStringLiteral("中断確認")] = [&] {
@@ -554,7 +554,7 @@ class JobControlTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Idle(*frm_), kJobTimeoutMs);
     QTest::qWait(20);
     QCOMPARE(dialogs_.log.mid(1), end);
-    QVERIFY(!frm_->FThread());
+    QVERIFY(!frm_->Worker());
     QCOMPARE(frm_->ReleasedWorkers(), 0);
   }
 

@@ -81,9 +81,9 @@ class MainWindowTest : public QObject {
 
  private:
   // Builds the window over `folder`, shows it and waits for the deferred start-up.
-  std::unique_ptr<TFrmMain> Open(const AppFolder& folder) {
-    auto frm = std::make_unique<TFrmMain>(folder.Paths(), dialogs_);
-    QSignalSpy started(frm.get(), &TFrmMain::startupFinished);
+  std::unique_ptr<FrmMain> Open(const AppFolder& folder) {
+    auto frm = std::make_unique<FrmMain>(folder.Paths(), dialogs_);
+    QSignalSpy started(frm.get(), &FrmMain::startupFinished);
     frm->show();
     QApplication::setActiveWindow(frm.get());
     if (started.isEmpty() && !started.wait(5000))
@@ -133,7 +133,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, visible);
     QFETCH(bool, enabled);
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     auto* w = frm.findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     if (name.startsWith(QLatin1String("lblSelCtgr"))) {
@@ -152,7 +152,7 @@ class MainWindowTest : public QObject {
 
   void windowFrameAndInitialState() {
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     QCOMPARE(frm.windowTitle(), QStringLiteral("Miravel事業所取得ソフト"));
     QCOMPARE(frm.size(), QSize(393, 308));
     QCOMPARE(frm.minimumSize(), frm.maximumSize());
@@ -188,7 +188,7 @@ class MainWindowTest : public QObject {
   // the counts with the offer to open the report; and a refusal's message.
   void compareButton() {
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     const auto write = [&folder](const QString& name, const QStringList& codes, int site) {
       QFile f(folder.Path(name));
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -240,7 +240,7 @@ class MainWindowTest : public QObject {
 
   void tabOrder() {
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     const QList<QWidget*> want = {frm.rdSelCtgr1, frm.rdSelCtgr2, frm.chkArea,  frm.cmbArea,
                                   frm.clstArea,   frm.btnAction,  frm.btnClear, frm.btnCancel};
     QList<QWidget*> chain;
@@ -257,7 +257,7 @@ class MainWindowTest : public QObject {
 
   void statusTextKeepsItsRightEdge() {
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     for (const QString& text :
          {QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"),
           QStringLiteral("東京都 - 千代田区 : 3/120件 取得中..."), QString()}) {
@@ -511,7 +511,7 @@ class MainWindowTest : public QObject {
 
   void savingWithoutTheDbFolderWritesNothing() {
     AppFolder folder;
-    TFrmMain frm(folder.Paths(), dialogs_);
+    FrmMain frm(folder.Paths(), dialogs_);
     QVERIFY(QDir(folder.Path(QStringLiteral("db"))).removeRecursively());
     frm.SaveSettings();
     QVERIFY(!QFile::exists(folder.IniPath()));

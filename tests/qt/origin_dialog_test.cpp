@@ -43,11 +43,11 @@ class OriginDialogTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
 
   void Open() {
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     dialogs_.log.clear();

@@ -162,8 +162,8 @@ class SaveDialogTest : public QObject {
     AppFolder app;
     app.WriteDeadOrigins();
     FakeDialogs fake;
-    TFrmMain frm(app.Paths(), fake);
-    QSignalSpy started(&frm, &TFrmMain::startupFinished);
+    FrmMain frm(app.Paths(), fake);
+    QSignalSpy started(&frm, &FrmMain::startupFinished);
     frm.show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     frm.Logic().SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
@@ -184,7 +184,7 @@ class SaveDialogTest : public QObject {
     fake.saveAs = QDir(folder_.path()).filePath(QStringLiteral("list.csv"));
     fake.saveType = 1;
     frm.btnAction->click();
-    QCOMPARE(frm.FSaveFile(), QDir(folder_.path()).filePath(QStringLiteral("list.xlsx")));
+    QCOMPARE(frm.outputFile(), QDir(folder_.path()).filePath(QStringLiteral("list.xlsx")));
     QTRY_VERIFY_WITH_TIMEOUT(frm.btnAction->isEnabled(), 15000);
 
     fake.saveAs.reset();

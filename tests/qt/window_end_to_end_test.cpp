@@ -39,9 +39,9 @@ class WindowEndToEndTest : public QObject {
                         .arg(QString::fromStdString(server.site1Origin()),
                              QString::fromStdString(server.site2Origin())));
     FakeDialogs dialogs;
-    TFrmMain frm(folder.Paths(), dialogs);
+    FrmMain frm(folder.Paths(), dialogs);
     frm.SetPace(0);
-    QSignalSpy started(&frm, &TFrmMain::startupFinished);
+    QSignalSpy started(&frm, &FrmMain::startupFinished);
     frm.show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
 

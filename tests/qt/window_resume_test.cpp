@@ -40,7 +40,7 @@ class WindowResumeTest : public QObject {
  private:
   std::unique_ptr<AppFolder> folder_;
   FakeDialogs dialogs_;
-  std::unique_ptr<TFrmMain> frm_;
+  std::unique_ptr<FrmMain> frm_;
   QStringList crawled_;         // the labels of the cities crawled, in order (UTF-8)
   QList<int> barAtCrawl_;       // the bar's position when each of them began
   std::atomic<int> stopAt_{0};  // the crawl (counted from 1) whose second office stops the job
@@ -50,13 +50,13 @@ class WindowResumeTest : public QObject {
     auto crawl = [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
       w.Synchronize([&] {
-        crawled_ << QString::fromStdString(SjisToUtf8(job.gAreaLabel));
+        crawled_ << QString::fromStdString(SjisToUtf8(job.cityLabel));
         barAtCrawl_ << frm_->prgBar->value();
       });
       for (int i = 0; i < 2; ++i) {
         OfficeRecord r;
-        r[kColCompanyCode] = job.gCityList.at(static_cast<std::size_t>(job.gCityIndex));
-        r[kColCompanyName] = job.gAreaLabel + std::to_string(i);
+        r[kColCompanyCode] = job.cityRows.at(static_cast<std::size_t>(job.cityRow));
+        r[kColCompanyName] = job.cityLabel + std::to_string(i);
         WriteOfficeRecord(job, r);
         if (crawled_.size() == stopAt_)
           w.Terminate();
@@ -87,9 +87,9 @@ class WindowResumeTest : public QObject {
     folder_ = std::make_unique<AppFolder>();
     folder_->WriteIni(QStringLiteral(
         "[Sites]\nSite1Origin=http://127.0.0.1:9\nSite2Origin=http://127.0.0.2:9\n"));
-    frm_ = std::make_unique<TFrmMain>(folder_->Paths(), dialogs_);
+    frm_ = std::make_unique<FrmMain>(folder_->Paths(), dialogs_);
     frm_->SetSiteCrawlers(Crawlers());
-    QSignalSpy started(frm_.get(), &TFrmMain::startupFinished);
+    QSignalSpy started(frm_.get(), &FrmMain::startupFinished);
     frm_->show();
     QVERIFY(!started.isEmpty() || started.wait(5000));
     frm_->cmbArea->setCurrentIndex(13);

@@ -469,11 +469,11 @@ TEST_F(Win32Window, SelectionNotificationsReachTheLogic) {
 
   // A click on the label under a radio button checks that button (STN_CLICKED).
   Notify(Control::lblSelCtgr2, STN_CLICKED);
-  EXPECT_EQ(logic.Site(), 2);
+  EXPECT_EQ(SiteNumber(logic.ChosenSite()), 2);
   EXPECT_TRUE(Checked(Control::rdSelCtgr2));
   EXPECT_FALSE(Checked(Control::rdSelCtgr1));
   Click(Control::rdSelCtgr1);
-  EXPECT_EQ(logic.Site(), 1);
+  EXPECT_EQ(SiteNumber(logic.ChosenSite()), 1);
   EXPECT_FALSE(Checked(Control::rdSelCtgr2));
 }
 

@@ -64,7 +64,7 @@ TEST_F(CompareButton, ComparesWritesTellsAndOpens) {
   view.openAnswers = {At("前回.csv"), At("今回.csv")};
   view.saveAs = At("今回_比較");  // the workbook type adds ".xlsx"
   view.answers["前回と比較"] = true;
-  window->btnCompareClick();
+  window->CompareRuns();
 
   ASSERT_EQ(view.log.size(), 5u) << testing::PrintToString(view.log);
   EXPECT_EQ(view.log[0],
@@ -88,7 +88,7 @@ TEST_F(CompareButton, ComparesWritesTellsAndOpens) {
 TEST_F(CompareButton, TheNewerIsProposedAsTheFileJustWrittenAndCancelStops) {
   // No job yet: nothing proposed; a cancelled dialog ends the click without a message.
   view.openAnswers = {At("a.csv")};
-  window->btnCompareClick();
+  window->CompareRuns();
   ASSERT_EQ(view.log.size(), 2u);
   EXPECT_EQ(view.log[1].substr(view.log[1].rfind('|')), "|");
 
@@ -98,10 +98,10 @@ TEST_F(CompareButton, TheNewerIsProposedAsTheFileJustWrittenAndCancelStops) {
   view.saveAs = At("written.csv");
   view.answers["名前を付けて保存の確認"] = false;
   Run("all");
-  window->btnActionClick();  // the file exists: the replace question is answered いいえ, 100 times
+  window->Start();  // the file exists: the replace question is answered いいえ, 100 times
   view.log.clear();
   view.openAnswers = {At("a.csv")};
-  window->btnCompareClick();
+  window->CompareRuns();
   ASSERT_EQ(view.log.size(), 2u);
   EXPECT_EQ(view.log[1].substr(view.log[1].rfind('|') + 1), At("written.csv"));
 }
@@ -138,7 +138,7 @@ TEST_F(CompareButton, RefusalsAreToldInJapanese) {
     view.saveAs = At(c.report);
     view.saveType = 1;  // the CSV type
     view.answers["名前を付けて保存の確認"] = true;
-    window->btnCompareClick();
+    window->CompareRuns();
     const std::vector<std::string> shown = Messages();
     ASSERT_EQ(shown.size(), c.report == "report_is_a_folder.csv" ? 2u : 1u);
     EXPECT_EQ(shown.back().rfind(c.expected, 0), 0u) << shown.back();
@@ -152,7 +152,7 @@ TEST_F(CompareButton, AReportNamingAnInputIsAskedAgain) {
   view.openAnswers = {At("old.csv"), At("new.csv")};
   view.saveAs = At("new.csv");
   view.saveType = 1;  // the CSV type
-  window->btnCompareClick();
+  window->CompareRuns();
   // Refused each time until the dialog gives up (the recording view cancels its 100th opening).
   EXPECT_EQ(view.log[3],
             "message|Error|比較するファイルには保存できません。\n別の名前を指定してください。");

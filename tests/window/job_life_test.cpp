@@ -29,10 +29,10 @@ const std::string kClose = "question|終了確認|取得処理の実行中です
 void WriteOneOffice(CrawlDriver& w) {
   CrawlJob& job = w.Job();
   OfficeRecord r;
-  r[kColCompanyName] = job.gAreaLabel;
-  job.gHitCount = 1;
+  r[kColCompanyName] = job.cityLabel;
+  job.officesReported = 1;
   WriteOfficeRecord(job, r);
-  job.gGetCount = 1;
+  job.officesHandled = 1;
   w.SyncProgressText();
 }
 
@@ -188,10 +188,10 @@ TEST_F(JobLife, CompletionTable) {
     EXPECT_EQ(AfterSave(), want);
     EXPECT_EQ(view.text[Control::lblStatus], c.status);
     EXPECT_FALSE(window->CurrentJob());
-    EXPECT_FALSE(window->FThread());
-    EXPECT_EQ(window->gEndCode(), c.crawler == 2 || c.crawler == 4 ? kEndUnreachable
-                                  : c.crawler == 1                 ? kEndNoData
-                                                                   : kEndDone);
+    EXPECT_FALSE(window->Worker());
+    EXPECT_EQ(window->JobEndCode(), c.crawler == 2 || c.crawler == 4 ? EndCode::kUnreachable
+                                    : c.crawler == 1                 ? EndCode::kNoData
+                                                                     : EndCode::kDone);
   }
 }
 
@@ -283,19 +283,19 @@ struct CancelCase {
   std::string presses;  // c = Cancel (はい unless `no`), each pumped in between
   bool no;              // 中断確認 answered いいえ
   bool honourStop;      // the worker notices the stop at once
-  int endCode;
+  EndCode endCode;
   bool idleAtOnce;     // idle without waiting for the worker
   std::string status;  // the status line once idle
 };
 
 TEST_F(JobLife, CancelTable) {
   const CancelCase cases[] = {
-      {"いいえ: the job goes on", "c", true, true, kEndDone, false, ""},
+      {"いいえ: the job goes on", "c", true, true, EndCode::kDone, false, ""},
       // No office written: nothing to resume (a stop after offices offers it, see start_test).
       {"はい: stopped without a message, the status tells what the file holds", "c", false, true,
-       kEndStopped, false, "中断：0件を書き出しました"},
+       EndCode::kStopped, false, "中断：0件を書き出しました"},
       {"twice: idle at once, Start waits for the worker, the count not known yet", "cc", false,
-       false, kEndStopped, true, "中断しました（同じ保存先で再開できます）"},
+       false, EndCode::kStopped, true, "中断しました（同じ保存先で再開できます）"},
   };
   int n = 0;
   for (const CancelCase& c : cases) {
@@ -313,7 +313,7 @@ TEST_F(JobLife, CancelTable) {
       (void)p;
       Run("cancel");
     }
-    EXPECT_EQ(window->gEndCode(), c.endCode);
+    EXPECT_EQ(window->JobEndCode(), c.endCode);
     if (c.no) {
       EXPECT_TRUE(Running());
       EXPECT_EQ(AfterSave(), std::vector<std::string>{kStop});
@@ -354,7 +354,7 @@ TEST_F(JobLife, CloseDuringAJob) {
 
   view.answers["終了確認"] = true;
   EXPECT_FALSE(view.UserClose());  // refused now; the window ends when the worker has stopped
-  EXPECT_EQ(window->gEndCode(), kEndCloseSent);
+  EXPECT_EQ(window->JobEndCode(), EndCode::kCloseSent);
   EXPECT_EQ(window->Phase(), JobPhase::Closing);
   ASSERT_TRUE(view.PumpUntil([&] { return view.closed; }));
   EXPECT_EQ(view.log, (std::vector<std::string>{view.log[0], kClose, kClose, "close"}));

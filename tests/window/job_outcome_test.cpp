@@ -29,15 +29,15 @@ std::unique_ptr<CrawlJob> JobLeaving(const std::string& result) {
   if (result == "unknown")
     return nullptr;
   auto job = std::make_unique<CrawlJob>();
-  job->FSaveFile = kPath;
-  job->FGetStatus = kGetStatusData;
+  job->outputFile = kPath;
+  job->status = JobStatus::kOfficesWritten;
   job->officesWritten = 42;
   if (result == "none")
-    job->FGetStatus = kGetStatusNone;
+    job->status = JobStatus::kNothingWritten;
   if (result == "unreachable")
-    job->FGetStatus = kGetStatusUnreachable;
+    job->status = JobStatus::kUnreachable;
   if (result == "output") {
-    job->FGetStatus = kGetStatusOutputFailed;
+    job->status = JobStatus::kOutputFailed;
     job->outputErrno = ENOSPC;
     job->outputError = "cannot write: No space left on device";
   }
@@ -50,9 +50,9 @@ using M = JobOutcome::Kind;
 
 struct OutcomeCase {
   const char* name;
-  int endCode;
+  EndCode endCode;
   std::string result;
-  int finalCode;
+  EndCode finalCode;
   bool alert;
   M message;
   std::string caption;
@@ -64,30 +64,34 @@ const std::string kDone =
     "情報の取得が完了しました。\n書き出した事業所：42件\n保存したファイルを開きますか？";
 
 const OutcomeCase kOutcomes[] = {
-    {"done with data", kEndDone, "data", kEndDone, true, M::AskToOpen, "処理終了", kDone, false},
-    {"done, nothing found", kEndDone, "none", kEndNoData, true, M::Notice, "検索終了",
+    {"done with data", EndCode::kDone, "data", EndCode::kDone, true, M::AskToOpen, "処理終了",
+     kDone, false},
+    {"done, nothing found", EndCode::kDone, "none", EndCode::kNoData, true, M::Notice, "検索終了",
      "条件に該当するデータは見つかりませんでした。", false},
-    {"done, site unreachable", kEndDone, "unreachable", kEndUnreachable, true, M::Notice, "Error",
-     "サイトへのアクセスができませんでした。\r\n", false},
-    {"done, crawl error", kEndDone, "error", kEndCrawlError, true, M::Notice, "Error",
+    {"done, site unreachable", EndCode::kDone, "unreachable", EndCode::kUnreachable, true,
+     M::Notice, "Error", "サイトへのアクセスができませんでした。\r\n", false},
+    {"done, crawl error", EndCode::kDone, "error", EndCode::kCrawlError, true, M::Notice, "Error",
      "取得処理中にエラーが発生したため中断しました。", false},
-    {"done, output failed", kEndDone, "output", kEndOutputFailed, true, M::Notice, "Error",
-     kOutputFailure, false},
-    {"stopped", kEndStopped, "data", kEndStopped, false, M::None, "", "", false},
-    {"stopped, nothing found", kEndStopped, "none", kEndStopped, false, M::None, "", "", false},
-    {"stopped, output failed", kEndStopped, "output", kEndOutputFailed, true, M::Notice, "Error",
-     kOutputFailure, false},
-    {"stopped, worker let go", kEndStopped, "unknown", kEndStopped, false, M::None, "", "", false},
-    {"close 5", kEndCloseRequested, "data", kEndCloseRequested, false, M::None, "", "", true},
-    {"close 5, output failed", kEndCloseRequested, "output", kEndCloseRequested, false, M::Notice,
-     "Error", kOutputFailure, true},
-    {"close 5, worker let go", kEndCloseRequested, "unknown", kEndCloseRequested, false, M::None,
-     "", "", true},
-    {"close 6", kEndCloseSent, "data", kEndCloseSent, false, M::None, "", "", true},
-    {"close 6, output failed", kEndCloseSent, "output", kEndCloseSent, false, M::Notice, "Error",
-     kOutputFailure, true},
-    {"close 6, worker let go", kEndCloseSent, "unknown", kEndCloseSent, false, M::None, "", "",
+    {"done, output failed", EndCode::kDone, "output", EndCode::kOutputFailed, true, M::Notice,
+     "Error", kOutputFailure, false},
+    {"stopped", EndCode::kStopped, "data", EndCode::kStopped, false, M::None, "", "", false},
+    {"stopped, nothing found", EndCode::kStopped, "none", EndCode::kStopped, false, M::None, "", "",
+     false},
+    {"stopped, output failed", EndCode::kStopped, "output", EndCode::kOutputFailed, true, M::Notice,
+     "Error", kOutputFailure, false},
+    {"stopped, worker let go", EndCode::kStopped, "unknown", EndCode::kStopped, false, M::None, "",
+     "", false},
+    {"close 5", EndCode::kCloseRequested, "data", EndCode::kCloseRequested, false, M::None, "", "",
      true},
+    {"close 5, output failed", EndCode::kCloseRequested, "output", EndCode::kCloseRequested, false,
+     M::Notice, "Error", kOutputFailure, true},
+    {"close 5, worker let go", EndCode::kCloseRequested, "unknown", EndCode::kCloseRequested, false,
+     M::None, "", "", true},
+    {"close 6", EndCode::kCloseSent, "data", EndCode::kCloseSent, false, M::None, "", "", true},
+    {"close 6, output failed", EndCode::kCloseSent, "output", EndCode::kCloseSent, false, M::Notice,
+     "Error", kOutputFailure, true},
+    {"close 6, worker let go", EndCode::kCloseSent, "unknown", EndCode::kCloseSent, false, M::None,
+     "", "", true},
 };
 
 TEST(JobOutcomeTest, EveryEndCodeAndResult) {
@@ -117,17 +121,17 @@ TEST(JobOutcomeTest, EndCodeOfEveryJobEnd) {
   for (const job_end_table::JobEndCase& c : job_end_table::kJobEndCases) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<CrawlJob> job = job_end_table::JobLeaving(c);
-    EXPECT_EQ(DescribeOutcome(c.stopped ? kEndStopped : kEndDone, job.get()).endCode,
+    EXPECT_EQ(DescribeOutcome(c.stopped ? EndCode::kStopped : EndCode::kDone, job.get()).endCode,
               c.windowEndCode);
   }
 }
 
 TEST(JobOutcomeTest, TheCompletionQuestionCountsTheOfficesBeforeTheAccountLines) {
   CrawlJob job;
-  job.FGetStatus = kGetStatusData;
+  job.status = JobStatus::kOfficesWritten;
   job.officesWritten = 1234;
   job.pagesFailed = 2;
-  EXPECT_EQ(DescribeOutcome(kEndDone, &job).text,
+  EXPECT_EQ(DescribeOutcome(EndCode::kDone, &job).text,
             "情報の取得が完了しました。\n書き出した事業所：1234件\n"
             "取得できなかったページ：2件\n保存したファイルを開きますか？");
 }
@@ -140,7 +144,7 @@ TEST(JobOutcomeTest, OfficesLeftUnreadNameTheCheckBoxThatReadsThem) {
   for (const bool allPages : {false, true}) {
     SCOPED_TRACE(allPages);
     CrawlJob job;
-    job.FGetStatus = kGetStatusData;
+    job.status = JobStatus::kOfficesWritten;
     job.citiesOverFirstPage = 2;
     job.officesNotRead = 35;
     job.allPages = allPages;
@@ -156,33 +160,33 @@ TEST(JobOutcomeTest, EachEndSaysWhatWasKeptAndHowToGoOn) {
     bool site1;
     int written;
     bool resumable;
-    int endCode;  // as the completion path sees it
+    EndCode endCode;  // as the completion path sees it
     bool workbook;
     std::string text;
     std::string status;  // the status line after it (unreachable only)
   } cases[] = {
-      {"unreachable mid-job, resumable", true, 57, true, kEndDone, false,
+      {"unreachable mid-job, resumable", true, 57, true, EndCode::kDone, false,
        "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
        "Miravel から書き出した事業所：57件（ファイルに保存済み）\r\n"
        "しばらく時間を置いてから、同じ保存先を指定して取得開始すると続きから再開できます。",
        "Miravelに接続できず中断：57件保存済み（同じ保存先で再開可）"},
-      {"unreachable, nothing to resume", false, 0, false, kEndDone, false,
+      {"unreachable, nothing to resume", false, 0, false, EndCode::kDone, false,
        "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
        "Tesska から取得できた事業所はありません。\r\n"
        "しばらく時間を置いてから再度実行してください。",
        "Tesskaに接続できず中断しました"},
-      {"unreachable after some offices, the record gone", false, 8, false, kEndDone, false,
+      {"unreachable after some offices, the record gone", false, 8, false, EndCode::kDone, false,
        "サイトへのアクセスができませんでした。\r\n（HTTP 503）\r\n"
        "Tesska から書き出した事業所：8件（ファイルに保存済み）\r\n"
        "しばらく時間を置いてから再度実行してください。",
        "Tesskaに接続できず中断：8件保存済み"},
-      {"workbook not put in place, resumable", true, 120, true, kEndDone, true,
+      {"workbook not put in place, resumable", true, 120, true, EndCode::kDone, true,
        "Excelブックを保存できませんでした。\n/home/user/出力.xlsx\n\n"
        "取得した事業所 120件の行は失われていません。\n"
        "このファイルを Excel などで開いている場合は閉じてから、同じ保存先を指定して取得開始すると、"
        "続きからブックを作成できます。\n（アクセスが拒否されました）",
        ""},
-      {"workbook not put in place on a stop", true, 3, false, kEndStopped, true,
+      {"workbook not put in place on a stop", true, 3, false, EndCode::kStopped, true,
        "Excelブックを保存できませんでした。\n/home/user/出力.xlsx\n\n"
        "取得した事業所 3件の行は失われていません。\n"
        "このファイルを Excel などで開いている場合は閉じてから、もう一度取得開始してください。\n"
@@ -192,15 +196,15 @@ TEST(JobOutcomeTest, EachEndSaysWhatWasKeptAndHowToGoOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CrawlJob job;
-    job.selection.rdSelCtgr1 = c.site1;
+    job.selection.site = c.site1 ? Site::kMiravel : Site::kTesska;
     job.officesWritten = c.written;
     if (c.workbook) {
-      job.FSaveFile = "/home/user/出力.xlsx";
-      job.FGetStatus = kGetStatusOutputFailed;
+      job.outputFile = "/home/user/出力.xlsx";
+      job.status = JobStatus::kOutputFailed;
       job.workbookFailed = true;
       job.outputErrno = EACCES;
     } else {
-      job.FGetStatus = kGetStatusUnreachable;
+      job.status = JobStatus::kUnreachable;
       job.pagesFetched = 4;
       job.pagesFailed = 5;
       job.lastFailure.kind = FetchFailure::kHttpStatus;
@@ -300,17 +304,17 @@ TEST(JobOutcomeTest, AnOriginThatCannotBeReachedIsNamedWithTheSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CrawlJob job;
-    job.selection.rdSelCtgr1 = c.site1;
+    job.selection.site = c.site1 ? Site::kMiravel : Site::kTesska;
     job.site1Origin = "http://127.0.0.1:9";
     job.site2Origin = "https://t.example";
-    job.FGetStatus = kGetStatusUnreachable;
+    job.status = JobStatus::kUnreachable;
     job.pagesFailed = 5;
     job.pagesFetched = c.pagesFetched;
     job.lastFailure.kind = c.cause;
     job.lastFailure.httpStatus = c.httpStatus;
     if (IsProxyFailure(c.cause))
       job.lastFailure.proxy = "proxy.example:3128";
-    const JobOutcome o = DescribeOutcome(kEndDone, &job);
+    const JobOutcome o = DescribeOutcome(EndCode::kDone, &job);
     EXPECT_EQ(o.caption, "Error");
     EXPECT_EQ(o.text.substr(0, c.text.size()), c.text);
   }

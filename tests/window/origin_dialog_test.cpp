@@ -113,7 +113,7 @@ TEST_F(OriginDialog, TheJobTakesTheStoredChoices) {
 TEST_F(OriginDialog, TheLaterPagesBoxKeepsItsChoiceAtOnceAndTheJobTakesIt) {
   Open(DeadOrigins());
   EXPECT_FALSE(view.checked[Control::chkAllPages]);
-  window->chkAllPagesClick(true);
+  window->TickAllPages(true);
   EXPECT_NE(folder->ReadIni().find("[Config]\nAllPages=1\n"), std::string::npos);
   window->SetSiteCrawlers(SiteCrawlers{[](CrawlDriver&) {}, [](CrawlDriver&) {}});
   Run("tick:0");
@@ -122,13 +122,13 @@ TEST_F(OriginDialog, TheLaterPagesBoxKeepsItsChoiceAtOnceAndTheJobTakesIt) {
   ASSERT_TRUE(window->CurrentJob());
   EXPECT_TRUE(window->CurrentJob()->allPages);
   ASSERT_TRUE(WaitIdle());
-  window->chkAllPagesClick(false);
+  window->TickAllPages(false);
   EXPECT_NE(folder->ReadIni().find("AllPages=0"), std::string::npos);
 }
 
 TEST_F(OriginDialog, TheUpdateButtonsNeedTheSitesOrigin) {
   Open();
-  window->btnUpdateArea2Click();
+  window->UpdateSite2Cities();
   EXPECT_EQ(view.log, std::vector<std::string>{
                           "message|Error|サイトの接続先が設定されていません。\n" + folder->Ini() +
                           " の [Sites] に Site2Origin を設定してください。"});

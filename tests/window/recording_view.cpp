@@ -78,7 +78,7 @@ void RecordingView::SetProgress(int position, int maximum) {
 }
 
 bool RecordingView::UserClose() {
-  if (closed || !window->FormCloseQuery())
+  if (closed || !window->CloseRequested())
     return false;
   closed = true;
   log.push_back("close");

@@ -60,7 +60,7 @@ TEST_F(SelectionRules, Table) {
     EXPECT_EQ(window->AreaTicks().size(), view.rows.size());
     EXPECT_EQ(view.checked[Control::chkArea], c.selectAll);
     EXPECT_EQ(window->SelectAll(), c.selectAll);
-    EXPECT_EQ(window->Site(), c.site);
+    EXPECT_EQ(SiteNumber(window->ChosenSite()), c.site);
     EXPECT_EQ(view.checked[c.site == 1 ? Control::rdSelCtgr1 : Control::rdSelCtgr2], true);
     EXPECT_EQ(view.checked[c.site == 1 ? Control::rdSelCtgr2 : Control::rdSelCtgr1], false);
     EXPECT_EQ(view.areaEntry, c.area);
@@ -72,22 +72,25 @@ TEST_F(SelectionRules, Table) {
   }
 }
 
-// The job takes the rows the database gave (Shift-JIS) with their ticks, the entry and the site.
+// The job takes the site, the entry and the ticked rows as the database gave them (Shift-JIS),
+// in list order.
 TEST_F(SelectionRules, TheJobTakesTheSelectionAsShown) {
   Open();
-  Run("site2 area:13 tick:0 tick:2");
-  const JobSelection s = window->SnapshotSelection();
-  EXPECT_EQ(s.cmbAreaIndex, 13);
-  EXPECT_FALSE(s.rdSelCtgr1);
-  ASSERT_EQ(s.cmbAreaItems.size(), 48u);
-  EXPECT_EQ(SjisToUtf8(s.cmbAreaItems[13]), "東京都");
-  ASSERT_EQ(s.clstAreaItems.size(), view.rows.size());
-  EXPECT_EQ(SjisToUtf8(s.clstAreaItems[0]), "千代田区");
-  ASSERT_EQ(s.clstAreaChecked.size(), view.rows.size());
-  EXPECT_TRUE(s.clstAreaChecked[0]);
-  EXPECT_FALSE(s.clstAreaChecked[1]);
-  EXPECT_TRUE(s.clstAreaChecked[2]);
-  EXPECT_EQ(std::count(s.clstAreaChecked.begin(), s.clstAreaChecked.end(), true), 2);
+  Run("site2 area:13 tick:2 tick:0");
+  Selection s = window->SelectionAtStart();
+  EXPECT_EQ(s.site, Site::kTesska);
+  EXPECT_EQ(s.prefecture, 13);
+  EXPECT_TRUE(s.prefectures.empty());
+  ASSERT_EQ(s.cities.size(), 2u);
+  EXPECT_EQ(SjisToUtf8(s.cities[0]), "千代田区");
+  EXPECT_EQ(SjisToUtf8(s.cities[1]), view.rows.at(2));
+
+  Run("site1 area:0 tick:12 tick:0");
+  s = window->SelectionAtStart();
+  EXPECT_EQ(s.site, Site::kMiravel);
+  EXPECT_EQ(s.prefecture, 0);
+  EXPECT_EQ(s.prefectures, (std::vector<int>{1, 13}));
+  EXPECT_TRUE(s.cities.empty());
 }
 
 struct ClearCase {
@@ -115,7 +118,7 @@ TEST_F(SelectionRules, Clear) {
     Run("clear");
     EXPECT_EQ(view.log, std::vector<std::string>{
                             "question|変更確認|設定した条件を初期化します。\nよろしいですか？"});
-    EXPECT_EQ(window->Site(), c.site);
+    EXPECT_EQ(SiteNumber(window->ChosenSite()), c.site);
     EXPECT_EQ(view.areaEntry, c.area);
     EXPECT_EQ(view.rows.size(), 47u);
     EXPECT_EQ(view.Ticks(), c.ticks.empty() ? Repeat('0', 47) : c.ticks);

@@ -71,7 +71,7 @@ TEST_F(StartRules, ProposedFileName) {
     view.log.clear();
     Run("start");  // the dialog is cancelled
     EXPECT_EQ(view.log, std::vector<std::string>{kSaveTitle + c.name});
-    EXPECT_EQ(window->FSaveFile(), c.name);
+    EXPECT_EQ(window->outputFile(), c.name);
     EXPECT_TRUE(Idle());
     EXPECT_FALSE(window->CurrentJob());
     window.reset();
@@ -129,7 +129,7 @@ TEST_F(StartRules, TheSaveDialogOpensWhereAndAsTheLastChoice) {
   view.saveAs = reports + "/list.csv";
   view.saveType = 1;
   Run("start");
-  EXPECT_EQ(window->FSaveFile(), reports + "/list.xlsx");
+  EXPECT_EQ(window->outputFile(), reports + "/list.xlsx");
   ASSERT_TRUE(WaitIdle());
   EXPECT_NE(folder->ReadIni().find("SaveType=1"), std::string::npos);
 
@@ -194,7 +194,7 @@ TEST_F(StartRules, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
               "question-no|名前を付けて保存の確認|list.txt.csv は既に存在します。\n"
               "置き換えますか？");
     if (c.replace) {
-      EXPECT_EQ(window->FSaveFile(), used);
+      EXPECT_EQ(window->outputFile(), used);
       ASSERT_TRUE(WaitIdle());
       EXPECT_EQ(view.log.back(), "message|検索終了|条件に該当するデータは見つかりませんでした。");
       EXPECT_EQ(view.log.size(), 5u);  // save, the question, beep, flash, the message
@@ -303,7 +303,7 @@ TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
     view.saveAs = out;
     Run("start");
     ASSERT_TRUE(WaitIdle());
-    ASSERT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kSameSelection);
+    ASSERT_EQ(FindUnfinishedJob(out, window->SelectionAtStart()), UnfinishedJob::kSameSelection);
     const std::string before = mv::test::ReadFileBytes(out);
 
     QuietCrawlers();
@@ -323,7 +323,7 @@ TEST_F(StartRules, AnUnfinishedJobOfTheSameSelectionIsAskedAboutOnce) {
       EXPECT_EQ(view.log.size(), 3u);
       EXPECT_EQ(view.log[2], kSaveTitle + out);
       EXPECT_EQ(mv::test::ReadFileBytes(out), before);
-      EXPECT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kSameSelection);
+      EXPECT_EQ(FindUnfinishedJob(out, window->SelectionAtStart()), UnfinishedJob::kSameSelection);
     }
     ASSERT_TRUE(WaitIdle());
     window.reset();
@@ -341,7 +341,7 @@ TEST_F(StartRules, AJobThatWroteNoOfficeLeavesNothingToResume) {
   view.saveAs = out;
   Run("start");
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(FindUnfinishedJob(out, window->SnapshotSelection()), UnfinishedJob::kNone);
+  EXPECT_EQ(FindUnfinishedJob(out, window->SelectionAtStart()), UnfinishedJob::kNone);
 
   // The file is there: the one question is whether to replace it, never whether to resume.
   QuietCrawlers();

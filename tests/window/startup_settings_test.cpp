@@ -44,7 +44,7 @@ TEST_F(StartupSettings, LoadTable) {
     SCOPED_TRACE(c.name);
     view.Reset();
     Open(c.ini.empty() ? std::string() : c.ini);
-    EXPECT_EQ(window->Site(), c.site);
+    EXPECT_EQ(SiteNumber(window->ChosenSite()), c.site);
     EXPECT_EQ(view.checked[Control::rdSelCtgr2], c.site == 2);
     EXPECT_EQ(view.areaEntry, c.area);
     EXPECT_EQ(view.rows.size(), c.area == 0 ? 47u : window->AreaItems().size());
@@ -68,7 +68,7 @@ TEST_F(StartupSettings, TheSelectionIsSavedWhenTheIdleWindowCloses) {
   // Read back by the next window.
   view.Reset();
   Open(folder->ReadIni());
-  EXPECT_EQ(window->Site(), 2);
+  EXPECT_EQ(SiteNumber(window->ChosenSite()), 2);
   EXPECT_EQ(view.areaEntry, 13);
   EXPECT_EQ(view.Ticks().substr(0, 5), "11010");
 }
@@ -80,7 +80,7 @@ TEST_F(StartupSettings, WithoutTheDatabaseTheErrorIsShownAndTheWindowEnds) {
                                       "管理者に確認してください。",
                                       "close"}));
   EXPECT_TRUE(view.closed);
-  EXPECT_EQ(window->Site(), 1);                           // the settings file was not read
+  EXPECT_EQ(SiteNumber(window->ChosenSite()), 1);         // the settings file was not read
   EXPECT_EQ(folder->ReadIni(), "[Config]\nSelMode=1\n");  // nor written
 }
 

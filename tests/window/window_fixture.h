@@ -28,7 +28,7 @@ class WindowFixture : public ::testing::Test {
       folder->WriteIni(ini);
     window = std::make_unique<MainWindow>(folder->Paths(), view);
     view.window = window.get();
-    window->WMDeferredStart();
+    window->AfterShown();
   }
 
   // Gives both sites an origin on a port nobody listens on.
@@ -45,27 +45,27 @@ class WindowFixture : public ::testing::Test {
       if (w == "site1" || w == "site2") {
         view.checked[Control::rdSelCtgr1] = w == "site1";
         view.checked[Control::rdSelCtgr2] = w == "site2";
-        window->rdSelCtgrClick(w == "site1" ? 1 : 2);
+        window->ChooseSite(w == "site1" ? 1 : 2);
       } else if (w == "label1")
-        window->lblSelCtgr1Click();
+        window->ClickSite1Label();
       else if (w == "label2")
-        window->lblSelCtgr2Click();
+        window->ClickSite2Label();
       else if (w.rfind("area:", 0) == 0) {
         view.areaEntry = std::stoi(arg());
-        window->cmbAreaClick(view.areaEntry);
+        window->PickArea(view.areaEntry);
       } else if (w == "all" || w == "none") {
         view.checked[Control::chkArea] = w == "all";
-        window->chkAreaClick(w == "all");
+        window->TickAllRows(w == "all");
       } else if (w.rfind("tick:", 0) == 0 || w.rfind("untick:", 0) == 0)
         TickRows(arg(), w[0] == 't');
       else if (w == "clear")
-        window->btnClearClick();
+        window->Clear();
       else if (w == "start")
-        window->btnActionClick();
+        window->Start();
       else if (w == "cancel")
-        window->btnCancelClick();
+        window->Cancel();
       else if (w == "sites")
-        window->btnSitesClick();
+        window->EditOrigins();
       else
         ADD_FAILURE() << "unknown script word " << w;
     }
@@ -78,7 +78,7 @@ class WindowFixture : public ::testing::Test {
     const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
     for (int i = first; i <= last; ++i) {
       view.ticks.at(static_cast<std::size_t>(i)) = on;
-      window->clstAreaClickCheck(i, on);
+      window->TickRow(i, on);
     }
   }
 

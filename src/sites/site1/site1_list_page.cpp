@@ -42,8 +42,8 @@ int DecimalOr(const SjisText& text, int fallback) {
 
 }  // namespace
 
-std::string Site1PrefectureSegment(int cmbAreaIndex, const SjisText& areaCode) {
-  const int prefecture = cmbAreaIndex > 0 ? cmbAreaIndex : DecimalOr(areaCode, -1);
+std::string Site1PrefectureSegment(int chosenPrefecture, const SjisText& areaCode) {
+  const int prefecture = chosenPrefecture > 0 ? chosenPrefecture : DecimalOr(areaCode, -1);
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%2.2d", prefecture);
   return buffer;

@@ -12,9 +12,9 @@
 namespace mv {
 
 // The prefecture as the site's URLs write it: at least two digits with a leading zero ("01" for
-// 1, "47" for 47). The prefecture is cmbAreaIndex when a single prefecture is selected (above 0),
-// otherwise the area key read as a decimal number (-1 when it is not one).
-std::string Site1PrefectureSegment(int cmbAreaIndex, const SjisText& areaCode);
+// 1, "47" for 47). The prefecture is `chosenPrefecture` when the job reads cities of one
+// prefecture (above 0), otherwise the area key read as a decimal number (-1 when it is not one).
+std::string Site1PrefectureSegment(int chosenPrefecture, const SjisText& areaCode);
 
 // The city code of a city row: the text before its first comma, the whole row without one.
 SjisText Site1CityCode(const SjisText& cityRow);
