@@ -42,8 +42,7 @@ struct BenchJob {
       v = mv::Sjis("サンプル不動産株式会社　東京都千代田区見本町一丁目");
   }
   ~BenchJob() {
-    if (job.csvFile)
-      std::fclose(job.csvFile);
+    job.output.Close();
     std::remove(job.outputFile.c_str());
     mv::RemoveProgressRecord(job.outputFile);
   }

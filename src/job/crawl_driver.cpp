@@ -97,10 +97,7 @@ void CrawlDriver::Execute() {
   } catch (...) {
     job.errorMessage = "unknown error";
   }
-  if (job.csvFile) {  // an exception left the file open
-    std::fclose(job.csvFile);
-    job.csvFile = nullptr;
-  }
+  job.output.Close();  // an exception left the file open
   job.cityRows.clear();
   job.session = nullptr;
   if (!job.pageFile.empty()) {
@@ -189,10 +186,8 @@ void CrawlDriver::CrawlAreas() {
     }
   }
 
-  errno = 0;
-  if (std::fclose(job.csvFile) != 0)
+  if (!job.output.Close())
     job.OutputFailed("cannot write " + job.outputFile);
-  job.csvFile = nullptr;
 }
 
 void CrawlDriver::CrawlCity() {

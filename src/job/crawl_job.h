@@ -12,6 +12,7 @@
 
 #include "domain/selection.h"
 #include "net/fetch_retry.h"
+#include "officefile/office_sink.h"
 #include "officefile/resume_record.h"
 #include "platform/stop_flag.h"
 #include "text/sjis_text.h"
@@ -45,7 +46,7 @@ class CrawlJob {
   std::atomic<bool> running{false};
 
   // --- where the driver and the crawlers stand ---
-  std::FILE* csvFile = nullptr;           // the CSV the office lines go to, while the job runs
+  OfficeSink output;                      // the CSV the office lines go to, while the job runs
   int areaCount = 0;                      // areas of the crawl plan
   std::vector<SjisText> prefectureNames;  // the area database's prefecture names, 1..47
   SjisText areaKey;                // the current area: a prefecture's number or a city's name

@@ -1,9 +1,6 @@
 #include "job/job_resume.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,9 +8,7 @@
 #include "job/job_workbook.h"
 #include "officefile/office_record.h"
 #include "officefile/office_workbook.h"
-#include "platform/durable_file.h"
 #include "platform/file_path.h"
-#include "platform/open_file.h"
 
 namespace mv {
 
@@ -59,22 +54,14 @@ std::optional<JobProgressRecord> ResumableRecord(const std::string& target,
   return record;
 }
 
-bool IsRegularFile(std::FILE* file) {
-  struct stat st {};
-  return ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
-  errno = 0;
-  job.csvFile = OpenFileUtf8(job.CsvPath(), "r+b");
-  if (!job.csvFile) {
+  if (!job.output.Reopen(job.CsvPath())) {
     job.OutputFailed("cannot open " + job.CsvPath());
     return false;
   }
   job.outputOpened = true;
-  std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
   // Whatever follows the last finished city (the lines of a city cut short) is taken back.
-  if (!TruncateFile(job.csvFile, record.csvLength) || std::fseek(job.csvFile, 0, SEEK_END) != 0) {
+  if (!job.output.CutBackTo(record.csvLength)) {
     job.OutputFailed("cannot write " + job.outputFile);
     return true;
   }
@@ -90,27 +77,21 @@ bool OpenResumed(CrawlJob& job, const JobProgressRecord& record) {
 bool OpenNew(CrawlJob& job) {
   // A record left by an earlier job on this file would speak of bytes this job overwrites.
   RemoveProgressRecord(job.outputFile);
-  errno = 0;
-  job.csvFile = OpenFileUtf8(job.CsvPath(), "wb");
-  if (!job.csvFile) {
+  if (!job.output.Create(job.CsvPath())) {
     job.OutputFailed("cannot create " + job.CsvPath());
     return false;
   }
   job.outputOpened = true;
-  // Unbuffered, so that every line reaches the file in a single write (see WriteOfficeRecord).
-  std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
-  const SjisText header = CsvHeaderLine() + "\r\n";
-  if (std::fwrite(header.data(), 1, header.size(), job.csvFile) != header.size() ||
-      std::fflush(job.csvFile) != 0) {
+  if (!job.output.WriteHeader()) {
     job.OutputFailed("cannot write " + job.outputFile);
     return true;
   }
-  job.keepsProgress = IsRegularFile(job.csvFile);
+  job.keepsProgress = job.output.IsPlainFile();
   if (job.keepsProgress) {
-    SyncFileToDisk(job.csvFile);  // the header is on the disk before a record counts it
+    job.output.Sync();  // the header is on the disk before a record counts it
     job.progress = JobProgressRecord{};
     job.progress.selection = SelectionKey(job.selection);
-    job.progress.csvLength = static_cast<long long>(header.size());
+    job.progress.csvLength = static_cast<long long>(CsvHeaderLine().size() + 2);  // and CR LF
     WriteProgressRecord(job.outputFile, job.progress);
   }
   return true;
@@ -148,7 +129,7 @@ std::size_t FirstCityToCrawl(const CrawlJob& job, std::size_t area) {
 }
 
 void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::size_t rows) {
-  if (!job.keepsProgress || !job.csvFile || job.status == JobStatus::kOutputFailed)
+  if (!job.keepsProgress || !job.output.IsOpen() || job.status == JobStatus::kOutputFailed)
     return;
   // A city that ended while pages were failing one after another is not taken for finished
   // yet: when the failures go on until the job ends as unreachable, a resume redoes it instead
@@ -156,12 +137,11 @@ void RecordFinishedCity(CrawlJob& job, std::size_t area, std::size_t row, std::s
   if (job.failedInARow > 0)
     return;
   // The city's lines must be on the disk before a record that counts them.
-  errno = 0;
-  if (!SyncFileToDisk(job.csvFile) && (errno == EIO || errno == ENOSPC)) {
+  if (!job.output.Sync() && (errno == EIO || errno == ENOSPC)) {
     job.OutputFailed("cannot write " + job.outputFile);
     return;
   }
-  const long length = std::ftell(job.csvFile);
+  const long length = job.output.Length();
   if (length < 0)
     return;
   const bool areaDone = row + 1 >= rows;

@@ -7,8 +7,8 @@ namespace mv {
 
 class CrawlJob;
 
-// Appends the record's line and CR LF to the job's output file and flushes it. On success sets
-// status to 1; when the write fails, records the failure on the job and asks it to stop.
+// Appends the record's line to the job's output (OfficeSink::Append) and counts the office; when
+// the write fails, records the failure on the job and asks it to stop.
 void WriteOfficeRecord(CrawlJob& job, const OfficeRecord& record);
 
 }  // namespace mv

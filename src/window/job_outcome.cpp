@@ -1,5 +1,7 @@
 #include "window/job_outcome.h"
 
+#include <cerrno>
+
 #include "job/job_end.h"
 #include "net/fetch_cause_ja.h"
 #include "net/proxy_setting_place.h"
@@ -64,8 +66,16 @@ std::string OutputFailureText(const CrawlJob& job, bool resumable) {
       text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
     return text;
   }
-  std::string text = "ファイルに書き込めませんでした。\n" + job.outputFile +
-                     "\n\n保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。";
+  std::string text = "ファイルに書き込めませんでした。\n" + job.outputFile + "\n\n";
+  if (job.outputErrno == EACCES || job.outputErrno == EBUSY) {
+    // Refused access is most often Excel holding the file open (a resume reopens the CSV).
+    text += "このファイルを Excel などで開いている場合は閉じてから、";
+    text += resumable ? "同じ保存先を指定して取得開始すると続きから再開できます。"
+                      : "もう一度取得開始してください。";
+    text += "\nそれ以外の場合は保存先のフォルダと書き込みの権限を確認してください。";
+  } else {
+    text += "保存先のフォルダ、書き込みの権限、ディスクの空き容量を確認してください。";
+  }
   if (job.outputErrno != 0)
     text += "\n（" + SystemReasonJapanese(job.outputErrno) + "）";
   return text;

@@ -55,7 +55,7 @@ class RecordingHost : public JobHost {
   void Finish(CrawlJob& job) override {
     Check("finish");
     EXPECT_FALSE(job.running);
-    EXPECT_EQ(job.csvFile, nullptr);  // the file is closed before the completion path runs
+    EXPECT_FALSE(job.output.IsOpen());  // the file is closed before the completion path runs
     if (onFinish)
       onFinish(job);
   }

@@ -205,11 +205,10 @@ class Site1CrawlerTest : public testing::Test {
 
   // Crawls the job's city and returns the record lines written, split into columns.
   std::vector<Columns> Crawl() {
-    job_->csvFile = std::fopen(job_->outputFile.c_str(), "wb");
+    EXPECT_TRUE(job_->output.Create(job_->outputFile));
     CrawlDriver worker(job_, host_);
     CrawlSite1City(worker);
-    std::fclose(job_->csvFile);
-    job_->csvFile = nullptr;
+    job_->output.Close();
     std::vector<Columns> records;
     const std::string text = test::ReadFileBytes(job_->outputFile);
     for (std::size_t pos = 0; pos < text.size();) {

@@ -144,8 +144,8 @@ class Site2CrawlerTest : public ::testing::Test {
 
   // A job of its own, on an empty output file, for each case of a table.
   void NewJob() {
-    if (job_ && job_->csvFile)
-      std::fclose(job_->csvFile);
+    if (job_)
+      job_->output.Close();
     const std::string dir = ::testing::TempDir();
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     outPath_ = dir + "site2_" + name + ".csv";
@@ -154,8 +154,7 @@ class Site2CrawlerTest : public ::testing::Test {
     job_->connectTimeoutMs = 2000;
     job_->stallTimeoutMs = 2000;
     job_->pageFile = dir + "site2_" + name + ".dat";
-    job_->csvFile = std::fopen(outPath_.c_str(), "wb");
-    ASSERT_NE(job_->csvFile, nullptr);
+    ASSERT_TRUE(job_->output.Create(outPath_));
     job_->prefectureAlpha = "tokyo";
     job_->cityRows = {Sjis("13101,千代田区"), Sjis("13102,中央区")};
     job_->cityRow = 0;
@@ -165,15 +164,13 @@ class Site2CrawlerTest : public ::testing::Test {
     host_.onText = nullptr;
   }
   void TearDown() override {
-    if (job_->csvFile)
-      std::fclose(job_->csvFile);
+    job_->output.Close();
     std::remove(outPath_.c_str());
     std::remove(job_->pageFile.c_str());
   }
 
   // The office lines written so far, each split into its 17 values (UTF-8).
   std::vector<std::vector<std::string>> Lines() {
-    std::fflush(job_->csvFile);
     std::vector<std::vector<std::string>> lines;
     std::string text = test::ReadFileBytes(outPath_);
     for (std::size_t at = 0; (at = text.find("\r\n")) != std::string::npos;) {

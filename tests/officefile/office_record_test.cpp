@@ -74,16 +74,14 @@ class RecordWriterTest : public testing::Test {
     std::remove(job_.outputFile.c_str());
   }
   void TearDown() override {
-    if (job_.csvFile)
-      std::fclose(job_.csvFile);
+    job_.output.Close();
     std::remove(job_.outputFile.c_str());
   }
   CrawlJob job_;
 };
 
 TEST_F(RecordWriterTest, AppendsTheLineWithCrLfAndMarksData) {
-  job_.csvFile = std::fopen(job_.outputFile.c_str(), "wb");
-  ASSERT_NE(job_.csvFile, nullptr);
+  ASSERT_TRUE(job_.output.Create(job_.outputFile));
   OfficeRecord a, b;
   a[kColCompanyName] = Sjis("有限会社見本");
   b[kColAddress] = Sjis("東京都千代田区1-1");
@@ -99,8 +97,7 @@ TEST_F(RecordWriterTest, AppendsTheLineWithCrLfAndMarksData) {
 
 TEST_F(RecordWriterTest, FailedWriteStopsTheJob) {
   job_.outputFile = "/dev/full";
-  job_.csvFile = std::fopen("/dev/full", "wb");
-  ASSERT_NE(job_.csvFile, nullptr);
+  ASSERT_TRUE(job_.output.Create("/dev/full"));
   OfficeRecord r;
   r[kColCompanyName] = "x";
   WriteOfficeRecord(job_, r);

@@ -96,9 +96,7 @@ struct Stuck {
     return [this](CrawlDriver& w) {
       CrawlJob& job = w.Job();
       if (failOutput && job.status != JobStatus::kOutputFailed) {
-        std::fclose(job.csvFile);
-        job.csvFile = std::fopen("/dev/full", "wb");
-        std::setvbuf(job.csvFile, nullptr, _IONBF, 0);
+        job.output.Create("/dev/full");
       }
       WriteOfficeRecord(job, OfficeRecord{});
       entered = true;

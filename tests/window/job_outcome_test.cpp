@@ -220,6 +220,27 @@ TEST(JobOutcomeTest, EachEndSaysWhatWasKeptAndHowToGoOn) {
   EXPECT_EQ(UnreachableStatus(nullptr, true), "サイトに接続できず中断しました");
 }
 
+// A resumed job reopens its CSV; Excel holding it open refuses the access, and the user is told
+// to close it and start the same file again.
+TEST(JobOutcomeTest, ACsvRefusedToTheJobNamesExcelAndTheResume) {
+  CrawlJob job;
+  job.outputFile = kPath;
+  job.status = JobStatus::kOutputFailed;
+  job.outputErrno = EACCES;
+  const std::string start = "ファイルに書き込めませんでした。\n" + kPath +
+                            "\n\n"
+                            "このファイルを Excel などで開いている場合は閉じてから、";
+  const std::string rest =
+      "\nそれ以外の場合は保存先のフォルダと書き込みの権限を確認してください。\n（";
+  EXPECT_EQ(OutputFailureText(job, true).rfind(
+                start + "同じ保存先を指定して取得開始すると続きから再開できます。" + rest, 0),
+            0u)
+      << OutputFailureText(job, true);
+  EXPECT_EQ(OutputFailureText(job, false).rfind(start + "もう一度取得開始してください。" + rest, 0),
+            0u)
+      << OutputFailureText(job, false);
+}
+
 TEST(JobOutcomeTest, AFileThatCannotBeReplacedSaysWhyAndWhatToDo) {
   const std::string path = "C:\\Users\\事務\\Miravel事業所一覧.csv";
   const std::string kInUse =
