@@ -272,6 +272,58 @@ void SayUnreachable(const CliOptions& o, const Environment& env, const CrawlJob&
   say(Tr("Try again later: the same command with --resume goes on where the job stopped."));
 }
 
+// Tells how the job ended (a summary, the unread offices, the end and what to do next) and
+// returns the exit status.
+int ReportJobEnd(const CliOptions& o, const Environment& env, const CrawlJob& job) {
+  // -q keeps only what went wrong: the outcome is in the exit status.
+  const bool quiet = o.verbosity == Verbosity::kQuiet;
+  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
+  if (!quiet && job.outputError.empty() && job.errorMessage.empty()) {
+    for (const std::string& line : JobSummaryLines(job))
+      say(line);
+  }
+  // Offices left unread are what the user did not get: said also with -q.
+  if (job.outputError.empty() && job.errorMessage.empty() && job.citiesOverFirstPage > 0)
+    say(UnreadOfficesNotice(job));
+
+  const std::string written = std::to_string(job.officesWritten);
+  const JobEnd end = DecideJobEnd(job, StopRequested());
+  const int status = CrawlExitStatus(end, job.pagesFailed);
+  switch (end) {
+    case JobEnd::kOutputFailed:
+      Error(WriteFailureText(job.outputError, job.outputFile, job.outputErrno));
+      return status;
+    case JobEnd::kCrawlError:
+      Error(job.errorMessage);
+      return status;
+    case JobEnd::kStopped:
+      if (!quiet) {
+        say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
+        say(
+            Tr("The same command with --resume goes on from the city after the last one "
+               "finished."));
+      }
+      return status;
+    case JobEnd::kUnreachable:
+      SayUnreachable(o, env, job);
+      return status;
+    case JobEnd::kNoData:
+    case JobEnd::kDone:
+      break;
+  }
+  if (quiet)
+    return status;
+  if (status == kExitIncomplete) {
+    say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
+             {written, o.out, std::to_string(job.pagesFailed)}));
+  } else if (end == JobEnd::kNoData) {
+    say(Tr("No office matched the selection."));
+  } else {
+    say(Fill(Tr("{1} offices written to {2}."), {written, o.out}));
+  }
+  return status;
+}
+
 int RunCrawl(const CliOptions& o) {
   Environment env;
   if (!ResolveOrigins(o, env) || !ResolveCaFile(o, env))
@@ -326,53 +378,7 @@ int RunCrawl(const CliOptions& o) {
   ReleaseStopFlag();
   if (PrepareSettingsFolder(env.paths))
     counts.Save();
-  // -q keeps only what went wrong: the outcome is in the exit status.
-  const bool quiet = o.verbosity == Verbosity::kQuiet;
-  const auto say = [](const std::string& line) { PrintText(stderr, "%s\n", line.c_str()); };
-  if (!quiet && job->outputError.empty() && job->errorMessage.empty()) {
-    for (const std::string& line : JobSummaryLines(*job))
-      say(line);
-  }
-  // Offices left unread are what the user did not get: said also with -q.
-  if (job->outputError.empty() && job->errorMessage.empty() && job->citiesOverFirstPage > 0)
-    say(UnreadOfficesNotice(*job));
-
-  const std::string written = std::to_string(job->officesWritten);
-  const JobEnd end = DecideJobEnd(*job, StopRequested());
-  const int status = CrawlExitStatus(end, job->pagesFailed);
-  switch (end) {
-    case JobEnd::kOutputFailed:
-      Error(WriteFailureText(job->outputError, job->outputFile, job->outputErrno));
-      return status;
-    case JobEnd::kCrawlError:
-      Error(job->errorMessage);
-      return status;
-    case JobEnd::kStopped:
-      if (!quiet) {
-        say(Fill(Tr("Interrupted: {1} offices written to {2}."), {written, o.out}));
-        say(
-            Tr("The same command with --resume goes on from the city after the last one "
-               "finished."));
-      }
-      return status;
-    case JobEnd::kUnreachable:
-      SayUnreachable(o, env, *job);
-      return status;
-    case JobEnd::kNoData:
-    case JobEnd::kDone:
-      break;
-  }
-  if (quiet)
-    return status;
-  if (status == kExitIncomplete) {
-    say(Fill(Tr("{1} offices written to {2}; pages that could not be fetched: {3}"),
-             {written, o.out, std::to_string(job->pagesFailed)}));
-  } else if (end == JobEnd::kNoData) {
-    say(Tr("No office matched the selection."));
-  } else {
-    say(Fill(Tr("{1} offices written to {2}."), {written, o.out}));
-  }
-  return status;
+  return ReportJobEnd(o, env, *job);
 }
 
 int RunRebuild(const CliOptions& o) {

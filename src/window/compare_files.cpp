@@ -84,51 +84,82 @@ const char* SiteName(int site) {
   return SiteBrand(site == 2 ? Site::kTesska : Site::kMiravel);
 }
 
+// The counts of each kind of change and of the cities only one file covers, and where the
+// report went, as the window tells them.
+std::string CountsText(const OfficeComparison& comparison, const std::string& report) {
+  std::string text;
+  for (const OfficeChange change :
+       {OfficeChange::kNew, OfficeChange::kGone, OfficeChange::kChanged, OfficeChange::kSame})
+    text += std::string(OfficeChangeName(change)) + ": " +
+            std::to_string(comparison.Count(change)) + "件\n";
+  std::size_t oneSided = 0;
+  for (const AreaCounts& a : comparison.areas)
+    oneSided += a.area != 0 && (a.olderOffices > 0) != (a.newerOffices > 0);
+  if (oneSided > 0)
+    text +=
+        "片方のファイルにだけある市区町村: " + std::to_string(oneSided) + "（比較していません）\n";
+  return text + "\n比較結果を保存しました。\n" + report + "\n\nファイルを開きますか？";
+}
+
 }  // namespace
+
+std::optional<std::pair<std::string, std::string>> MainWindow::AskComparedFiles() {
+  // The older file is looked for where files were saved last.
+  const std::optional<std::string> older = view_.AskOpenFileName(
+      OpenFileRequest{"比較する前回のファイルを選択してください",
+                      OfficeFileTypes(),
+                      {},
+                      lastSaveFolder_.empty() ? view_.DocumentsFolder() : lastSaveFolder_});
+  if (!older)
+    return std::nullopt;
+  // The file the last job wrote is the one to compare, most of the time.
+  const std::string justWritten = IsRegularFile(saveFile_) ? saveFile_ : std::string();
+  const std::optional<std::string> newer = view_.AskOpenFileName(
+      OpenFileRequest{"比較する今回のファイルを選択してください", OfficeFileTypes(), justWritten,
+                      FolderOf(justWritten.empty() ? *older : justWritten)});
+  if (!newer)
+    return std::nullopt;
+  return std::pair{*older, *newer};
+}
+
+std::optional<std::string> MainWindow::AskReportPath(const std::string& older,
+                                                     const std::string& newer) {
+  SaveFileRequest request{"比較結果の保存先を指定してください", ReportFileTypes(),
+                          ProposedReportName(newer), 0, FolderOf(newer)};
+  for (;;) {
+    const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
+    if (!chosen)
+      return std::nullopt;
+    // The type chosen decides the report's format and so its extension.
+    request.type = chosen->type == 1 ? 1 : 0;
+    const std::string report =
+        WithExtension(chosen->path, ReportFileTypes()[request.type].extension);
+    request.fileName = FileNameOf(report);
+    request.folder = FolderOf(report);
+    // The inputs are never written over.
+    if (IsSameFile(report, older) || IsSameFile(report, newer)) {
+      Notice("Error", "比較するファイルには保存できません。\n別の名前を指定してください。");
+      continue;
+    }
+    if (Exists(report) && !Question("名前を付けて保存の確認",
+                                    FileNameOf(report) + " は既に存在します。\n置き換えますか？",
+                                    /*defaultNo=*/true))
+      continue;
+    return report;
+  }
+}
 
 void MainWindow::CompareRuns() {
   Guarded([this] {
     if (phase_ != JobPhase::Idle || rebuilding_)
       return;
-    // The older file is looked for where files were saved last.
-    const std::optional<std::string> older = view_.AskOpenFileName(
-        OpenFileRequest{"比較する前回のファイルを選択してください",
-                        OfficeFileTypes(),
-                        {},
-                        lastSaveFolder_.empty() ? view_.DocumentsFolder() : lastSaveFolder_});
-    if (!older)
+    const auto files = AskComparedFiles();
+    if (!files)
       return;
-    // The file the last job wrote is the one to compare, most of the time.
-    const std::string justWritten = IsRegularFile(saveFile_) ? saveFile_ : std::string();
-    const std::optional<std::string> newer = view_.AskOpenFileName(
-        OpenFileRequest{"比較する今回のファイルを選択してください", OfficeFileTypes(), justWritten,
-                        FolderOf(justWritten.empty() ? *older : justWritten)});
-    if (!newer)
+    const auto& [older, newer] = *files;
+    const std::optional<std::string> report = AskReportPath(older, newer);
+    if (!report)
       return;
-
-    SaveFileRequest request{"比較結果の保存先を指定してください", ReportFileTypes(),
-                            ProposedReportName(*newer), 0, FolderOf(*newer)};
-    std::string report;
-    for (;;) {
-      const std::optional<SaveFileChoice> chosen = view_.AskSaveFileName(request);
-      if (!chosen)
-        return;
-      // The type chosen decides the report's format and so its extension.
-      request.type = chosen->type == 1 ? 1 : 0;
-      report = WithExtension(chosen->path, ReportFileTypes()[request.type].extension);
-      request.fileName = FileNameOf(report);
-      request.folder = FolderOf(report);
-      // The inputs are never written over.
-      if (IsSameFile(report, *older) || IsSameFile(report, *newer)) {
-        Notice("Error", "比較するファイルには保存できません。\n別の名前を指定してください。");
-        continue;
-      }
-      if (Exists(report) && !Question("名前を付けて保存の確認",
-                                      FileNameOf(report) + " は既に存在します。\n置き換えますか？",
-                                      /*defaultNo=*/true))
-        continue;
-      break;
-    }
 
     view_.SetBusyCursor(true);
     struct CursorBack {
@@ -138,8 +169,7 @@ void MainWindow::CompareRuns() {
 
     const OfficeAreaFinder areas(ReadAreaNames(Database()));
     OfficeList olderList, newerList;
-    for (const auto& [path, list] :
-         {std::pair{*older, &olderList}, std::pair{*newer, &newerList}}) {
+    for (const auto& [path, list] : {std::pair{older, &olderList}, std::pair{newer, &newerList}}) {
       const std::string failure = ReadFailureText(ReadOfficeList(path, *list), path);
       if (!failure.empty()) {
         Notice("Error", failure);
@@ -153,26 +183,14 @@ void MainWindow::CompareRuns() {
     }
     const OfficeComparison comparison = CompareOfficeLists(olderList, newerList, areas);
     const ComparisonReportOutcome written =
-        WriteComparisonReport(olderList, newerList, comparison, areas, report);
+        WriteComparisonReport(olderList, newerList, comparison, areas, *report);
     if (!written.written) {
-      Notice("Error", "比較結果を保存できませんでした。\n" + report + "\n" + written.message);
+      Notice("Error", "比較結果を保存できませんでした。\n" + *report + "\n" + written.message);
       return;
     }
-
-    std::string text;
-    for (const OfficeChange change :
-         {OfficeChange::kNew, OfficeChange::kGone, OfficeChange::kChanged, OfficeChange::kSame})
-      text += std::string(OfficeChangeName(change)) + ": " +
-              std::to_string(comparison.Count(change)) + "件\n";
-    std::size_t oneSided = 0;
-    for (const AreaCounts& a : comparison.areas)
-      oneSided += a.area != 0 && (a.olderOffices > 0) != (a.newerOffices > 0);
-    if (oneSided > 0)
-      text += "片方のファイルにだけある市区町村: " + std::to_string(oneSided) +
-              "（比較していません）\n";
-    text += "\n比較結果を保存しました。\n" + report + "\n\nファイルを開きますか？";
-    if (Question(kCompareCaption, text, /*defaultNo=*/true) && !view_.OpenFile(report))
-      Notice(kCompareCaption, OpenFailedText(report));
+    if (Question(kCompareCaption, CountsText(comparison, *report), /*defaultNo=*/true) &&
+        !view_.OpenFile(*report))
+      Notice(kCompareCaption, OpenFailedText(*report));
   });
 }
 

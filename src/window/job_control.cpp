@@ -199,7 +199,9 @@ void MainWindow::Cancel() {
       return;
     }
     // Cancel pressed again while a stop is pending: the window is idle at once (or the program
-    // ends, after a confirmed close) without waiting for the worker.
+    // ends, after a confirmed close) without waiting for the worker. The status line tells of
+    // the job before it has ended; it is told again once the worker has wound down.
+    statusOfReleasedJob_ = endCode_ == EndCode::kStopped ? currentJob_ : 0;
     ReleaseJob();
     FinishJob(endCode_);
   });
@@ -229,8 +231,17 @@ void MainWindow::JobFinished(JobId id) {
   // Its end is not reported, except a file it could not write; Start is enabled once it is
   // joined.
   const std::shared_ptr<CrawlJob> job = workers_->JobOf(id);
-  if (job && job->status == JobStatus::kOutputFailed)
+  if (job && job->status == JobStatus::kOutputFailed) {
     Notice("Error", OutputFailureText(*job));
+  } else if (job && id == statusOfReleasedJob_ && phase_ == JobPhase::Idle) {
+    // What the file holds is known now, and whether it can go on: a job that wrote no office
+    // has removed its record.
+    const bool resumable =
+        FindUnfinishedJob(job->outputFile, job->selection) == UnfinishedJob::kSameSelection;
+    view_.SetText(Control::lblStatus, StoppedStatus(job.get(), resumable));
+  }
+  if (id == statusOfReleasedJob_)
+    statusOfReleasedJob_ = 0;
 }
 
 void MainWindow::WorkerEnded() {

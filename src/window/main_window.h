@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "job/crawl_driver.h"
@@ -160,6 +162,11 @@ class MainWindow {
   // status text of its city followed by the share done and the time left.
   void ShowJobProgress();
 
+  // 前回と比較's questions: the older and the newer file, and where the report goes (asked again
+  // until it is not one of the inputs and an existing file may be replaced).
+  std::optional<std::pair<std::string, std::string>> AskComparedFiles();
+  std::optional<std::string> AskReportPath(const std::string& older, const std::string& newer);
+
   // City-table updates.
   void UpdateCityTable(Site site);
 
@@ -195,6 +202,9 @@ class MainWindow {
   std::string cityStatus_;        // the current city's status text (UTF-8)
   JobId currentJob_ = 0;
   JobId lastJobId_ = 0;
+  // A job let go by a second Cancel whose stop the status line told before it had ended; 0 when
+  // none.
+  JobId statusOfReleasedJob_ = 0;
   std::shared_ptr<CrawlJob> job_;
   std::shared_ptr<CrawlJob> lastJob_;
   CrawlDriver* thread_ = nullptr;

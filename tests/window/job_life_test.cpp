@@ -284,8 +284,9 @@ struct CancelCase {
   bool no;              // 中断確認 answered いいえ
   bool honourStop;      // the worker notices the stop at once
   EndCode endCode;
-  bool idleAtOnce;     // idle without waiting for the worker
-  std::string status;  // the status line once idle
+  bool idleAtOnce;                // idle without waiting for the worker
+  std::string status;             // the status line once idle (and the worker has ended)
+  std::string statusAtOnce = {};  // the status line while the worker winds down
 };
 
 TEST_F(JobLife, CancelTable) {
@@ -294,8 +295,11 @@ TEST_F(JobLife, CancelTable) {
       // No office written: nothing to resume (a stop after offices offers it, see start_test).
       {"はい: stopped without a message, the status tells what the file holds", "c", false, true,
        EndCode::kStopped, false, "中断：0件を書き出しました"},
-      {"twice: idle at once, Start waits for the worker, the count not known yet", "cc", false,
-       false, EndCode::kStopped, true, "中断しました（同じ保存先で再開できます）"},
+      // The record is there while the worker winds down; a job that wrote no office then
+      // removes it, and the status says what the file holds.
+      {"twice: idle at once, Start waits for the worker, the count told when it has ended", "cc",
+       false, false, EndCode::kStopped, true, "中断：0件を書き出しました",
+       "中断しました（同じ保存先で再開できます）"},
   };
   int n = 0;
   for (const CancelCase& c : cases) {
@@ -331,6 +335,7 @@ TEST_F(JobLife, CancelTable) {
       EXPECT_EQ(window->ReleasedWorkers(), 1);
       Run("start");  // refused while the old worker winds down
       EXPECT_FALSE(window->CurrentJob());
+      EXPECT_EQ(view.text[Control::lblStatus], c.statusAtOnce);
       gate.release = true;
     }
     ASSERT_TRUE(WaitIdle());
