@@ -11,7 +11,7 @@ MAKEFLAGS += --no-print-directory
 INSTALL_TARGETS = miravel miravel-cli area_db man_pages package_changelog
 
 .PHONY: setup configure build test clean demo run screenshot bench bench-network bench-time-left bench-compare fuzz sanitize install \
-	package windows windows-package windows-screenshot
+	package windows windows-package windows-screenshot screenshots
 
 setup:
 	@bash scripts/setup.sh
@@ -115,6 +115,17 @@ screenshot: build
 	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/miravel --screenshot docs/screenshot.png; \
 	fi
 	@echo "docs/screenshot.png"
+
+# Both windows photographed in the states a user meets during a job (start-up, time left, the
+# site gone mid-job, the resume question), each face driven by its keys against the sample
+# server, as docs/window-STATE.png and docs/window-STATE-windows.png. Not part of `make test`:
+# it takes about two minutes a face. The Windows face is skipped without a Windows build.
+screenshots: build windows
+	@mkdir -p docs
+	@bash scripts/window_screenshots.sh linux $(BUILD_DIR) docs
+	@if [ -f $(WINDOWS_BUILD_DIR)/bin/miravel.exe ]; then \
+	  SAMPLE_SITE=$(BUILD_DIR)/bin/sample-site \
+	    bash scripts/window_screenshots.sh windows $(WINDOWS_BUILD_DIR) docs; fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-fuzz build-asan build-tsan

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libssl-dev libcli11-dev libxlsxwriter-dev libminizip-dev python3-openpyxl python3-pandas openssl
   qt6-base-dev qt6-translations-l10n libgl-dev
-  xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon
+  xvfb xauth fonts-noto-cjk fonts-ipafont-gothic dbus-daemon xdotool imagemagick openbox
   python3 python3-bs4 python3-lxml bc
   nodejs node-htmlparser2 node-iconv-lite valgrind
   clang libclang-rt-14-dev
