@@ -1,6 +1,7 @@
 #include "officefile/office_list.h"
 
 #include <cstring>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -137,16 +138,34 @@ OfficeListRead ReadOfficeList(const std::string& path, OfficeList& list) {
 
 OfficeListPairRead ReadOfficeListPair(const std::string& olderPath, OfficeList& older,
                                       const std::string& newerPath, OfficeList& newer) {
+  // What either read throws (memory running out) is thrown here once both have ended, as a
+  // read on this thread alone would throw it.
   OfficeListPairRead out;
+  std::exception_ptr olderFailure, newerFailure;
+  const auto readNewer = [&] {
+    try {
+      out.newer = ReadOfficeList(newerPath, newer);
+    } catch (...) {
+      newerFailure = std::current_exception();
+    }
+  };
   std::thread newerReader;
   try {
-    newerReader = std::thread([&] { out.newer = ReadOfficeList(newerPath, newer); });
+    newerReader = std::thread(readNewer);
   } catch (const std::system_error&) {
-    out.newer = ReadOfficeList(newerPath, newer);
+    readNewer();
   }
-  out.older = ReadOfficeList(olderPath, older);
+  try {
+    out.older = ReadOfficeList(olderPath, older);
+  } catch (...) {
+    olderFailure = std::current_exception();
+  }
   if (newerReader.joinable())
     newerReader.join();
+  for (const std::exception_ptr& failure : {olderFailure, newerFailure}) {
+    if (failure)
+      std::rethrow_exception(failure);
+  }
   return out;
 }
 
