@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Photographs the window in the states a user meets during a job, by running the real program
 # against the sample directory server on an Xvfb display and pressing its keys with xdotool:
-#   start        the window at start-up (東京都 with 千代田区 ticked, 前回と比較 under the list)
+#   start        the window at start-up (東京都 with 千代田区 ticked)
 #   progress     the status line with the share done and the time left, and the progress bar
 #   unreachable  the message after the sample server is stopped mid-job
 #   after-unreachable  the status line once that message is answered

@@ -26,7 +26,7 @@ constexpr std::array<ControlLayout, 19> kForm{{
   {C::btnClear,       "btnClear",       K::Button,       "クリア (&N)",      false, C::btnClear,        8, 202, 150,  30, true,  true,  true,  112},
   {C::btnCancel,      "btnCancel",      K::Button,       "キャンセル (&C)",  false, C::btnCancel,       8, 234, 150,  30, false, true,  true,  113},
   {C::chkAllPages,    "chkAllPages",    K::CheckBox,     kAllPagesCaption, false, C::chkAllPages, 8, 264, 156, 13, true, true, true, 119},
-  {C::btnCompare,     "btnCompare",     K::Button,       "前回と比較 (&P)",  false, C::btnCompare,    165, 274, 200,  16, true,  true,  true,  118},
+  {C::btnCompare,     "btnCompare",     K::Button,       "前回と比較 (&P)",  false, C::btnCompare,     16, 114, 134,  15, true,  true,  true,  118},
   {C::lblStatus,      "lblStatus",      K::StatusLabel,  "　　",             false, C::lblStatus,     370, 277,  16,  12, true,  true,  false, 114},
   {C::prgBar,         "prgBar",         K::ProgressBar,  "",                 false, C::prgBar,          0, 290, 393,  18, true,  true,  false, 115},
   {C::btnUpdateArea,  "btnUpdateArea",  K::Button,       "mira",             false, C::btnUpdateArea,  88,  -5,  35,  17, false, false, false, 116},

@@ -119,7 +119,7 @@ class MainWindowTest : public QObject {
     row("btnClear", QStringLiteral("クリア (&N)"), QRect(8, 202, 150, 30));
     row("btnCancel", QStringLiteral("キャンセル (&C)"), QRect(8, 234, 150, 30), true, false);
     row("chkAllPages", QStringLiteral("2ページ目以降も取得する"), QRect(8, 264, 156, 13));
-    row("btnCompare", QStringLiteral("前回と比較 (&P)"), QRect(165, 274, 200, 16));
+    row("btnCompare", QStringLiteral("前回と比較 (&P)"), QRect(16, 114, 134, 15));
     row("lblStatus", QStringLiteral("　　"), QRect(370, 277, 16, 12));
     row("prgBar", QString(), QRect(0, 290, 393, 18));
     row("btnUpdateArea", QStringLiteral("mira"), QRect(88, -5, 35, 17), false, false);
