@@ -61,6 +61,11 @@ class Book {
     changed_ = workbook_add_format(book_);
     format_set_bg_color(changed_, 0xFFEB9C);  // a light amber both spreadsheet programs show
     format_set_font_color(changed_, 0x9C5700);
+    countHeading_ = workbook_add_format(book_);
+    format_set_bold(countHeading_);
+    format_set_align(countHeading_, LXW_ALIGN_RIGHT);
+    leftNumber_ = workbook_add_format(book_);
+    format_set_align(leftNumber_, LXW_ALIGN_LEFT);
     const std::string version = ProgramVersion();
     comments_ = "miravel " + version;
     lxw_doc_properties properties{};
@@ -87,9 +92,10 @@ class Book {
     if (error_ == LXW_NO_ERROR)
       Keep(worksheet_write_blank(sheet, row, col, format));
   }
-  void Number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value) {
+  void Number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value,
+              lxw_format* format = nullptr) {
     if (error_ == LXW_NO_ERROR)
-      Keep(worksheet_write_number(sheet, row, col, value, nullptr));
+      Keep(worksheet_write_number(sheet, row, col, value, format));
   }
   void Comment(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::string_view value) {
     if (error_ != LXW_NO_ERROR)
@@ -125,6 +131,8 @@ class Book {
   }
   lxw_format* bold() { return bold_; }
   lxw_format* changed() { return changed_; }
+  lxw_format* leftNumber() { return leftNumber_; }
+  lxw_format* countHeading() { return countHeading_; }
 
  private:
   void Keep(lxw_error e) {
@@ -134,6 +142,8 @@ class Book {
   lxw_workbook* book_ = nullptr;
   lxw_format* bold_ = nullptr;
   lxw_format* changed_ = nullptr;
+  lxw_format* countHeading_ = nullptr;  // bold, over its column's numbers
+  lxw_format* leftNumber_ = nullptr;    // a number beside its label rather than at the far edge
   lxw_error error_ = LXW_NO_ERROR;
   std::string comments_;
   std::string text_;
@@ -220,7 +230,9 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
   lxw_worksheet* sheet = book.Sheet("概要");
   if (!sheet)
     return;
-  book.Widths(sheet, {22, 40, 40, 10, 10, 10});
+  // The newer file's name and areas run on into the empty cells beside them; the count columns
+  // stay narrow, so that each count stands under its heading.
+  book.Widths(sheet, {22, 40, 16, 10, 10, 10});
   lxw_row_t r = 0;
   book.Text(sheet, r, 0, "事業所一覧の比較", book.bold());
   r += 2;
@@ -240,8 +252,8 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
   book.Text(sheet, r, 2, SiteName(newer.site()));
   ++r;
   book.Text(sheet, r, 0, "事業所数");
-  book.Number(sheet, r, 1, static_cast<double>(older.size()));
-  book.Number(sheet, r, 2, static_cast<double>(newer.size()));
+  book.Number(sheet, r, 1, static_cast<double>(older.size()), book.leftNumber());
+  book.Number(sheet, r, 2, static_cast<double>(newer.size()), book.leftNumber());
   ++r;
   // The areas each file holds.
   std::map<std::string, std::pair<int, int>> prefectures;  // name: cities held by each file
@@ -275,7 +287,7 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
        {OfficeChange::kNew, OfficeChange::kGone, OfficeChange::kChanged, OfficeChange::kSame}) {
     ++r;
     book.Text(sheet, r, 0, OfficeChangeName(change));
-    book.Number(sheet, r, 1, static_cast<double>(comparison.Count(change)));
+    book.Number(sheet, r, 1, static_cast<double>(comparison.Count(change)), book.leftNumber());
   }
   r += 2;
 
@@ -290,7 +302,7 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
       book.Text(sheet, r, 0, "都道府県", book.bold());
       book.Text(sheet, r, 1, "市区町村", book.bold());
       book.Text(sheet, r, 2, "ある方のファイル", book.bold());
-      book.Text(sheet, r, 3, "事業所数", book.bold());
+      book.Text(sheet, r, 3, "事業所数", book.countHeading());
       anyOneSided = true;
     }
     ++r;
@@ -307,8 +319,8 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
     ++r;
     book.Text(sheet, r, 0, "ファイル", book.bold());
     book.Text(sheet, r, 1, "識別子", book.bold());
-    book.Text(sheet, r, 2, "最初の行", book.bold());
-    book.Text(sheet, r, 3, "この行", book.bold());
+    book.Text(sheet, r, 2, "最初の行", book.countHeading());
+    book.Text(sheet, r, 3, "この行", book.countHeading());
     for (const DuplicateIdentity& d : comparison.duplicates) {
       ++r;
       book.Text(sheet, r, 0, d.newer ? "今回" : "前回");
@@ -324,7 +336,7 @@ void WriteSummarySheet(Book& book, const OfficeList& older, const OfficeList& ne
   book.Text(sheet, r, 1, "市区町村", book.bold());
   for (int k = 0; k < kOfficeChangeCount; ++k)
     book.Text(sheet, r, static_cast<lxw_col_t>(2 + k),
-              OfficeChangeName(static_cast<OfficeChange>(k)), book.bold());
+              OfficeChangeName(static_cast<OfficeChange>(k)), book.countHeading());
   std::size_t i = 0;
   while (i < comparison.areas.size()) {
     const std::uint32_t area = comparison.areas[i].area;
