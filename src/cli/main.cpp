@@ -54,9 +54,9 @@ struct Environment {
   std::string caFile;  // the extra CA file, empty when none
 };
 
-// The site of --site 1|2.
+// The site of --site 1|2 (the options allow no other number).
 Site SiteOfFlag(int number) {
-  return number == 2 ? Site::kTesska : Site::kMiravel;
+  return SiteOfNumber(number).value_or(Site::kMiravel);
 }
 
 const char* SiteName(int site) {

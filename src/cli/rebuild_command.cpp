@@ -39,7 +39,7 @@ int RunRebuildCities(int site, const std::string& dbPath, const std::string& sit
   RebuildSummary summary;
   try {
     AreaDb db(dbPath);
-    const Site which = site == 1 ? Site::kMiravel : Site::kTesska;
+    const Site which = SiteOfNumber(site).value_or(Site::kMiravel);
     const auto progress = [which](int current, int total) {
       PrintText(stderr, "%s\n", SjisToUtf8(RebuildStatus(which, current, total)).c_str());
       std::fflush(stderr);
