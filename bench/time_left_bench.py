@@ -41,7 +41,8 @@ TARGET = 25  # cold: the time left within this many per cent of the real remaind
 TARGET_REMEMBERED = 10  # with the cities' counts remembered
 # The cities' counts the command line remembers, beside its settings file (the portable layout).
 COUNTS = os.path.join(os.path.dirname(common.CLI), "db", "city_counts.txt")
-LINE = re.compile(r"\s*(\d+)%.*?残り (?:(\d+):)?(\d+):(\d+)")
+# "42% … 残り 1:18" under a Japanese locale, "42% … 1:18 left" otherwise (the job runs in C.UTF-8).
+LINE = re.compile(r"\s*(\d+)%.*?(?:残り )?(?:(\d+):)?(\d+):(\d+)(?: left|$)")
 
 
 def run_job(site, selection, origins, pace, out):
