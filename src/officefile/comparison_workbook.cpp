@@ -9,7 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "domain/site.h"
 #include "officefile/comparison_report.h"
 #include "officefile/office_workbook.h"
 #include "platform/file_path.h"
@@ -21,8 +23,10 @@ namespace {
 
 using Widths = std::array<double, kOfficeColumnCount>;
 
+// The brand of an office list's site (1 or 2); empty when its offices do not tell.
 const char* SiteName(int site) {
-  return site == 1 ? "Miravel" : site == 2 ? "Tesska" : "";
+  const std::optional<Site> known = SiteOfNumber(site);
+  return known ? SiteBrand(*known) : "";
 }
 
 // The file's last change in local time, "2026-12-13 19:33"; empty when it cannot be read.
