@@ -130,64 +130,72 @@ void CrawlDriver::CrawlAreas() {
   if (!OpenJobOutput(job))
     return;
 
-  if (!job.stopRequested.IsSet() && sel.OfPrefectures()) {
+  if (!job.stopRequested.IsSet()) {
     job.areaCount = static_cast<int>(areas.size());
     SyncPrefectureNames();
     SyncProgressInit();
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-      if (AreaFinishedBefore(job, a)) {
-        SyncProgressStep();
-        continue;
-      }
-      job.areaKey = areas[a];
-      SyncCityList();
-      SyncProgressStep();
-      if (sel.site == Site::kTesska)
-        SyncPrefectureAlpha();
-      if (!job.cityRows.empty() && !Terminated()) {
-        for (std::size_t r = FirstCityToCrawl(job, a); r < job.cityRows.size(); ++r) {
-          const int p = AreaNumber(job.areaKey);
-          if (p != -1) {
-            job.cityLabel = PrefectureName(job, p) + " - " + CityNameOfRow(job.cityRows[r]);
-            job.cityRow = static_cast<int>(r);
-            CrawlCity();
-          }
-          if (Terminated())
-            break;
-          RecordFinishedCity(job, a, r, job.cityRows.size());
-        }
-      }
-      if (Terminated())
-        break;
-    }
-  } else if (!job.stopRequested.IsSet()) {
-    job.areaCount = static_cast<int>(areas.size());
-    SyncPrefectureNames();
-    SyncProgressInit();
-    if (sel.site == Site::kTesska)
-      SyncPrefectureAlpha();
-    const SjisText prefecture = PrefectureName(job, sel.prefecture);
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-      if (AreaFinishedBefore(job, a)) {
-        SyncProgressStep();
-        continue;
-      }
-      job.areaKey = areas[a];
-      SyncCityList();
-      job.cityLabel = prefecture + " - " + areas[a];
-      SyncProgressStep();
-      if (!job.cityRows.empty() && !Terminated()) {
-        job.cityRow = 0;
-        CrawlCity();
-      }
-      if (Terminated())
-        break;
-      RecordFinishedCity(job, a, 0, 1);
-    }
+    if (sel.OfPrefectures())
+      CrawlPrefectures(areas);
+    else
+      CrawlCitiesOfOnePrefecture(areas);
   }
 
   if (!job.output.Close())
     job.OutputFailed("cannot write " + job.outputFile);
+}
+
+void CrawlDriver::CrawlPrefectures(const std::vector<SjisText>& areas) {
+  CrawlJob& job = *job_;
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    if (AreaFinishedBefore(job, a)) {
+      SyncProgressStep();
+      continue;
+    }
+    job.areaKey = areas[a];
+    SyncCityList();
+    SyncProgressStep();
+    if (job.selection.site == Site::kTesska)
+      SyncPrefectureAlpha();
+    if (!job.cityRows.empty() && !Terminated()) {
+      for (std::size_t r = FirstCityToCrawl(job, a); r < job.cityRows.size(); ++r) {
+        const int p = AreaNumber(job.areaKey);
+        if (p != -1) {
+          job.cityLabel = PrefectureName(job, p) + " - " + CityNameOfRow(job.cityRows[r]);
+          job.cityRow = static_cast<int>(r);
+          CrawlCity();
+        }
+        if (Terminated())
+          break;
+        RecordFinishedCity(job, a, r, job.cityRows.size());
+      }
+    }
+    if (Terminated())
+      break;
+  }
+}
+
+void CrawlDriver::CrawlCitiesOfOnePrefecture(const std::vector<SjisText>& areas) {
+  CrawlJob& job = *job_;
+  if (job.selection.site == Site::kTesska)
+    SyncPrefectureAlpha();
+  const SjisText prefecture = PrefectureName(job, job.selection.prefecture);
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    if (AreaFinishedBefore(job, a)) {
+      SyncProgressStep();
+      continue;
+    }
+    job.areaKey = areas[a];
+    SyncCityList();
+    job.cityLabel = prefecture + " - " + areas[a];
+    SyncProgressStep();
+    if (!job.cityRows.empty() && !Terminated()) {
+      job.cityRow = 0;
+      CrawlCity();
+    }
+    if (Terminated())
+      break;
+    RecordFinishedCity(job, a, 0, 1);
+  }
 }
 
 void CrawlDriver::CrawlCity() {

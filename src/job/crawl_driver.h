@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "job/crawl_job.h"
 #include "job/job_host.h"
@@ -71,6 +72,10 @@ class CrawlDriver {
   void SyncFinish();
 
  private:
+  // Every city of each chosen prefecture, or each chosen city of the one prefecture (`areas`:
+  // the crawl plan's areas).
+  void CrawlPrefectures(const std::vector<SjisText>& areas);
+  void CrawlCitiesOfOnePrefecture(const std::vector<SjisText>& areas);
   void CrawlCity();
 
   std::shared_ptr<CrawlJob> job_;
