@@ -162,6 +162,11 @@ std::optional<window::SaveFileChoice> SystemDialogs::AskSaveFileName(
 
 std::optional<std::string> SystemDialogs::AskOpenFileName(HWND owner,
                                                           const window::OpenFileRequest& r) {
+  return ShowOpenFileDialog(owner, r);
+}
+
+std::optional<std::string> ShowOpenFileDialog(HWND owner, const window::OpenFileRequest& r) {
+  // Long paths fit: the buffer holds the longest path the system accepts.
   std::vector<wchar_t> file(32768, L'\0');
   const std::wstring proposed = WideFromUtf8(r.fileName);
   proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));

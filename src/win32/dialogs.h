@@ -39,6 +39,9 @@ window::MessageAnswer AnswerOf(const window::Message& message, int result);
 // GetSaveFileNameW's and GetOpenFileNameW's filter: "description\0pattern\0" per type, ended by
 // one more "\0".
 std::wstring FileDialogFilter(const std::vector<window::FileType>& types);
+// The system's open dialog for an existing file, as `request` asks (no read-only box,
+// resizable); the file picked (UTF-8), nothing when the user cancelled.
+std::optional<std::string> ShowOpenFileDialog(HWND owner, const window::OpenFileRequest& request);
 
 class SystemDialogs : public Dialogs {
  public:

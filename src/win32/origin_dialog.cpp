@@ -4,10 +4,12 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/wide_text_win.h"
+#include "win32/dialogs.h"
 #include "win32/form_fonts.h"
 #include "win32/resource_ids.h"
 #include "window/window_layout.h"
@@ -32,35 +34,17 @@ std::string FieldText(HWND dlg, int id) {
 // The browse button: the system's open dialog for an existing file, opening in the folder of
 // the file named in the field; the file picked goes into the field.
 void BrowseCaFile(HWND dlg) {
-  std::wstring patterns;
+  std::string patterns;
   for (const char* extension : window::kCaFileExtensions)
-    patterns += (patterns.empty() ? L"*." : L";*.") + WideFromUtf8(extension);
-  std::wstring filter = WideFromUtf8(window::kCaFileTypeName) + L" (" + patterns + L")";
-  filter.push_back(L'\0');
-  filter += patterns;
-  filter.push_back(L'\0');
-  filter += WideFromUtf8(window::kAllFilesTypeName) + L" (*.*)";
-  filter.push_back(L'\0');
-  filter += L"*.*";
-  filter.push_back(L'\0');
-  filter.push_back(L'\0');
-  const std::wstring title = WideFromUtf8(window::kCaFileDialogTitle);
-  // Long paths fit: the buffer holds the longest path the system accepts.
-  std::vector<wchar_t> file(32768, L'\0');
-  const std::wstring current = WideFromUtf8(FieldText(dlg, IDC_CA_FILE));
-  current.copy(file.data(), std::min(current.size(), file.size() - 1));
-  OPENFILENAMEW ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = dlg;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = title.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-              OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (GetOpenFileNameW(&ofn))
-    SetDlgItemTextW(dlg, IDC_CA_FILE, file.data());
+    patterns += std::string(patterns.empty() ? "*." : ";*.") + extension;
+  const window::OpenFileRequest request{
+      window::kCaFileDialogTitle,
+      {{std::string(window::kCaFileTypeName) + " (" + patterns + ")", patterns, ""},
+       {std::string(window::kAllFilesTypeName) + " (*.*)", "*.*", ""}},
+      FieldText(dlg, IDC_CA_FILE),
+      {}};
+  if (const std::optional<std::string> picked = ShowOpenFileDialog(dlg, request))
+    SetDlgItemTextW(dlg, IDC_CA_FILE, WideFromUtf8(*picked).c_str());
 }
 
 BOOL CALLBACK UseFont(HWND child, LPARAM font) {
